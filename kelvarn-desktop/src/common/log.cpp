@@ -1,0 +1,42 @@
+#include "common/log.hpp"
+
+#include <memory>
+#include <mutex>
+
+namespace app_lib::log {
+
+namespace {
+struct Facility {
+    Writer writer;
+    Level max_level;
+};
+std::mutex g_lock;
+std::shared_ptr<const Facility> g_facility;  // swapped whole, read under the lock
+
+std::shared_ptr<const Facility> current() {
+    std::lock_guard guard(g_lock);
+    return g_facility;
+}
+}  // namespace
+
+void install(Writer writer, Level max_level) {
+    auto f = std::make_shared<const Facility>(Facility{std::move(writer), max_level});
+    std::lock_guard guard(g_lock);
+    g_facility = std::move(f);
+}
+
+void uninstall() {
+    std::lock_guard guard(g_lock);
+    g_facility.reset();
+}
+
+bool enabled(Level level) {
+    auto f = current();
+    return f && level <= f->max_level;
+}
+
+void write(Level level, std::string_view target, std::string_view message) {
+    if (auto f = current(); f && level <= f->max_level) f->writer(level, target, message);
+}
+
+}  // namespace app_lib::log

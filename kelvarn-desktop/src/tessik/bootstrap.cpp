@@ -1,0 +1,70 @@
+#include <array>
+#include <string_view>
+
+#include "tessik/backend.hpp"
+#include "tessik/catalogues.hpp"
+
+namespace app_lib::tessik {
+
+namespace {
+struct DomainEntry {
+    std::string_view key;
+    std::string_view display_name;
+    DomainCatalogue build;  // null until the domain's engines exist; such a domain has no row
+};
+
+// The bootstrap order, which is also the order of the rows of get_status.
+constexpr std::array<DomainEntry, 38> kDomains{{
+    {"network", "Network Security", nullptr},
+    {"endpoint", "Endpoint Protection", nullptr},
+    {"dns", "DNS Security", nullptr},
+    {"email", "Email Security", nullptr},
+    {"identity", "Identity & Access", nullptr},
+    {"siem", "SIEM", nullptr},
+    {"iot", "IoT Security", nullptr},
+    {"data", "Data Protection", nullptr},
+    {"threat_intel", "Threat Intelligence", nullptr},
+    {"forensics", "Digital Forensics", nullptr},
+    {"vuln", "Vulnerability Mgmt", nullptr},
+    {"web", "Web App Security", nullptr},
+    {"container", "Container Security", nullptr},
+    {"supply_chain", "Supply Chain", nullptr},
+    {"compliance", "Compliance", nullptr},
+    {"privacy", "Privacy", nullptr},
+    {"ai", "AI Agent Security", nullptr},
+    {"deception", "Deception Tech", nullptr},
+    {"browser", "Browser Security", nullptr},
+    {"api", "API Security", nullptr},
+    {"vpn", "VPN Security", nullptr},
+    {"hardware", "Hardware Security", nullptr},
+    {"exfiltration", "Data Exfiltration", nullptr},
+    {"mgmt", "Management", nullptr},
+    {"selfprotect", "Self-Protection", nullptr},
+    {"phishing", "Anti-Phishing", nullptr},
+    {"crypto", "Cryptography", nullptr},
+    {"resilience", "Resilience", nullptr},
+    {"mobile", "Mobile Security", nullptr},
+    {"darkweb", "Dark Web Intel", nullptr},
+    {"ot", "OT/ICS Security", nullptr},
+    {"microseg", "Micro-Segmentation", nullptr},
+    {"backup", "Backup Security", nullptr},
+    {"cloud", "Cloud Security", nullptr},
+    {"time", "Time Security", nullptr},
+    {"soceng", "Social Engineering", nullptr},
+    {"regulatory", "Regulatory", nullptr},
+    {"ops", "Operations", nullptr},
+}};
+}  // namespace
+
+void bootstrap_all(std::vector<DomainStatus>& domains, std::vector<AlertSource>& alert_sources,
+                   std::vector<HeldModule>& engines, tessik_core::MetricsHandle metrics) {
+    BootstrapLists lists{domains, alert_sources, engines, std::move(metrics)};
+    for (const auto& entry : kDomains) {
+        if (!entry.build) continue;
+        DomainBuilder builder(lists, entry.key, entry.display_name);
+        entry.build(builder);
+        builder.finish();
+    }
+}
+
+}  // namespace app_lib::tessik

@@ -1,0 +1,6 @@
+#pragma once
+// The domain catalogues, one function per domain; each engine subsystem's file defines its own.
+#include "tessik/catalogue.hpp"
+
+namespace app_lib::tessik::catalogue {
+}  // namespace app_lib::tessik::catalogue
