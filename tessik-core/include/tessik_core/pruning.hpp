@@ -1,0 +1,44 @@
+#pragma once
+// A keyed map bounded by an entry count and an optional maximum age.
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "tessik_core/presized.hpp"
+
+namespace tessik_core::pruning {
+
+using Duration = std::chrono::nanoseconds;
+
+template <typename T>
+struct PruneEntry {
+    T value;
+    std::int64_t inserted_at = 0;
+    std::uint64_t access_count = 0;
+};
+
+template <typename K, typename T>
+class PruningMap {
+public:
+    PruningMap(std::size_t max_entries, std::optional<Duration> max_age) : entries_(max_entries), max_entries_(max_entries), max_age_(max_age) {}
+
+    const Presized<std::unordered_map<K, PruneEntry<T>>>& entries() const { return entries_; }
+    std::size_t max_entries() const { return max_entries_; }
+    std::uint64_t pruned() const { return pruned_; }
+    const std::optional<Duration>& max_age() const { return max_age_; }
+
+private:
+    Presized<std::unordered_map<K, PruneEntry<T>>> entries_;
+    std::size_t max_entries_;
+    std::uint64_t pruned_ = 0;
+    std::optional<Duration> max_age_;
+};
+
+}  // namespace tessik_core::pruning
+
+namespace tessik_core {
+using pruning::PruneEntry;
+using pruning::PruningMap;
+}
