@@ -1,0 +1,65 @@
+#include "tessik_core/compression.hpp"
+
+#include <cmath>
+#include <limits>
+#include <tuple>
+
+#include <gtest/gtest.h>
+
+using namespace tessik_core::compression;
+
+namespace {
+
+std::string text_of(const Bytes& b) { return std::string(b.begin(), b.end()); }
+
+TEST(Compression, PrefixHoldsInputLengthAndRoundTrips) {
+    for (std::string input : {std::string(), std::string("x"), std::string(5000, 'a'), std::string("\0\1\2", 3)}) {
+        auto packed = compress_lz4(std::span(reinterpret_cast<const std::uint8_t*>(input.data()), input.size()));
+        ASSERT_TRUE(packed.has_value());
+        const std::uint32_t prefix = (*packed)[0] | (*packed)[1] << 8 | (*packed)[2] << 16 | (*packed)[3] << 24;
+        EXPECT_EQ(prefix, input.size());
+        auto back = decompress_lz4(*packed);
+        ASSERT_TRUE(back.has_value());
+        EXPECT_EQ(text_of(*back), input);
+    }
+    auto empty = compress_lz4({});
+    EXPECT_EQ(empty->size(), 5u);  // four zero bytes, then the one-token block of no data
+    EXPECT_LT(compress_lz4(std::span(reinterpret_cast<const std::uint8_t*>(std::string(5000, 'a').data()), 5000))
+                  ->size(),
+              100u);
+}
+
+TEST(Compression, InputBeyondOneBlockIsAnError) {
+    // A span over no real memory: the size is refused before any byte is read.
+    std::span<const std::uint8_t> too_big(reinterpret_cast<const std::uint8_t*>(1), max_block_input() + 1);
+    auto r = compress_lz4(too_big);
+    ASSERT_FALSE(r.has_value());
+    EXPECT_TRUE(std::holds_alternative<tessik_core::error::Compression>(r.error()));
+}
+
+TEST(Compression, CorruptInputIsAnError) {
+    auto packed = *compress_lz4(std::span(reinterpret_cast<const std::uint8_t*>("hello hello hello"), 17));
+    for (Bytes bad : {Bytes{1, 2}, Bytes{0xff, 0xff, 0xff, 0xff, 0}, Bytes(packed.begin(), packed.end() - 2)}) {
+        EXPECT_FALSE(decompress_lz4(bad).has_value());
+    }
+}
+
+TEST(Compression, SerializesCompactJsonWithNullForNonFiniteFloats) {
+    using Entry = std::tuple<std::uint32_t, std::uint32_t, double, std::string>;
+    for (auto [entry, json] : std::vector<std::pair<Entry, std::string>>{
+             {{1, 2, 0.5, "a\"b"}, R"([1,2,0.5,"a\"b"])"},
+             {{3, 4, std::nan(""), "x"}, R"([3,4,null,"x"])"},
+             {{5, 6, std::numeric_limits<double>::infinity(), ""}, R"([5,6,null,""])"}}) {
+        auto packed = serialize_and_compress(entry);
+        ASSERT_TRUE(packed.has_value());
+        EXPECT_EQ(text_of(*decompress_lz4(*packed)), json);
+    }
+}
+
+TEST(Compression, WriterErrorBecomesJsonVariant) {
+    auto r = serialize_and_compress(std::string("\xff\xfe"));
+    ASSERT_FALSE(r.has_value());
+    EXPECT_TRUE(std::holds_alternative<tessik_core::error::Json>(r.error()));
+}
+
+}  // namespace
