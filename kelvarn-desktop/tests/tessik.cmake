@@ -1,0 +1,3 @@
+kelvarn_add_test(kelvarn_tessik_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tessik_commands_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tessik_catalogue_test.cpp
+  LIBS kelvarn_tessik)

@@ -1,0 +1,84 @@
+// The catalogue builder, the alert adapter and the backend's start-up line.
+#include <gtest/gtest.h>
+
+#include <shared_mutex>
+
+#include "common/log.hpp"
+#include "tessik/backend.hpp"
+#include "tessik/catalogue.hpp"
+
+using namespace app_lib::tessik;
+
+namespace probe {
+enum class Severity : std::uint8_t { Low, Loud };
+std::string_view severity_name(Severity s) { return s == Severity::Low ? "Low" : "Loud"; }
+struct ProbeAlert {
+    std::string component, title, details;
+    std::int64_t timestamp;
+    Severity severity;
+    std::string extra;  // further fields are not carried over
+};
+struct Probe {
+    explicit Probe(int n) {
+        for (int i = 0; i < n; ++i) list.push_back({"c", "t" + std::to_string(i), "", -i, Severity::Loud, "x"});
+    }
+    void with_metrics(tessik_core::MetricsHandle m) { m->register_component("probe_cache", 1024); metrics = m; }
+    std::vector<ProbeAlert> alerts() const {
+        std::shared_lock guard(lock);
+        return list;
+    }
+    mutable std::shared_mutex lock;
+    std::vector<ProbeAlert> list;
+    tessik_core::MetricsHandle metrics;
+};
+}  // namespace probe
+
+namespace {
+
+TEST(Catalogue, SourcesAndHeldModulesCountIntoTheRow) {
+    std::vector<DomainStatus> rows;
+    std::vector<AlertSource> sources;
+    std::vector<HeldModule> held;
+    auto metrics = tessik_core::MemoryMetrics::create(kMemoryBudget);
+    BootstrapLists lists{rows, sources, held, metrics};
+    DomainBuilder b(lists, "threat_intel", "Threat Intelligence");
+    b.alert_source<probe::Probe>("Probe A", Accounting::Given, 2)
+        .alert_source<probe::Probe>("Probe B", Accounting::None, 0)
+        .held<probe::Probe>(Accounting::None, 1);
+    b.finish();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0], (DomainStatus{"threat_intel", "Threat Intelligence", true, 3}));
+    ASSERT_EQ(sources.size(), 2u);
+    EXPECT_EQ(sources[0].name, "Probe A");
+    EXPECT_EQ(held.size(), 1u);
+    EXPECT_EQ(metrics->component_count(), 1u);  // only the module given the accounting registered
+
+    const auto first = sources[0].fetch();
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(first[1], (UnifiedAlert{-1, "Loud", "threat_intel", "c", "t1", ""}));
+    EXPECT_EQ(sources[0].fetch(), first);  // reading leaves the module as it was
+    EXPECT_TRUE(sources[1].fetch().empty());
+}
+
+TEST(Backend, StartUpLineOnlyWhenTheFacilityAdmitsInfo) {
+    std::vector<std::string> lines;
+    auto writer = [&](app_lib::log::Level, std::string_view target, std::string_view msg) {
+        lines.push_back(std::string(target) + " " + std::string(msg));
+    };
+    (void)TessikBackend::create();
+    app_lib::log::install(writer, app_lib::log::Level::Warn);
+    (void)TessikBackend::create();
+    EXPECT_TRUE(lines.empty());
+    app_lib::log::install(writer, app_lib::log::Level::Info);
+    const auto before = utc_now_secs();
+    auto b = TessikBackend::create();
+    app_lib::log::uninstall();
+    ASSERT_EQ(lines.size(), 1u);
+    std::uint64_t modules = 0;
+    for (const auto& d : b->domains()) modules += d.module_count;
+    EXPECT_EQ(lines[0], fmt::format("app_lib::tessik Kelvarn: {} domains, {} modules loaded", b->domains().size(), modules));
+    EXPECT_GE(b->start_time(), before);
+    EXPECT_EQ(b->metrics()->total_budget(), 536870912u);
+}
+
+}  // namespace

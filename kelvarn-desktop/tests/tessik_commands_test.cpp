@@ -1,0 +1,103 @@
+// The dashboard commands answer their exact bytes.
+#include <gtest/gtest.h>
+
+#include "common/json.hpp"
+#include "tessik/commands.hpp"
+
+using namespace app_lib::tessik;
+using app_lib::json::compact;
+using app_lib::json::Json;
+
+namespace {
+
+std::shared_ptr<const TessikBackend> backend_with(std::vector<AlertSource> sources, std::vector<DomainStatus> rows = {},
+                                                  std::int64_t start = utc_now_secs()) {
+    return std::make_shared<const TessikBackend>(std::move(rows), std::move(sources), std::vector<HeldModule>{},
+                                                 tessik_core::MemoryMetrics::create(kMemoryBudget), start);
+}
+
+AlertSource source(std::string domain, std::vector<UnifiedAlert> alerts) {
+    return AlertSource{domain, "Test", [alerts] { return alerts; }};
+}
+
+UnifiedAlert alert(std::int64_t ts, std::string severity, std::string title) {
+    return UnifiedAlert{ts, std::move(severity), "", "comp", std::move(title), "d"};
+}
+
+TEST(DashboardCommands, ConfigIsFixed) {
+    EXPECT_EQ(compact(get_config()), R"({"memory_budget_mb":512,"version":"0.1.0"})");
+}
+
+TEST(DashboardCommands, StatusRowsCountsAndUptime) {
+    auto b = backend_with({},
+                          {{"network", "Network Security", true, 15}, {"ai", "AI Agent Security", false, 31}},
+                          utc_now_secs() - 42);
+    const auto text = compact(Json(get_status(*b)));
+    EXPECT_TRUE(text.starts_with(
+        R"({"domains":[{"domain":"network","display_name":"Network Security","enabled":true,"module_count":15},)"
+        R"({"domain":"ai","display_name":"AI Agent Security","enabled":false,"module_count":31}],)"
+        R"("enabled_domains":1,"total_modules":46,"uptime_secs":)"))
+        << text;
+    const auto uptime = Json::parse(text)["uptime_secs"].get<std::int64_t>();
+    EXPECT_GE(uptime, 42);
+    EXPECT_LE(uptime, 44);
+    // A clock set back before the start gives a negative uptime, unclamped.
+    EXPECT_LT(get_status(*backend_with({}, {}, utc_now_secs() + 100)).uptime_secs, 0);
+}
+
+TEST(DashboardCommands, AlertsEmpty) {
+    EXPECT_EQ(compact(Json(get_alerts(*backend_with({})))), R"({"alerts":[],"total":0,"critical":0,"high":0})");
+}
+
+TEST(DashboardCommands, AlertsMergeNewestFirstStablyAndCount) {
+    auto b = backend_with({source("endpoint", {alert(5, "Info", "e5"), alert(9, "Critical", "e9")}),
+                           source("dns", {alert(9, "High", "d9"), alert(1, "Medium", "d1\"")})});
+    const auto r = get_alerts(*b);
+    std::vector<std::string> titles;
+    for (const auto& a : r.alerts) titles.push_back(a.title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"e9", "d9", "e5", "d1\""}));
+    EXPECT_EQ(r.total, 4u);
+    EXPECT_EQ(r.critical, 1u);
+    EXPECT_EQ(r.high, 1u);
+    EXPECT_TRUE(compact(Json(r)).starts_with(
+        R"({"alerts":[{"timestamp":9,"severity":"Critical","domain":"","component":"comp","title":"e9","details":"d"},)"));
+    EXPECT_TRUE(compact(Json(r)).ends_with(R"("title":"d1\"","details":"d"}],"total":4,"critical":1,"high":1})"));
+}
+
+TEST(DashboardCommands, AlertsCutToTheNewest500) {
+    for (std::size_t n : {500u, 501u}) {
+        std::vector<UnifiedAlert> many;
+        for (std::size_t i = 0; i < n; ++i) many.push_back(alert(1000 + static_cast<std::int64_t>(i), "High", "x"));
+        std::vector<UnifiedAlert> tied{alert(1000, "Critical", "first"), alert(1000, "Critical", "second")};
+        auto b = backend_with({source("a", many), source("b", tied)});
+        const auto r = get_alerts(*b);
+        EXPECT_EQ(r.total, 500u);
+        EXPECT_EQ(r.alerts.front().timestamp, 1000 + static_cast<std::int64_t>(n) - 1);
+        // At the cut, equal stamps survive in registration order: the earlier source's alert stays.
+        EXPECT_EQ(r.alerts.back().timestamp, n == 500 ? 1000 : 1001);
+        EXPECT_EQ(r.alerts.back().severity, "High");
+        EXPECT_EQ(r.critical, 0u);
+        EXPECT_EQ(r.high, 500u);
+    }
+    std::vector<UnifiedAlert> tail;
+    for (int i = 0; i < 499; ++i) tail.push_back(alert(2000, "Low", "x"));
+    auto b = backend_with({source("a", tail), source("b", {alert(1, "High", "first"), alert(1, "High", "second")})});
+    const auto r = get_alerts(*b);
+    EXPECT_EQ(r.alerts.back().title, "first");
+}
+
+TEST(DashboardCommands, MetricsOfAnIdleSuite) {
+    const auto j = Json(get_metrics(*backend_with({})));
+    const auto text = compact(j);
+    EXPECT_TRUE(text.starts_with(R"({"total_budget":536870912,"total_used":0,"utilization_percent":0.0,"process_rss":)"))
+        << text;
+    EXPECT_GT(j["process_rss"].get<std::uint64_t>(), 0u);
+    EXPECT_GE(j["process_vms"].get<std::uint64_t>(), j["process_rss"].get<std::uint64_t>());
+}
+
+TEST(DashboardCommands, InvalidUtf8IsReplacedNotThrown) {
+    auto b = backend_with({source("x", {alert(1, "Low", "bad\xff")})});
+    EXPECT_NE(compact(Json(get_alerts(*b))).find("bad\xEF\xBF\xBD"), std::string::npos);
+}
+
+}  // namespace
