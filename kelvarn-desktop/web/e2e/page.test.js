@@ -56,6 +56,7 @@ async function invoke(name, args = {}) {
 }
 
 async function shoot(name) {
+	await page.evaluate(() => document.querySelector('[data-testid=content]')?.scrollTo(0, 0));
 	await page.waitForTimeout(700); // let entrance animations settle
 	await page.screenshot({ path: path.join(screenshotDir, `${name}.png`) });
 }
