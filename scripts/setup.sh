@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nodejs npm chromium
   xvfb xdotool imagemagick xdg-utils x11-utils dbus-x11 curl python3
+  fonts-noto-color-emoji
 )
 
 missing=()

@@ -1,0 +1,36 @@
+// Checks the account form runs before anything is sent; the first failing check wins.
+
+/**
+ * @param {'login' | 'signup'} mode
+ * @param {{email: string, password: string, confirm: string, name: string}} values
+ * @returns {string} the message to show, or '' when the form may be sent
+ */
+export function accountFormError(mode, { email, password, confirm, name }) {
+	if (email.trim() === '' || password === '') return 'Email and password are required';
+	if (mode !== 'signup') return '';
+	if (name.trim() === '') return 'Name is required';
+	if (password.length < 6) return 'Password must be at least 6 characters';
+	if (password !== confirm) return 'Passwords do not match';
+	return '';
+}
+
+export const modeTexts = Object.freeze({
+	login: {
+		title: 'Welcome back',
+		submit: 'Sign In',
+		busy: 'Signing in...',
+		prompt: "Don't have an account?",
+		switchTo: 'Sign up free',
+		passwordPlaceholder: 'Enter password',
+		passwordAutocomplete: 'current-password'
+	},
+	signup: {
+		title: 'Create your account',
+		submit: 'Create Account',
+		busy: 'Creating account...',
+		prompt: 'Already have an account?',
+		switchTo: 'Sign in',
+		passwordPlaceholder: 'Min 6 characters',
+		passwordAutocomplete: 'new-password'
+	}
+});

@@ -1,0 +1,99 @@
+import { describe, expect, test } from 'vitest';
+import { accountFormError } from './accountForm.js';
+import {
+	alertTone,
+	displayNameOf,
+	initialsOf,
+	memoryShare,
+	plural,
+	severityBadgeClass,
+	teamSizeOf
+} from './dashboard.js';
+import { domainIcon, domainIcons, fallbackIcon } from './domainIcons.js';
+
+describe('severityBadgeClass', () => {
+	test.each([
+		['Critical', 'badge-critical'],
+		['High', 'badge-high'],
+		['Medium', 'badge-medium'],
+		['Warning', 'badge-medium'],
+		['Low', 'badge-info'],
+		['Info', 'badge-info'],
+		['Debug', 'badge-low'],
+		['critical', 'badge-low'],
+		['constructor', 'badge-low']
+	])('%s -> %s', (severity, cls) => expect(severityBadgeClass(severity)).toBe(cls));
+});
+
+describe('initialsOf', () => {
+	test.each([
+		[null, '?'],
+		[{ name: 'alpha beta gamma' }, 'AB'],
+		[{ name: 'alpha' }, 'A'],
+		[{ name: '' }, ''],
+		[{ name: 'ann  lee' }, 'AL'],
+		[{ name: ' zed' }, 'Z']
+	])('%j -> %s', (user, text) => expect(initialsOf(user)).toBe(text));
+});
+
+test.each([
+	[100, 0, 0],
+	[50, 200, 25],
+	[300, 200, 100]
+])('memory share of rss %i over vms %i is %i %%', (rss, vms, share) => expect(memoryShare(rss, vms)).toBe(share));
+
+test.each([
+	[0, '0 mods'],
+	[1, '1 mod'],
+	[12, '12 mods']
+])('plural of %i reads %s', (n, text) => expect(plural(n, 'mod')).toBe(text));
+
+test.each([
+	[{ critical: 2, high: 0 }, 'glow-crit'],
+	[{ critical: 0, high: 3 }, 'glow-warn'],
+	[{ critical: 0, high: 0 }, 'glow-ok']
+])('alert tone of %j glows %s', (counts, glow) => expect(alertTone(counts).glow).toBe(glow));
+
+test('profile fallbacks', () => {
+	expect([teamSizeOf(null), teamSizeOf({ team_size: 0 }), teamSizeOf({ team_size: 4 })]).toEqual([1, 1, 4]);
+	expect([displayNameOf(null), displayNameOf({ name: '' }), displayNameOf({ name: 'Ann' })]).toEqual([
+		'User',
+		'User',
+		'Ann'
+	]);
+});
+
+describe('domain icons', () => {
+	test('cover the 38 domains with their exact code points', () => {
+		expect(Object.keys(domainIcons)).toHaveLength(38);
+		const points = (s) => [...s].map((c) => c.codePointAt(0).toString(16).toUpperCase());
+		expect(points(domainIcons.endpoint)).toEqual(['1F5A5', 'FE0F']);
+		expect(points(domainIcons.deception)).toEqual(['1FAA4']);
+		expect(domainIcons.network).toBe(domainIcons.browser);
+		expect(domainIcons.dns).toBe(domainIcons.supply_chain);
+		expect(domainIcons.data).toBe(domainIcons.selfprotect);
+	});
+
+	test.each(['quantum', 'toString', ''])('unknown key %j falls back', (key) => {
+		expect(domainIcon(key)).toBe(fallbackIcon);
+		expect(fallbackIcon).toBe('\u{1F539}');
+	});
+});
+
+describe('account form checks', () => {
+	const base = { email: 'a@b.c', password: 'secret1', confirm: 'secret1', name: 'Ann' };
+	test.each([
+		['login', { email: '   ' }, 'Email and password are required'],
+		['signup', { email: '' }, 'Email and password are required'],
+		['login', { password: '' }, 'Email and password are required'],
+		['login', { password: ' ' }, ''],
+		['login', { password: 'x', confirm: 'y', name: '' }, ''],
+		['signup', { name: '  ', password: 'abc' }, 'Name is required'],
+		['signup', { password: '12345', confirm: '12345' }, 'Password must be at least 6 characters'],
+		['signup', { password: '\u{1F511}\u{1F511}\u{1F511}', confirm: '\u{1F511}\u{1F511}\u{1F511}' }, ''],
+		['signup', { confirm: 'secret2' }, 'Passwords do not match'],
+		['signup', {}, '']
+	])('%s with %j -> %j', (mode, change, message) => {
+		expect(accountFormError(mode, { ...base, ...change })).toBe(message);
+	});
+});
