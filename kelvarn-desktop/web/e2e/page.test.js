@@ -1,5 +1,13 @@
 // The real page, served by kelvarn-devserver, against the development account server, in Chromium.
 // One backend (one HOME) for the whole file: the tests run in order and hand the session on.
+//
+//   KELVARN_DEVSERVER           kelvarn-devserver (serves the page it was built with)
+//   KELVARN_DEV_ACCOUNT_SERVER  tools/dev-account-server
+//   KELVARN_SCREENSHOT_DIR      where the PNGs go (default e2e-out/)
+//   KELVARN_CHROMIUM            the browser (default /usr/bin/chromium)
+//
+// The update manifest is served by the test itself over http on 127.0.0.1; provider sign-in runs
+// fixtures/browser.js as $BROWSER, which follows the account server's redirect to the loopback port.
 import assert from 'node:assert/strict';
 import fs from 'node:fs/promises';
 import os from 'node:os';
@@ -182,9 +190,12 @@ describe('dashboard', () => {
 		assert.match(header, /up \d+m \d+s|up \d+h/);
 		assert.equal(await page.getByTestId('card-modules').locator('p').nth(1).textContent(), String(status.total_modules));
 
+		await page.waitForFunction(() => {
+			const figure = document.querySelector('[data-testid=card-memory] p:nth-of-type(2)');
+			return figure && figure.textContent !== '0 B';
+		});
 		const memory = await page.getByTestId('card-memory').innerText();
 		assert.match(memory, /\d+(\.\d+)? (B|KB|MB|GB)\n/);
-		assert.ok(!memory.startsWith('PROCESS MEMORY\n0 B'), 'the resident size is not the fallback');
 		assert.match(memory, /RSS — \d+(\.\d+)? (B|KB|MB|GB) virtual/);
 		const core = metrics.total_budget > 0 ? 'tessik-core ready' : 'tessik-core init...';
 		assert.equal(await page.getByTestId('core-state').textContent(), core);
