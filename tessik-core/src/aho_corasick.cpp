@@ -153,23 +153,17 @@ std::optional<Match> AhoCorasick::find(Bytes haystack) const {
     return first;
 }
 
-std::vector<Match> AhoCorasick::find_all(Bytes haystack) const {
+std::vector<Match> AhoCorasick::collect(Bytes haystack, bool overlapping) const {
     std::vector<Match> found;
-    scan(haystack, false, [&](const Match& m) {
+    scan(haystack, overlapping, [&](const Match& m) {
         found.push_back(m);
         return true;
     });
     return found;
 }
 
-std::vector<Match> AhoCorasick::find_overlapping(Bytes haystack) const {
-    std::vector<Match> found;
-    scan(haystack, true, [&](const Match& m) {
-        found.push_back(m);
-        return true;
-    });
-    return found;
-}
+std::vector<Match> AhoCorasick::find_all(Bytes haystack) const { return collect(haystack, false); }
+std::vector<Match> AhoCorasick::find_overlapping(Bytes haystack) const { return collect(haystack, true); }
 
 bool AhoCorasick::is_match(std::string_view haystack) const { return is_match(bytes_of(haystack)); }
 std::optional<Match> AhoCorasick::find(std::string_view haystack) const { return find(bytes_of(haystack)); }

@@ -65,6 +65,7 @@ private:
     // Calls on_match(Match) for each match; stops when it returns false.
     template <typename OnMatch>
     void scan(Bytes haystack, bool overlapping, OnMatch&& on_match) const;
+    std::vector<Match> collect(Bytes haystack, bool overlapping) const;
 
     // Bytes that no pattern tells apart share a class, which keeps the dense table narrow.
     std::array<std::uint8_t, 256> byte_class_{};

@@ -42,6 +42,7 @@ public:
     // Fails with error::Pattern carrying the engine's message and the offset in the pattern.
     static std::expected<Regex, TessikError> compile(std::string_view pattern, Options options = {});
 
+    // A moved-from expression may only be assigned to or destroyed.
     Regex(Regex&&) noexcept;
     Regex& operator=(Regex&&) noexcept;
     Regex(const Regex&) = delete;
