@@ -1,0 +1,85 @@
+#pragma once
+// Multi-pattern byte-string search: one pass over the input finds every pattern of an ordered list.
+//
+// Patterns and input are raw bytes (NUL included). With ASCII case folding only the letters A-Z and a-z
+// compare equal to their other case; every other byte, including those above 127, compares exactly.
+// Standard search reports each match as soon as the automaton reaches it, then resumes after it, so
+// matches do not overlap (for "b", "abc", "abcd" in "abcd" it reports "b"); overlapping search reports
+// every occurrence. Matches come in order of their end, the longer first where ends are equal.
+//
+// The automaton is immutable once built, so one instance may be searched from many threads at once.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "tessik_core/error.hpp"
+
+namespace tessik_core::aho_corasick {
+
+struct Options {
+    bool ascii_case_insensitive = false;
+};
+
+// `pattern` is the pattern's index in the list built from; offsets are in bytes, half open.
+struct Match {
+    std::size_t pattern = 0;
+    std::size_t start = 0;
+    std::size_t end = 0;
+    friend bool operator==(const Match&, const Match&) = default;
+};
+
+using Bytes = std::span<const std::uint8_t>;
+
+class AhoCorasick {
+public:
+    // Bound on the transition table (states x byte classes), about 64 MiB.
+    static constexpr std::size_t kMaxTransitions = std::size_t{1} << 24;
+
+    // Fails with error::InvalidArgument for an empty pattern, error::CapacityExceeded when the
+    // automaton would outgrow kMaxTransitions.
+    static std::expected<AhoCorasick, TessikError> build(std::span<const Bytes> patterns, Options options = {});
+    static std::expected<AhoCorasick, TessikError> build(std::span<const std::string_view> patterns,
+                                                         Options options = {});
+
+    std::size_t pattern_count() const { return pattern_lengths_.size(); }
+    std::size_t state_count() const { return reported_.size(); }
+
+    bool is_match(Bytes haystack) const;
+    bool is_match(std::string_view haystack) const;
+    // The first match of a standard search.
+    std::optional<Match> find(Bytes haystack) const;
+    std::optional<Match> find(std::string_view haystack) const;
+    std::vector<Match> find_all(Bytes haystack) const;
+    std::vector<Match> find_all(std::string_view haystack) const;
+    std::vector<Match> find_overlapping(Bytes haystack) const;
+    std::vector<Match> find_overlapping(std::string_view haystack) const;
+
+private:
+    AhoCorasick() = default;
+
+    // Calls on_match(Match) for each match; stops when it returns false.
+    template <typename OnMatch>
+    void scan(Bytes haystack, bool overlapping, OnMatch&& on_match) const;
+    std::vector<Match> collect(Bytes haystack, bool overlapping) const;
+
+    // Bytes that no pattern tells apart share a class, which keeps the dense table narrow.
+    std::array<std::uint8_t, 256> byte_class_{};
+    std::size_t class_count_ = 1;
+    // Full DFA: next state of state s on class c at s * class_count_ + c; state 0 is the start.
+    std::vector<std::uint32_t> next_;
+    // Patterns spelled exactly by state s: own_patterns_[own_begin_[s] .. own_begin_[s + 1]].
+    std::vector<std::uint32_t> own_begin_{0};
+    std::vector<std::uint32_t> own_patterns_;
+    // First state, from s along the failure chain, that spells a pattern (0: none). reported_[s] may be s;
+    // below_[s] is always a proper suffix of s. Chains keep memory linear however many patterns nest.
+    std::vector<std::uint32_t> reported_;
+    std::vector<std::uint32_t> below_;
+    std::vector<std::uint32_t> pattern_lengths_;
+};
+
+}  // namespace tessik_core::aho_corasick

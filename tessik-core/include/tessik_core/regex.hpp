@@ -1,0 +1,71 @@
+#pragma once
+// A compiled regular expression over UTF-8 text (PCRE2, 8-bit).
+//
+// Classes are Unicode-aware (\d \s \w \b), `$` matches only at the very end, `.` matches anything but a
+// line feed, and invalid UTF-8 in a subject never matches but is no error. Every match runs under a
+// bounded work and memory limit; running into it, like any other engine failure, is an error value and
+// never reads as "no match". Matching is const and safe from many threads at once.
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tessik_core/error.hpp"
+
+namespace tessik_core::regex {
+
+struct Options {
+    bool caseless = false;
+    // Bounds on one search: backtracking steps, and heap for backtracking frames.
+    std::uint32_t match_limit = 10'000'000;
+    std::uint32_t heap_limit_kib = 64 * 1024;
+};
+
+// Byte offsets into the subject, half open.
+struct Match {
+    std::size_t start = 0;
+    std::size_t end = 0;
+
+    std::string_view text(std::string_view subject) const { return subject.substr(start, end - start); }
+    friend bool operator==(const Match&, const Match&) = default;
+};
+
+// Group 0 is the whole match; a group that took no part in it is empty.
+using Captures = std::vector<std::optional<Match>>;
+
+class Regex {
+public:
+    // Fails with error::Pattern carrying the engine's message and the offset in the pattern.
+    static std::expected<Regex, TessikError> compile(std::string_view pattern, Options options = {});
+
+    // A moved-from expression may only be assigned to or destroyed.
+    Regex(Regex&&) noexcept;
+    Regex& operator=(Regex&&) noexcept;
+    Regex(const Regex&) = delete;
+    Regex& operator=(const Regex&) = delete;
+    ~Regex();
+
+    const std::string& pattern() const;
+    // Number of capturing groups, not counting group 0.
+    std::size_t capture_count() const;
+
+    std::expected<bool, TessikError> is_match(std::string_view subject) const;
+    // The first match that begins at or after `start` (a byte offset no greater than the subject's size).
+    std::expected<std::optional<Match>, TessikError> find(std::string_view subject, std::size_t start = 0) const;
+    std::expected<std::optional<Captures>, TessikError> captures(std::string_view subject,
+                                                                 std::size_t start = 0) const;
+    // Every non-overlapping match, left to right. An empty match is allowed right after a non-empty one,
+    // and the search moves on by whole characters, so no match begins inside a UTF-8 sequence.
+    std::expected<std::vector<Match>, TessikError> find_all(std::string_view subject) const;
+
+private:
+    struct Impl;
+    explicit Regex(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tessik_core::regex

@@ -1,0 +1,175 @@
+#include "tessik_core/aho_corasick.hpp"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+#include <fmt/format.h>
+
+namespace tessik_core::aho_corasick {
+
+namespace {
+
+std::uint8_t fold(std::uint8_t b, bool ascii_case_insensitive) {
+    return ascii_case_insensitive && b >= 'A' && b <= 'Z' ? static_cast<std::uint8_t>(b + ('a' - 'A')) : b;
+}
+
+Bytes bytes_of(std::string_view s) { return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()}; }
+
+}  // namespace
+
+std::expected<AhoCorasick, TessikError> AhoCorasick::build(std::span<const Bytes> patterns, Options options) {
+    const bool ci = options.ascii_case_insensitive;
+    if (patterns.size() > std::numeric_limits<std::uint32_t>::max()) {
+        return std::unexpected(error::CapacityExceeded{fmt::format("{} patterns are too many", patterns.size())});
+    }
+    std::array<bool, 256> used{};
+    for (std::size_t i = 0; i < patterns.size(); ++i) {
+        if (patterns[i].empty()) return std::unexpected(error::InvalidArgument{fmt::format("pattern {} is empty", i)});
+        for (std::uint8_t b : patterns[i]) used[fold(b, ci)] = true;
+    }
+
+    AhoCorasick ac;
+    // Each byte a pattern holds gets a class of its own; all other bytes share one. A folded upper-case
+    // letter takes its lower-case letter's class, so folding costs nothing while searching.
+    std::optional<std::uint8_t> unused_class;
+    std::size_t classes = 0;
+    for (int b = 0; b < 256; ++b) {
+        if (fold(static_cast<std::uint8_t>(b), ci) != b) continue;
+        if (used[b]) {
+            ac.byte_class_[b] = static_cast<std::uint8_t>(classes++);
+        } else {
+            if (!unused_class) unused_class = static_cast<std::uint8_t>(classes++);
+            ac.byte_class_[b] = *unused_class;
+        }
+    }
+    for (int b = 0; b < 256; ++b) ac.byte_class_[b] = ac.byte_class_[fold(static_cast<std::uint8_t>(b), ci)];
+    ac.class_count_ = classes;
+    const std::size_t stride = classes;
+    const std::size_t max_states = kMaxTransitions / stride;
+
+    // Trie, written straight into the dense table: 0 marks a missing edge, as no edge leads to the start.
+    std::size_t total_bytes = 0;
+    for (Bytes p : patterns) total_bytes += p.size();
+    ac.next_.reserve(std::min(total_bytes + 1, max_states) * stride);
+    ac.next_.assign(stride, 0);
+    std::vector<std::uint32_t> end_state(patterns.size());
+    std::size_t states = 1;
+    for (std::size_t i = 0; i < patterns.size(); ++i) {
+        std::uint32_t s = 0;
+        for (std::uint8_t b : patterns[i]) {
+            std::uint32_t& edge = ac.next_[s * stride + ac.byte_class_[b]];
+            if (edge == 0) {
+                if (states == max_states) {
+                    return std::unexpected(error::CapacityExceeded{fmt::format(
+                        "the automaton needs more than {} states over {} byte classes", max_states, stride)});
+                }
+                edge = static_cast<std::uint32_t>(states++);
+                ac.next_.resize(states * stride, 0);  // invalidates `edge`, which is not used again
+            }
+            s = ac.next_[s * stride + ac.byte_class_[b]];
+        }
+        end_state[i] = s;
+    }
+
+    // Own patterns per state, in list order (so duplicates report the lower index first).
+    ac.own_begin_.assign(states + 1, 0);
+    for (std::uint32_t s : end_state) ++ac.own_begin_[s + 1];
+    for (std::size_t s = 0; s < states; ++s) ac.own_begin_[s + 1] += ac.own_begin_[s];
+    ac.own_patterns_.resize(patterns.size());
+    {
+        std::vector<std::uint32_t> fill(ac.own_begin_.begin(), ac.own_begin_.end() - 1);
+        for (std::size_t i = 0; i < patterns.size(); ++i) {
+            ac.own_patterns_[fill[end_state[i]]++] = static_cast<std::uint32_t>(i);
+        }
+    }
+    ac.pattern_lengths_.reserve(patterns.size());
+    for (Bytes p : patterns) ac.pattern_lengths_.push_back(static_cast<std::uint32_t>(p.size()));
+
+    // Breadth first, so a state's failure state (always shallower) is complete before the state is.
+    ac.reported_.assign(states, 0);
+    ac.below_.assign(states, 0);
+    std::vector<std::uint32_t> fail(states, 0);
+    std::vector<std::uint32_t> queue{0};
+    queue.reserve(states);
+    for (std::size_t head = 0; head < queue.size(); ++head) {
+        const std::uint32_t u = queue[head];
+        for (std::size_t c = 0; c < stride; ++c) {
+            const std::uint32_t v = ac.next_[u * stride + c];
+            if (v == 0) {
+                ac.next_[u * stride + c] = ac.next_[fail[u] * stride + c];  // the start state keeps 0 itself
+                continue;
+            }
+            fail[v] = u == 0 ? 0 : ac.next_[fail[u] * stride + c];
+            ac.below_[v] = ac.reported_[fail[v]];
+            ac.reported_[v] = ac.own_begin_[v] != ac.own_begin_[v + 1] ? v : ac.below_[v];
+            queue.push_back(v);
+        }
+    }
+    return ac;
+}
+
+std::expected<AhoCorasick, TessikError> AhoCorasick::build(std::span<const std::string_view> patterns,
+                                                           Options options) {
+    std::vector<Bytes> bytes;
+    bytes.reserve(patterns.size());
+    for (std::string_view p : patterns) bytes.push_back(bytes_of(p));
+    return build(std::span<const Bytes>(bytes), options);
+}
+
+template <typename OnMatch>
+void AhoCorasick::scan(Bytes haystack, bool overlapping, OnMatch&& on_match) const {
+    const std::size_t stride = class_count_;
+    std::uint32_t s = 0;
+    for (std::size_t i = 0; i < haystack.size(); ++i) {
+        s = next_[s * stride + byte_class_[haystack[i]]];
+        std::uint32_t t = reported_[s];
+        if (t == 0) continue;
+        const std::size_t end = i + 1;
+        auto emit = [&](std::uint32_t pattern) {
+            return on_match(Match{pattern, end - pattern_lengths_[pattern], end});
+        };
+        if (!overlapping) {
+            if (!emit(own_patterns_[own_begin_[t]])) return;
+            s = 0;  // resume after the match
+            continue;
+        }
+        for (; t != 0; t = below_[t]) {
+            for (std::uint32_t k = own_begin_[t]; k < own_begin_[t + 1]; ++k) {
+                if (!emit(own_patterns_[k])) return;
+            }
+        }
+    }
+}
+
+bool AhoCorasick::is_match(Bytes haystack) const { return find(haystack).has_value(); }
+
+std::optional<Match> AhoCorasick::find(Bytes haystack) const {
+    std::optional<Match> first;
+    scan(haystack, false, [&](const Match& m) {
+        first = m;
+        return false;
+    });
+    return first;
+}
+
+std::vector<Match> AhoCorasick::collect(Bytes haystack, bool overlapping) const {
+    std::vector<Match> found;
+    scan(haystack, overlapping, [&](const Match& m) {
+        found.push_back(m);
+        return true;
+    });
+    return found;
+}
+
+std::vector<Match> AhoCorasick::find_all(Bytes haystack) const { return collect(haystack, false); }
+std::vector<Match> AhoCorasick::find_overlapping(Bytes haystack) const { return collect(haystack, true); }
+
+bool AhoCorasick::is_match(std::string_view haystack) const { return is_match(bytes_of(haystack)); }
+std::optional<Match> AhoCorasick::find(std::string_view haystack) const { return find(bytes_of(haystack)); }
+std::vector<Match> AhoCorasick::find_all(std::string_view haystack) const { return find_all(bytes_of(haystack)); }
+std::vector<Match> AhoCorasick::find_overlapping(std::string_view haystack) const {
+    return find_overlapping(bytes_of(haystack));
+}
+
+}  // namespace tessik_core::aho_corasick

@@ -1,0 +1,214 @@
+#include "tessik_core/regex.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <span>
+#include <string>
+#include <thread>
+
+namespace {
+
+using tessik_core::TessikError;
+using tessik_core::regex::Captures;
+using tessik_core::regex::Match;
+using tessik_core::regex::Options;
+using tessik_core::regex::Regex;
+namespace error = tessik_core::error;
+
+Regex compiled(std::string_view pattern, Options options = {}) {
+    auto re = Regex::compile(pattern, options);
+    EXPECT_TRUE(re.has_value()) << pattern;
+    return std::move(*re);
+}
+
+std::vector<Match> all(std::string_view pattern, std::string_view subject) {
+    auto found = compiled(pattern).find_all(subject);
+    EXPECT_TRUE(found.has_value()) << pattern;
+    return found.value_or(std::vector<Match>{});
+}
+
+TEST(RegexCompile, BadPatternsAreErrorsWithMessageAndOffset) {
+    struct Case {
+        std::string_view pattern;
+        std::string_view message;
+    };
+    const Case cases[] = {
+        {"(abc", "missing closing parenthesis at offset 4"},
+        {"a{2,1}", "numbers out of order in {} quantifier at offset 5"},
+        {"[z-a]", "range out of order in character class at offset 3"},
+        {"abc\\", "\\ at end of pattern at offset 4"},
+        {"*a", "quantifier does not follow a repeatable item at offset 0"},
+        {std::string_view("ok\xff", 3), "UTF-8 error"},  // the pattern itself must be valid UTF-8
+    };
+    for (const auto& c : cases) {
+        auto re = Regex::compile(c.pattern);
+        ASSERT_FALSE(re.has_value()) << c.pattern;
+        const auto* e = std::get_if<error::Pattern>(&re.error());
+        ASSERT_NE(e, nullptr) << c.pattern;
+        EXPECT_THAT(e->message, testing::HasSubstr(c.message)) << c.pattern;
+    }
+}
+
+TEST(RegexCompile, KeepsSourceAndCountsGroups) {
+    const Regex re = compiled("(?i)(a)(?:b)(c)?");
+    EXPECT_EQ(re.pattern(), "(?i)(a)(?:b)(c)?");
+    EXPECT_EQ(re.capture_count(), 2u);
+}
+
+// A catastrophic pattern must end in an error from every entry point, never in "no match".
+TEST(RegexLimits, HittingTheLimitIsAnErrorNotNoMatch) {
+    const std::string subject = std::string(40, 'a') + "b";
+    for (const Options options : {Options{}, Options{.match_limit = 1000}}) {
+        const Regex re = compiled("(a+)+$", options);
+        auto is = re.is_match(subject);
+        auto one = re.find(subject);
+        auto groups = re.captures(subject);
+        auto every = re.find_all(subject);
+        ASSERT_FALSE(is.has_value());
+        ASSERT_FALSE(one.has_value());
+        ASSERT_FALSE(groups.has_value());
+        ASSERT_FALSE(every.has_value());
+        const auto* e = std::get_if<error::Timeout>(&is.error());
+        ASSERT_NE(e, nullptr);
+        EXPECT_THAT(e->message, testing::HasSubstr("limit"));
+    }
+    // The same pattern on a subject it can settle quickly still works.
+    EXPECT_EQ(compiled("(a+)+$").is_match("aaaa"), true);
+}
+
+TEST(RegexLimits, DeepBacktrackingOnALargeSubjectIsAnError) {
+    // Each repetition of the group leaves a backtracking point, so the memory for them runs out.
+    const std::string subject = std::string(2'000'000, 'a');
+    auto hit = compiled("^(?:a|b)*c").is_match(subject);
+    ASSERT_FALSE(hit.has_value());
+    EXPECT_NE(std::get_if<error::Timeout>(&hit.error()), nullptr);
+}
+
+TEST(RegexFind, StartBeyondTheSubjectIsAnError) {
+    const Regex re = compiled("a");
+    EXPECT_EQ(re.find("aa", 2).value(), std::nullopt);
+    auto past = re.find("aa", 3);
+    ASSERT_FALSE(past.has_value());
+    EXPECT_NE(std::get_if<error::InvalidArgument>(&past.error()), nullptr);
+}
+
+struct FindCase {
+    std::string_view pattern;
+    std::string_view subject;
+    std::optional<Match> expected;
+};
+
+void expect_finds(std::span<const FindCase> cases, Options options = {}) {
+    for (const auto& c : cases) {
+        auto found = compiled(c.pattern, options).find(c.subject);
+        ASSERT_TRUE(found.has_value()) << c.pattern;
+        EXPECT_EQ(*found, c.expected) << c.pattern << " in " << c.subject;
+    }
+}
+
+TEST(RegexFind, UnicodeClassesAndBoundaries) {
+    const FindCase cases[] = {
+        {"\\d+", "n\xd9\xa3\xd9\xa4!", Match{1, 5}},                     // Arabic-Indic digits
+        {"\\w+", " caf\xc3\xa9 ", Match{1, 6}},                           // é is a word character
+        {"\\bcaf\xc3\xa9\\b", "un caf\xc3\xa9 noir", Match{3, 8}},        // boundary after é
+        {"\\bcaf\\b", "un caf\xc3\xa9", std::nullopt},                    // no boundary before é
+        {"\\s", "a\xe2\x80\x83z", Match{1, 4}},                           // em space
+        {"^.$", "\xc3\xa9", Match{0, 2}},                                 // one character, two bytes
+        {"a.b", "a\nb", std::nullopt},                                    // dot stops at a line feed
+    };
+    expect_finds(cases);
+}
+
+TEST(RegexFind, DollarMatchesOnlyAtTheVeryEnd) {
+    const FindCase cases[] = {
+        {"abc$", "abc", Match{0, 3}},
+        {"abc$", "abc\n", std::nullopt},
+        {"(?m)abc$", "abc\nx", Match{0, 3}},  // multi-line mode still sees line ends
+    };
+    expect_finds(cases);
+}
+
+TEST(RegexFind, CaseFolding) {
+    const FindCase inline_flag[] = {
+        {"(?i)union\\s+select", "UNION  Select", Match{0, 13}},
+        {"(?i)\xc3\xa9" "cole", "\xc3\x89" "COLE", Match{0, 6}},  // Unicode folding: É and é
+        {"union", "UNION", std::nullopt},
+    };
+    expect_finds(inline_flag);
+    const FindCase option[] = {{"union", "UNION", Match{0, 5}}};
+    expect_finds(option, Options{.caseless = true});
+}
+
+TEST(RegexFind, InvalidUtf8InTheSubjectNeverMatchesButIsNoError) {
+    const std::string_view bad("ab\xff" "cd\xc3", 6);
+    const FindCase cases[] = {
+        {"cd", bad, Match{3, 5}},
+        {"b.c", bad, std::nullopt},
+        {"\\w+$", bad, std::nullopt},  // the truncated sequence at the end cannot match
+        {"[^a]+", bad, Match{1, 2}},
+    };
+    expect_finds(cases);
+    EXPECT_EQ(all("\\w+", bad), (std::vector<Match>{{0, 2}, {3, 5}}));
+}
+
+TEST(RegexFindAll, EmptyMatchesAdvanceByWholeCharacters) {
+    struct Case {
+        std::string_view pattern;
+        std::string_view subject;
+        std::vector<Match> expected;
+    };
+    const Case cases[] = {
+        {"", "", {{0, 0}}},
+        {"", "a\xc3\xa9", {{0, 0}, {1, 1}, {3, 3}}},            // never inside é
+        {"a*", "baaac", {{0, 0}, {1, 4}, {4, 4}, {5, 5}}},       // empty allowed right after non-empty
+        {"x*", std::string_view("\xff\x80z", 3), {{0, 0}, {2, 2}, {3, 3}}},
+        {"\\b", "ab cd", {{0, 0}, {2, 2}, {3, 3}, {5, 5}}},
+        {"a|", "aab", {{0, 1}, {1, 2}, {2, 2}, {3, 3}}},
+        {"\\d+", "no digits", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(all(c.pattern, c.subject), c.expected) << c.pattern;
+}
+
+TEST(RegexCaptures, GroupsThatTookNoPartAreEmpty) {
+    const Regex re = compiled("(\\d+)-(x)?(\\w+)");
+    auto groups = re.captures("id 42-abc");
+    ASSERT_TRUE(groups.has_value());
+    ASSERT_TRUE(groups->has_value());
+    const Captures& g = **groups;
+    ASSERT_EQ(g.size(), 4u);
+    EXPECT_EQ(g[0], (Match{3, 9}));
+    EXPECT_EQ(g[1]->text("id 42-abc"), "42");
+    EXPECT_EQ(g[2], std::nullopt);
+    EXPECT_EQ(g[3]->text("id 42-abc"), "abc");
+    EXPECT_EQ(re.captures("none").value(), std::nullopt);
+}
+
+TEST(RegexMove, AMovedExpressionKeepsMatching) {
+    Regex a = compiled("b+");
+    Regex b = std::move(a);
+    Regex c = compiled("never");
+    c = std::move(b);
+    EXPECT_EQ(c.find("abbc").value(), (Match{1, 3}));
+}
+
+TEST(RegexThreads, ConcurrentSearchesOfOneExpressionAgree) {
+    const Regex re = compiled("(?i)\\b\\w+ing\\b");
+    std::string subject;
+    for (int i = 0; i < 2000; ++i) subject += "Running and jumping, sing\xc3\xa9 ring ";
+    const auto expected = re.find_all(subject).value();
+    ASSERT_EQ(expected.size(), 2000u * 3);
+    std::vector<std::thread> threads;
+    std::vector<char> same(8, 0);  // not vector<bool>: threads write neighbouring elements
+    for (std::size_t t = 0; t < same.size(); ++t) {
+        threads.emplace_back([&, t] {
+            bool ok = true;
+            for (int round = 0; round < 20; ++round) ok = ok && re.find_all(subject) == expected;
+            same[t] = ok;
+        });
+    }
+    for (auto& th : threads) th.join();
+    for (char ok : same) EXPECT_TRUE(ok);
+}
+
+}  // namespace
