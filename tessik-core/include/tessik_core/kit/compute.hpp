@@ -4,6 +4,7 @@
 // (label, value) inputs. Every function answers its empty value for no inputs before anything else.
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <utility>
@@ -37,53 +38,28 @@ struct Mean {
     friend bool operator==(const Mean&, const Mean&) = default;
 };
 
-// (values > t) / n · 100
-struct PercentAbove {
+// The share of the values v for which `Compare(v, t)` holds: (count / n) · Scale. A NaN never counts.
+template <typename Compare, int Scale>
+struct Share {
     double t = 0.0;
     double empty = 0.0;
     double operator()(Inputs in) const {
-        return in.empty() ? empty : detail::share(in, 100.0, [t = t](double v) { return v > t; });
+        return in.empty() ? empty : detail::share(in, Scale, [t = t](double v) { return Compare{}(v, t); });
     }
-    friend bool operator==(const PercentAbove&, const PercentAbove&) = default;
+    friend bool operator==(const Share&, const Share&) = default;
 };
+using PercentAbove = Share<std::greater<>, 100>;
+using PercentBelow = Share<std::less<>, 100>;
+using PercentAtLeast = Share<std::greater_equal<>, 100>;
+using FractionAtLeast = Share<std::greater_equal<>, 1>;  // a fraction, not a percentage
 
-// (values < t) / n · 100
-struct PercentBelow {
-    double t = 0.0;
-    double empty = 0.0;
-    double operator()(Inputs in) const {
-        return in.empty() ? empty : detail::share(in, 100.0, [t = t](double v) { return v < t; });
-    }
-    friend bool operator==(const PercentBelow&, const PercentBelow&) = default;
-};
-
-// (values equal to zero, negative zero included) / n · 100
+// The percentage of values equal to zero, negative zero included.
 struct PercentZero {
     double empty = 0.0;
     double operator()(Inputs in) const {
         return in.empty() ? empty : detail::share(in, 100.0, [](double v) { return v == 0.0; });
     }
     friend bool operator==(const PercentZero&, const PercentZero&) = default;
-};
-
-// (values ≥ t) / n · 100
-struct PercentAtLeast {
-    double t = 0.0;
-    double empty = 0.0;
-    double operator()(Inputs in) const {
-        return in.empty() ? empty : detail::share(in, 100.0, [t = t](double v) { return v >= t; });
-    }
-    friend bool operator==(const PercentAtLeast&, const PercentAtLeast&) = default;
-};
-
-// (values ≥ t) / n, a fraction rather than a percentage
-struct FractionAtLeast {
-    double t = 0.0;
-    double empty = 0.0;
-    double operator()(Inputs in) const {
-        return in.empty() ? empty : detail::share(in, 1.0, [t = t](double v) { return v >= t; });
-    }
-    friend bool operator==(const FractionAtLeast&, const FractionAtLeast&) = default;
 };
 
 // The largest value, starting from 0.0 (never below it); NaN values are skipped.
