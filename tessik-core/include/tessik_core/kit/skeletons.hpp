@@ -3,7 +3,18 @@
 // its own: its types in the template arguments, and as static members its component table, its
 // holder parameters (`params`, defaults below), its compute function (`compute`) and its fold
 // (`fold`; a window module counts batches unless it names another). Its own maps, lists, counters
-// and limits are plain members beside the skeleton's.
+// and limits are plain members beside the skeleton's:
+//
+//     struct NtpMonitor : kit::Report<NtpMonitor, types::TimeAlert, std::string, double, NtpReport> {
+//         static constexpr auto components = kit::components({{"ntp_cache", 2_MiB}, {"ntp_audit", 2_MiB}});
+//         static constexpr kit::ReportParams params{.cache_capacity = 10'000, .prune_limit = 20'000};
+//         static constexpr kit::compute::Mean compute{.empty = 100};
+//         static constexpr kit::fold::MovingAverage fold{.weight = 0.1, .keep = 0.9};
+//         kit::Locked<kit::Map<std::string, PeerRecord>> peers;
+//         kit::Counters<11> counters{};
+//     };
+//
+// A module whose numbers come from its constructor passes its own `Params` to the skeleton instead.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
