@@ -1,0 +1,9 @@
+#pragma once
+// The time security library's alert record and severity.
+#include <tessik_core/kit/alert.hpp>
+
+namespace tessik_time::types {
+using tessik_core::kit::Severity;
+using tessik_core::kit::severity_name;
+using TimeAlert = tessik_core::kit::Alert<struct TimeLibrary>;
+}  // namespace tessik_time::types
