@@ -65,18 +65,6 @@ Socket bind_loopback(std::uint16_t port) {
     return s;
 }
 
-// Waits until `fd` is readable or the deadline passes.
-bool wait_readable(int fd, std::chrono::steady_clock::time_point deadline) {
-    for (;;) {
-        auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) return false;
-        pollfd p{fd, POLLIN, 0};
-        int n = ::poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 60'000)));
-        if (n > 0) return true;
-        if (n < 0 && errno != EINTR) return false;
-    }
-}
-
 bool same_secret(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     unsigned char diff = 0;
@@ -174,32 +162,50 @@ std::optional<OAuthResult> wait_for_oauth_redirect(std::uint16_t port, std::stri
     auto deadline = std::chrono::steady_clock::now() + limit;
     Socket listener = bind_loopback(port);
     if (!listener) return std::nullopt;
-    while (wait_readable(listener.fd(), deadline)) {
-        Socket conn(::accept4(listener.fd(), nullptr, nullptr, SOCK_CLOEXEC));
-        if (!conn) {
-            if (errno == EINTR || errno == ECONNABORTED) continue;
-            return std::nullopt;
-        }
-        if (!wait_readable(conn.fd(), deadline)) return std::nullopt;
-        std::vector<char> buffer(kRequestBytes, '\0');
-        ssize_t n = ::recv(conn.fd(), buffer.data(), buffer.size(), 0);
+    // Connections waiting for their request; a silent one must not hold up the real redirect.
+    std::vector<Socket> pending;
+    constexpr std::size_t kMaxPending = 16;
+    for (;;) {
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return std::nullopt;
+        std::vector<pollfd> watched{{listener.fd(), POLLIN, 0}};
+        for (const Socket& c : pending) watched.push_back({c.fd(), POLLIN, 0});
+        int n = ::poll(watched.data(), watched.size(), static_cast<int>(std::min<long long>(left.count(), 60'000)));
+        if (n < 0 && errno != EINTR) return std::nullopt;
         if (n <= 0) continue;
-        auto query = parse_redirect_query(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
-        if (!query) continue;
-        auto given = query->find("state");
-        if (given == query->end() || !same_secret(given->second, state)) continue;  // not our redirect
 
-        auto email = query->find("email");
-        if (email == query->end()) return std::nullopt;
-        write_all(conn.fd(), signed_in_reply());
-        if (email->second.empty()) return std::nullopt;
-        auto value = [&](const char* key) {
-            auto it = query->find(key);
-            return it == query->end() ? std::string() : it->second;
-        };
-        return OAuthResult{email->second, value("name"), value("provider")};
+        for (std::size_t i = watched.size(); i-- > 1;) {
+            if (!watched[i].revents) continue;
+            Socket conn = std::move(pending[i - 1]);
+            pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(i - 1));
+            std::vector<char> buffer(kRequestBytes, '\0');
+            ssize_t got = ::recv(conn.fd(), buffer.data(), buffer.size(), 0);
+            if (got <= 0) continue;
+            auto query = parse_redirect_query(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
+            if (!query) continue;
+            auto given = query->find("state");
+            if (given == query->end() || !same_secret(given->second, state)) continue;  // not our redirect
+
+            auto email = query->find("email");
+            if (email == query->end()) return std::nullopt;
+            write_all(conn.fd(), signed_in_reply());
+            if (email->second.empty()) return std::nullopt;
+            auto value = [&](const char* key) {
+                auto it = query->find(key);
+                return it == query->end() ? std::string() : it->second;
+            };
+            return OAuthResult{email->second, value("name"), value("provider")};
+        }
+        if (watched[0].revents) {
+            Socket conn(::accept4(listener.fd(), nullptr, nullptr, SOCK_CLOEXEC));
+            if (!conn) {
+                if (errno == EINTR || errno == ECONNABORTED || errno == EAGAIN) continue;
+                return std::nullopt;
+            }
+            if (pending.size() == kMaxPending) pending.erase(pending.begin());
+            pending.push_back(std::move(conn));
+        }
     }
-    return std::nullopt;
 }
 
 }  // namespace app_lib::oauth
