@@ -82,6 +82,7 @@ struct ReplyCase {
     std::string message;
     std::string stored_email;  // empty when nothing may be stored
     std::string stored_name;
+    friend void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ServerReplyCases : public AccountServerTest, public ::testing::WithParamInterface<ReplyCase> {};

@@ -119,6 +119,7 @@ struct UsersCase {
     std::string content;
     bool readable;
     std::string signed_in_name;  // of a@b.c, when readable
+    friend void PrintTo(const UsersCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class UsersFileCases : public StoreTest, public ::testing::WithParamInterface<UsersCase> {};

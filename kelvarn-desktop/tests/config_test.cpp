@@ -30,6 +30,7 @@ struct LoadCase {
     const char* name;
     std::string content;
     std::string warning;  // expected log line prefix; empty for none
+    friend void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ConfigLoadCases : public ConfigTest, public ::testing::WithParamInterface<LoadCase> {};

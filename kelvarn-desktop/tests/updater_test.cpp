@@ -44,6 +44,7 @@ struct ManifestCase {
     std::string body;
     bool valid;
     std::string version;  // when valid
+    friend void PrintTo(const ManifestCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ManifestCases : public ::testing::TestWithParam<ManifestCase> {};
