@@ -1,0 +1,93 @@
+// The store operations that need no network: account state, profile edit, sign-out, and recording
+// an account that the account server or an identity provider has vouched for.
+#include <mutex>
+
+#include "auth/ids.hpp"
+#include "auth/user_store.hpp"
+#include "common/text.hpp"
+
+namespace app_lib::auth {
+
+namespace {
+
+StoredUser new_user(std::string email, std::string name, std::optional<std::string> company, std::string password_hash) {
+    return StoredUser{new_uuid(),     std::move(email), std::move(name), std::move(company), std::move(password_hash),
+                      "",             rfc3339_now(),    0,               1,                  0,
+                      std::nullopt};
+}
+
+// A blank company means none.
+std::optional<std::string> trimmed_company(const std::optional<std::string>& company) {
+    if (!company) return std::nullopt;
+    auto t = text::trim(*company);
+    if (t.empty()) return std::nullopt;
+    return std::string(t);
+}
+
+}  // namespace
+
+AuthState UserStore::get_auth_state() const {
+    std::shared_lock session_lock(session_lock_);  // session before users
+    if (!session_) return AuthState::signed_out();
+    std::shared_lock users_lock(users_lock_);
+    auto it = users_.find(session_->email);
+    if (it == users_.end()) return AuthState::signed_out();
+    return AuthState{true, UserProfile::of(it->second), session_->token};
+}
+
+AuthResult UserStore::update_profile(const std::optional<std::string>& name, const std::optional<std::string>& company) {
+    bool updated = false;
+    {
+        std::shared_lock session_lock(session_lock_);  // session before users
+        if (session_) {
+            std::unique_lock users_lock(users_lock_);
+            if (auto it = users_.find(session_->email); it != users_.end()) {
+                if (name) {
+                    if (auto t = text::trim(*name); !t.empty()) it->second.name = std::string(t);
+                }
+                if (company) it->second.company = trimmed_company(company);
+                updated = true;
+            }
+        }
+    }
+    if (!updated) return AuthResult{false, "Not logged in", get_auth_state()};
+    save_users();
+    return AuthResult{true, "Profile updated", get_auth_state()};
+}
+
+AuthState UserStore::logout() {
+    {
+        std::unique_lock lock(session_lock_);
+        session_.reset();
+    }
+    save_session();
+    return AuthState::signed_out();
+}
+
+void UserStore::cache_user(std::string_view email, std::string_view name, const std::optional<std::string>& company) {
+    {
+        std::unique_lock lock(users_lock_);
+        if (auto it = users_.find(std::string(email)); it != users_.end()) {
+            if (!name.empty()) it->second.name = std::string(name);
+        } else {
+            users_.emplace(std::string(email),
+                           new_user(std::string(email), std::string(name), trimmed_company(company), ""));
+        }
+    }
+    save_users();
+}
+
+AuthResult UserStore::oauth_login(std::string_view email, std::string_view name, std::string_view provider) {
+    std::string key = text::to_lower(text::trim(email));
+    {
+        std::unique_lock lock(users_lock_);
+        if (!users_.contains(key))
+            users_.emplace(key, new_user(key, std::string(text::trim(name)), std::nullopt,
+                                         "oauth:" + text::to_lower(provider)));
+    }
+    save_users();
+    start_session(key);
+    return AuthResult{true, "Signed in with " + std::string(provider), get_auth_state()};
+}
+
+}  // namespace app_lib::auth

@@ -1,0 +1,122 @@
+#include "auth/records.hpp"
+
+#include <limits>
+
+namespace app_lib::auth {
+
+namespace {
+
+json::Json nullable(const std::optional<std::string>& v) { return v ? json::Json(*v) : json::Json(nullptr); }
+
+std::expected<StoredUser, std::string> read_user(const json::Document& doc, const json::Json& value, json::Path path) {
+    json::RecordReader r(doc, value, std::move(path), "StoredUser",
+                         {"id", "email", "name", "company", "password_hash", "password_salt", "created_at",
+                          "endpoints", "team_size", "failed_attempts", "locked_until"});
+    constexpr auto u64 = std::numeric_limits<std::uint64_t>::max();
+    constexpr auto u32 = std::numeric_limits<std::uint32_t>::max();
+    StoredUser user{r.text("id"),
+                    r.text("email"),
+                    r.text("name"),
+                    r.optional_text("company"),
+                    r.text("password_hash"),
+                    r.text("password_salt"),
+                    r.text("created_at"),
+                    r.unsigned_integer("endpoints", u64, "u64"),
+                    r.unsigned_integer("team_size", u64, "u64"),
+                    static_cast<std::uint32_t>(r.unsigned_integer("failed_attempts", u32, "u32")),
+                    r.optional_text("locked_until")};
+    if (!r.ok()) return std::unexpected(r.error());
+    return user;
+}
+
+}  // namespace
+
+UserProfile UserProfile::of(const StoredUser& u) {
+    return {u.id, u.email, u.name, u.company, u.created_at, u.endpoints, u.team_size};
+}
+
+void to_json(json::Json& j, const StoredUser& v) {
+    j = json::Json::object();
+    j["id"] = v.id;
+    j["email"] = v.email;
+    j["name"] = v.name;
+    j["company"] = nullable(v.company);
+    j["password_hash"] = v.password_hash;
+    j["password_salt"] = v.password_salt;
+    j["created_at"] = v.created_at;
+    j["endpoints"] = v.endpoints;
+    j["team_size"] = v.team_size;
+    j["failed_attempts"] = v.failed_attempts;
+    j["locked_until"] = nullable(v.locked_until);
+}
+
+void to_json(json::Json& j, const UserProfile& v) {
+    j = json::Json::object();
+    j["id"] = v.id;
+    j["email"] = v.email;
+    j["name"] = v.name;
+    j["company"] = nullable(v.company);
+    j["created_at"] = v.created_at;
+    j["endpoints"] = v.endpoints;
+    j["team_size"] = v.team_size;
+}
+
+void to_json(json::Json& j, const AuthState& v) {
+    j = json::Json::object();
+    j["logged_in"] = v.logged_in;
+    j["user"] = v.user ? json::Json(*v.user) : json::Json(nullptr);
+    j["session_token"] = nullable(v.session_token);
+}
+
+void to_json(json::Json& j, const AuthResult& v) {
+    j = json::Json::object();
+    j["success"] = v.success;
+    j["message"] = v.message;
+    j["state"] = v.state;
+}
+
+std::expected<UserMap, std::string> read_users(std::string_view text) {
+    auto doc = json::parse_document(text);
+    if (!doc) return std::unexpected(doc.error());
+    if (!doc->value.is_object())
+        return std::unexpected("invalid type: " + json::describe(doc->value) + ", expected a map");
+    UserMap users;
+    for (const auto& [key, value] : doc->value.items()) {
+        auto user = read_user(*doc, value, {key});
+        if (!user) return std::unexpected(user.error());
+        users.insert_or_assign(key, std::move(*user));
+    }
+    return users;
+}
+
+std::expected<std::optional<Session>, std::string> read_session(std::string_view text) {
+    auto doc = json::parse_document(text);
+    if (!doc) return std::unexpected(doc.error());
+    const json::Json& v = doc->value;
+    if (v.is_null()) return std::optional<Session>{};
+    if (v.is_array() && v.size() == 2 && v[0].is_string() && v[1].is_string())
+        return std::optional<Session>{Session{v[0].get<std::string>(), v[1].get<std::string>()}};
+    return std::unexpected("invalid type: " + json::describe(v) + ", expected a tuple of two strings");
+}
+
+std::expected<ServerAuthResponse, std::string> read_server_response(std::string_view text) {
+    auto doc = json::parse_document(text);
+    if (!doc) return std::unexpected(doc.error());
+    json::RecordReader r(*doc, doc->value, {}, "ServerAuthResponse", {"success", "message", "email", "name"});
+    ServerAuthResponse reply{r.boolean("success"), r.text("message"), r.optional_text("email"), r.optional_text("name")};
+    if (!r.ok()) return std::unexpected(r.error());
+    return reply;
+}
+
+std::string users_text(const UserMap& users) {
+    json::Json j = json::Json::object();
+    for (const auto& [email, user] : users) j[email] = user;
+    return json::pretty(j);
+}
+
+std::string session_text(const std::optional<Session>& session) {
+    if (!session) return "null";
+    return json::compact(json::Json::array({session->token, session->email}));
+}
+
+}  // namespace app_lib::auth

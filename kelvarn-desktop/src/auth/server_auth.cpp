@@ -1,0 +1,61 @@
+// Sign-up and sign-in: the account server decides; on acceptance the account is recorded locally and
+// a new session opened. The password is only passed on, never kept.
+#include "auth/user_store.hpp"
+#include "common/text.hpp"
+#include "net/http_client.hpp"
+
+namespace app_lib::auth {
+
+namespace {
+
+std::string normalize_email(std::string_view email) { return text::to_lower(text::trim(email)); }
+
+// The server's verdict, or the failure message for the user.
+std::expected<ServerAuthResponse, std::string> ask_server(const std::string& url, const json::Json& body) {
+    auto reply = net::post_json(url, json::compact(body));
+    if (!reply) {
+        bool no_reply = reply.error().kind != net::ErrorKind::Body && reply.error().kind != net::ErrorKind::Decode;
+        return std::unexpected((no_reply ? "Cannot reach server: " : "Invalid server response: ") + reply.error().describe());
+    }
+    auto parsed = read_server_response(reply->body);  // the status code is deliberately not consulted
+    if (!parsed) return std::unexpected("Invalid server response: " + net::decode_error().describe());
+    return std::move(*parsed);
+}
+
+}  // namespace
+
+AuthResult UserStore::login(std::string_view email, std::string_view password) {
+    std::string normalized = normalize_email(email);
+    json::Json body = json::Json::object();  // members in byte order of their keys
+    body["email"] = normalized;
+    body["password"] = std::string(password);
+    auto reply = ask_server(server_url() + "/auth/login", body);
+    if (!reply) return AuthResult{false, reply.error(), get_auth_state()};
+    if (!reply->success) return AuthResult{false, reply->message, get_auth_state()};
+    std::string account = reply->email.value_or(normalized);
+    cache_user(account, reply->name.value_or(""), std::nullopt);
+    start_session(account);
+    return AuthResult{true, "Logged in successfully", get_auth_state()};
+}
+
+AuthResult UserStore::signup(std::string_view email, std::string_view password, std::string_view name,
+                             const std::optional<std::string>& company) {
+    std::string normalized = normalize_email(email);
+    std::string typed_name(text::trim(name));
+    json::Json body = json::Json::object();  // members in byte order of their keys
+    if (company) {
+        if (auto c = text::trim(*company); !c.empty()) body["company"] = std::string(c);
+    }
+    body["email"] = normalized;
+    body["name"] = typed_name;
+    body["password"] = std::string(password);
+    auto reply = ask_server(server_url() + "/auth/signup", body);
+    if (!reply) return AuthResult{false, reply.error(), get_auth_state()};
+    if (!reply->success) return AuthResult{false, reply->message, get_auth_state()};
+    std::string account = reply->email.value_or(normalized);
+    cache_user(account, reply->name.value_or(typed_name), company);
+    start_session(account);
+    return AuthResult{true, "Account created successfully", get_auth_state()};
+}
+
+}  // namespace app_lib::auth

@@ -1,0 +1,63 @@
+#pragma once
+// The local account store: every account that signed up or signed in here (users.json), the current
+// session (session.json) and the settings loaded at start-up. Shared by the account commands.
+//
+// Locks: `session_lock_` before `users_lock_` when both are held. No lock is held across a network
+// exchange, a file write, or a call to another operation that takes its own lock.
+#include <filesystem>
+#include <optional>
+#include <shared_mutex>
+#include <string>
+#include <string_view>
+
+#include "auth/records.hpp"
+#include "config/tessik_config.hpp"
+
+namespace app_lib::auth {
+
+class UserStore {
+public:
+    // Creates the store directory (owner-only), reads both files and loads the settings, whose built-in
+    // account-server address is handed in. Never fails: unreadable files read as empty.
+    explicit UserStore(std::string_view builtin_server_url);
+    UserStore(const UserStore&) = delete;
+    UserStore& operator=(const UserStore&) = delete;
+
+    // Write the file from memory, whole and atomically, owner-only. Failures are silent.
+    void save_users() const;
+    void save_session() const;
+
+    std::optional<std::string> get_session_email() const;
+    // The settings' server_url with every trailing slash removed.
+    std::string server_url() const;
+    const std::filesystem::path& data_dir() const { return data_dir_; }
+    const config::TessikConfig& config() const { return config_; }
+
+    // Local operations.
+    AuthState get_auth_state() const;
+    AuthResult update_profile(const std::optional<std::string>& name, const std::optional<std::string>& company);
+    AuthState logout();
+    // Records an account the account server has just accepted.
+    void cache_user(std::string_view email, std::string_view name, const std::optional<std::string>& company);
+
+    // Through the account server (blocking: callers run them off the main thread).
+    AuthResult signup(std::string_view email, std::string_view password, std::string_view name,
+                      const std::optional<std::string>& company);
+    AuthResult login(std::string_view email, std::string_view password);
+
+    // After a provider sign-in: finds or creates the account for the e-mail and opens a session.
+    AuthResult oauth_login(std::string_view email, std::string_view name, std::string_view provider);
+
+private:
+    // Replaces the session with a new token for `email` and writes session.json.
+    void start_session(const std::string& email);
+
+    mutable std::shared_mutex users_lock_;
+    UserMap users_;
+    mutable std::shared_mutex session_lock_;
+    std::optional<Session> session_;
+    std::filesystem::path data_dir_;
+    config::TessikConfig config_;
+};
+
+}  // namespace app_lib::auth

@@ -1,0 +1,149 @@
+#include "common/text.hpp"
+
+#include <locale.h>
+#include <wctype.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace app_lib::text {
+
+namespace {
+
+// Decodes one UTF-8 sequence at `i`; invalid input yields none and advances one byte.
+std::optional<char32_t> next(std::string_view s, std::size_t& i) {
+    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    unsigned char b0 = byte(i);
+    std::size_t len = b0 < 0x80 ? 1 : (b0 >> 5) == 0x6 ? 2 : (b0 >> 4) == 0xE ? 3 : (b0 >> 3) == 0x1E ? 4 : 0;
+    if (len == 0 || i + len > s.size()) {
+        ++i;
+        return std::nullopt;
+    }
+    char32_t cp = len == 1 ? b0 : len == 2 ? (b0 & 0x1F) : len == 3 ? (b0 & 0x0F) : (b0 & 0x07);
+    for (std::size_t k = 1; k < len; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) {
+            ++i;
+            return std::nullopt;
+        }
+        cp = (cp << 6) | (byte(i + k) & 0x3F);
+    }
+    static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        ++i;
+        return std::nullopt;
+    }
+    i += len;
+    return cp;
+}
+
+char32_t decode(std::string_view s, std::size_t& i) { return next(s, i).value_or(0xFFFD); }
+
+void encode(char32_t cp, std::string& out) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+bool is_white_space(char32_t c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+           c == 0x3000;
+}
+
+locale_t utf8_locale() {
+    static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+    return locale;
+}
+
+bool is_cased(char32_t c) {
+    locale_t l = utf8_locale();
+    return l && (iswupper_l(static_cast<wint_t>(c), l) || iswlower_l(static_cast<wint_t>(c), l));
+}
+
+}  // namespace
+
+bool is_valid_utf8(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size();) {
+        if (!next(bytes, i)) return false;
+    }
+    return true;
+}
+
+std::string lossy_utf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size();) encode(decode(bytes, i), out);
+    return out;
+}
+
+std::vector<std::string_view> split_whitespace(std::string_view s) {
+    std::vector<std::string_view> runs;
+    std::size_t run_start = std::string_view::npos;
+    for (std::size_t i = 0; i < s.size();) {
+        std::size_t at = i;
+        bool space = is_white_space(decode(s, i));
+        if (space && run_start != std::string_view::npos) {
+            runs.push_back(s.substr(run_start, at - run_start));
+            run_start = std::string_view::npos;
+        } else if (!space && run_start == std::string_view::npos) {
+            run_start = at;
+        }
+    }
+    if (run_start != std::string_view::npos) runs.push_back(s.substr(run_start));
+    return runs;
+}
+
+std::string_view trim(std::string_view s) {
+    std::vector<std::size_t> starts;  // byte offset of each code point
+    std::vector<char32_t> cps;
+    for (std::size_t i = 0; i < s.size();) {
+        starts.push_back(i);
+        cps.push_back(decode(s, i));
+    }
+    std::size_t first = 0, last = cps.size();
+    while (first < last && is_white_space(cps[first])) ++first;
+    while (last > first && is_white_space(cps[last - 1])) --last;
+    if (first == last) return s.substr(0, 0);
+    std::size_t begin = starts[first];
+    std::size_t end = last < starts.size() ? starts[last] : s.size();
+    return s.substr(begin, end - begin);
+}
+
+std::string to_lower(std::string_view s) {
+    std::vector<char32_t> cps;
+    for (std::size_t i = 0; i < s.size();) cps.push_back(decode(s, i));
+    locale_t l = utf8_locale();
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t k = 0; k < cps.size(); ++k) {
+        char32_t c = cps[k];
+        if (c == 0x130) {  // capital I with dot above lower-cases to two code points
+            out += 'i';
+            encode(0x307, out);
+        } else if (c == 0x3A3) {  // capital sigma takes its final form at the end of a word
+            bool after_cased = k > 0 && is_cased(cps[k - 1]);
+            bool before_cased = k + 1 < cps.size() && is_cased(cps[k + 1]);
+            encode(after_cased && !before_cased ? 0x3C2 : 0x3C3, out);
+        } else if (c < 0x80) {
+            out += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        } else {
+            encode(l ? static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), l)) : c, out);
+        }
+    }
+    return out;
+}
+
+}  // namespace app_lib::text

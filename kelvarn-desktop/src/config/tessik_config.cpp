@@ -1,0 +1,83 @@
+#include "config/tessik_config.hpp"
+
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "common/dirs.hpp"
+#include "common/files.hpp"
+#include "common/json_read.hpp"
+#include "common/log.hpp"
+#include "common/text.hpp"
+
+namespace app_lib::config {
+
+namespace {
+constexpr std::string_view kTarget = "app_lib::config";
+
+std::string os_error(int err) { return fmt::format("{} (os error {})", std::generic_category().message(err), err); }
+
+std::expected<std::string, std::string> read_text(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return std::unexpected(os_error(EISDIR));
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::unexpected(os_error(errno ? errno : EIO));
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) return std::unexpected(std::string("read failed"));
+    if (!text::is_valid_utf8(text)) return std::unexpected(std::string("stream did not contain valid UTF-8"));
+    return text;
+}
+
+std::expected<TessikConfig, std::string> parse(std::string_view text) {
+    auto doc = json::parse_document(text);
+    if (!doc) return std::unexpected(doc.error());
+    json::RecordReader r(*doc, doc->value, {}, "TessikConfig", {"server_url"});
+    TessikConfig config{r.text("server_url")};
+    if (!r.ok()) return std::unexpected(r.error());
+    return config;
+}
+}  // namespace
+
+TessikConfig TessikConfig::defaults(std::string_view builtin_server_url) {
+    return TessikConfig{std::string(builtin_server_url)};
+}
+
+std::filesystem::path TessikConfig::config_path() {
+    return dirs::data_dir().value_or(std::filesystem::path(".")) / "kelvarn" / "config.json";
+}
+
+TessikConfig TessikConfig::load(std::string_view builtin_server_url) {
+    TessikConfig result = defaults(builtin_server_url);
+    auto path = config_path();
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) {
+        if (auto text = read_text(path); !text) {
+            log::warn(kTarget, "Failed to read config.json: {}", text.error());
+        } else if (auto parsed = parse(*text); !parsed) {
+            log::warn(kTarget, "Failed to parse config.json: {}", parsed.error());
+        } else {
+            result = *parsed;
+        }
+    }
+    result.server_url = std::string(builtin_server_url);
+    save(result);
+    return result;
+}
+
+void TessikConfig::save(const TessikConfig& config) {
+    auto path = config_path();
+    std::error_code ec;
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+    files::write_atomic(path, json::pretty(json::Json(config)), 0644);
+}
+
+std::string without_trailing_slashes(std::string_view url) {
+    while (url.ends_with('/')) url.remove_suffix(1);
+    return std::string(url);
+}
+
+void to_json(json::Json& j, const TessikConfig& v) { j = json::Json{{"server_url", v.server_url}}; }
+
+}  // namespace app_lib::config

@@ -1,0 +1,33 @@
+#pragma once
+// The settings file kelvarn/config.json: the account server's base address. Every load puts the
+// built-in address back in place and rewrites the file, so the built-in address always applies.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "common/json.hpp"
+
+namespace app_lib::config {
+
+struct TessikConfig {
+    std::string server_url;
+
+    // The built-in settings; the built-in address is fixed at build time and handed in by the caller.
+    static TessikConfig defaults(std::string_view builtin_server_url);
+    // <per-user data directory or .>/kelvarn/config.json, worked out anew at each call.
+    static std::filesystem::path config_path();
+    // Reads the file (warning once when it cannot be read or parsed), then writes it back holding the
+    // built-in address and returns that. Never fails.
+    static TessikConfig load(std::string_view builtin_server_url);
+    // Writes the record whole; failures are silent.
+    static void save(const TessikConfig& config);
+
+    friend bool operator==(const TessikConfig&, const TessikConfig&) = default;
+};
+
+void to_json(json::Json& j, const TessikConfig& v);
+
+// The address with every trailing slash removed, so request paths can be appended with one slash.
+std::string without_trailing_slashes(std::string_view url);
+
+}  // namespace app_lib::config

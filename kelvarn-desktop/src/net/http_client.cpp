@@ -1,0 +1,108 @@
+#include "net/http_client.hpp"
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <mutex>
+
+namespace app_lib::net {
+
+namespace {
+
+struct Exchange {
+    std::string body;
+    std::size_t max_body;
+    bool too_large = false;
+};
+
+std::size_t collect(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* ex = static_cast<Exchange*>(user);
+    std::size_t n = size * count;
+    if (n > ex->max_body - ex->body.size()) {
+        ex->too_large = true;
+        return 0;  // aborts the transfer
+    }
+    ex->body.append(data, n);
+    return n;
+}
+
+// A URL the client can send to: parsable, and http or https.
+std::optional<Error> check_url(const std::string& url) {
+    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), curl_url_cleanup);
+    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK)
+        return Error{ErrorKind::Builder, std::nullopt};
+    char* scheme = nullptr;
+    if (curl_url_get(parsed.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK) return Error{ErrorKind::Builder, url};
+    std::string s = scheme;
+    curl_free(scheme);
+    if (s != "http" && s != "https") return Error{ErrorKind::Builder, url};
+    return std::nullopt;
+}
+
+std::expected<Response, Error> perform(const std::string& url, const std::string* post_body, const Options& options) {
+    static std::once_flag global_init;
+    std::call_once(global_init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+
+    if (auto bad = check_url(url)) return std::unexpected(*bad);
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+    if (!curl) return std::unexpected(Error{ErrorKind::Builder, std::nullopt});
+    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(nullptr, curl_slist_free_all);
+
+    Exchange ex{{}, options.max_body};
+    CURL* c = curl.get();
+    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(options.time_limit.count()));
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collect);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &ex);
+    if (post_body) {
+        headers.reset(curl_slist_append(nullptr, "Content-Type: application/json"));
+        headers.reset(curl_slist_append(headers.release(), "Expect:"));  // no 100-continue round trip
+        curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+        curl_easy_setopt(c, CURLOPT_POSTFIELDS, post_body->data());
+        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(post_body->size()));
+    }
+
+    CURLcode rc = curl_easy_perform(c);
+    long status = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    if (rc == CURLE_OK) return Response{status, std::move(ex.body)};
+    if (rc == CURLE_TOO_MANY_REDIRECTS) return std::unexpected(Error{ErrorKind::Redirect, url});
+    if (rc == CURLE_URL_MALFORMAT) return std::unexpected(Error{ErrorKind::Builder, std::nullopt});
+    // Once a reply has begun, a failure belongs to its body; a time-out counts as no reply at all.
+    bool reply_started = status != 0 || ex.too_large;
+    if (reply_started && rc != CURLE_OPERATION_TIMEDOUT) return std::unexpected(Error{ErrorKind::Body, url});
+    return std::unexpected(Error{ErrorKind::Request, url});
+}
+
+}  // namespace
+
+std::string Error::describe() const {
+    std::string text;
+    switch (kind) {
+        case ErrorKind::Builder: text = "builder error"; break;
+        case ErrorKind::Request: text = "error sending request"; break;
+        case ErrorKind::Redirect: text = "error following redirect"; break;
+        case ErrorKind::Body: text = "request or response body error"; break;
+        case ErrorKind::Decode: text = "error decoding response body"; break;
+    }
+    if (url) text += " for url (" + *url + ")";
+    return text;
+}
+
+std::expected<Response, Error> get(const std::string& url, const Options& options) {
+    return perform(url, nullptr, options);
+}
+
+std::expected<Response, Error> post_json(const std::string& url, std::string_view body, const Options& options) {
+    std::string copy(body);
+    return perform(url, &copy, options);
+}
+
+}  // namespace app_lib::net

@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include "auth/commands.hpp"
+#include "auth/user_store.hpp"
+#include "support/canned_server.hpp"
+#include "support/dev_server.hpp"
+#include "support/temp_home.hpp"
+
+namespace {
+
+using app_lib::auth::AuthState;
+using app_lib::auth::UserStore;
+using app_lib::json::Json;
+using kelvarn_test::CannedServer;
+using kelvarn_test::read_file;
+
+class AccountServerTest : public kelvarn_test::TempHome {
+protected:
+    Json users() const { return Json::parse(read_file(store_dir() / "users.json")); }
+    Json session() const { return Json::parse(read_file(store_dir() / "session.json")); }
+};
+
+TEST_F(AccountServerTest, SignUpThenSignInAgainstTheDevelopmentServer) {
+    kelvarn_test::DevAccountServer server;
+    {
+        UserStore store(server.base() + "//");  // trailing slashes make no difference
+        auto created = app_lib::auth::signup(store, "  Ada@Example.COM ", "correct horse", "  Ada  ", " Acme ");
+        EXPECT_TRUE(created.success) << created.message;
+        EXPECT_EQ(created.message, "Account created successfully");
+        ASSERT_TRUE(created.state.logged_in);
+        EXPECT_EQ(created.state.user->email, "ada@example.com");
+        EXPECT_EQ(created.state.user->name, "Ada");
+        EXPECT_EQ(created.state.user->company, "Acme");
+        EXPECT_EQ(session(), Json::array({*created.state.session_token, "ada@example.com"}));
+        EXPECT_EQ(users()["ada@example.com"]["password_hash"], "");  // the password is never kept here
+
+        auto again = app_lib::auth::signup(store, "ada@example.com", "another pw", "Ada", std::nullopt);
+        EXPECT_FALSE(again.success);
+        EXPECT_EQ(again.message, "An account with this email already exists");
+        EXPECT_EQ(again.state, created.state);
+    }
+    std::filesystem::remove_all(store_dir());
+    UserStore fresh(server.base());
+    auto refused = app_lib::auth::login(fresh, "ada@example.com", "wrong password");
+    EXPECT_EQ(refused.message, "Invalid email or password");
+    EXPECT_EQ(refused.state, AuthState::signed_out());
+    EXPECT_FALSE(std::filesystem::exists(store_dir() / "users.json"));
+
+    auto in = app_lib::auth::login(fresh, " ADA@example.com", "correct horse");
+    EXPECT_TRUE(in.success);
+    EXPECT_EQ(in.message, "Logged in successfully");
+    EXPECT_EQ(in.state.user->name, "Ada");
+    EXPECT_EQ(in.state.user->company, std::nullopt);
+
+    // A failed sign-in leaves the signed-in user signed in.
+    auto other = app_lib::auth::login(fresh, "eve@example.com", "whatever1");
+    EXPECT_EQ(other.message, "Invalid email or password");
+    EXPECT_EQ(other.state, in.state);
+}
+
+TEST_F(AccountServerTest, UnreachableAndUnreadableServers) {
+    kelvarn_test::DevAccountServer server;
+    UserStore unreachable("http://127.0.0.1:1/api");
+    auto down = app_lib::auth::login(unreachable, "a@b.c", "pw");
+    EXPECT_FALSE(down.success);
+    EXPECT_EQ(down.message, "Cannot reach server: error sending request for url (http://127.0.0.1:1/api/auth/login)");
+    EXPECT_EQ(down.state, AuthState::signed_out());
+
+    UserStore wrong_base(server.origin());  // answers 404 with an HTML page
+    auto html = app_lib::auth::signup(wrong_base, "a@b.c", "password1", "A", std::nullopt);
+    EXPECT_EQ(html.message, "Invalid server response: error decoding response body");
+
+    UserStore not_a_url("not a url");
+    EXPECT_EQ(app_lib::auth::login(not_a_url, "a@b.c", "pw").message, "Cannot reach server: builder error");
+}
+
+struct ReplyCase {
+    const char* name;
+    bool signup;
+    int status;
+    std::string reply;
+    std::string message;
+    std::string stored_email;  // empty when nothing may be stored
+    std::string stored_name;
+    friend void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ServerReplyCases : public AccountServerTest, public ::testing::WithParamInterface<ReplyCase> {};
+
+TEST_P(ServerReplyCases, TheReplyBodyDecides) {
+    const ReplyCase& c = GetParam();
+    CannedServer server(CannedServer::response(c.status, c.reply));
+    UserStore store(server.url("/api"));
+    auto result = c.signup ? store.signup(" New@Example.com ", " pw ", "  Typed Name ", "  ")
+                           : store.login(" New@Example.com ", " pw ");
+    EXPECT_EQ(result.message, c.message);
+    if (c.stored_email.empty()) {
+        EXPECT_FALSE(result.success);
+        EXPECT_FALSE(std::filesystem::exists(store_dir() / "users.json"));
+        return;
+    }
+    EXPECT_TRUE(result.success);
+    EXPECT_EQ(result.state.user->email, c.stored_email);
+    EXPECT_EQ(result.state.user->name, c.stored_name);
+    EXPECT_EQ(result.state.user->company, std::nullopt);
+    EXPECT_EQ(session()[1], c.stored_email);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, ServerReplyCases,
+    ::testing::Values(
+        ReplyCase{"LoginWithoutEmailOrName", false, 200, R"({"success":true,"message":"hi"})",
+                  "Logged in successfully", "new@example.com", ""},
+        ReplyCase{"EmailAsTheServerHoldsIt", false, 200, R"({"success":true,"message":"","email":"New@EXAMPLE.com ","name":"N","extra":[1]})",
+                  "Logged in successfully", "New@EXAMPLE.com ", "N"},
+        ReplyCase{"SignupNameAbsent", true, 200, R"({"success":true,"message":"","name":null})",
+                  "Account created successfully", "new@example.com", "Typed Name"},
+        ReplyCase{"SignupNameEmpty", true, 200, R"({"success":true,"message":"","name":""})",
+                  "Account created successfully", "new@example.com", ""},
+        ReplyCase{"RefusedWith401", false, 401, R"({"success":false,"message":"Account locked"})", "Account locked", "", ""},
+        ReplyCase{"SuccessWith500", false, 500, R"({"success":true,"message":"x"})", "Logged in successfully",
+                  "new@example.com", ""},
+        ReplyCase{"NoMessage", false, 200, R"({"success":true})", "Invalid server response: error decoding response body", "", ""},
+        ReplyCase{"SuccessAsText", false, 200, R"({"success":"true","message":"x"})",
+                  "Invalid server response: error decoding response body", "", ""},
+        ReplyCase{"SuccessTwice", false, 200, R"({"success":false,"success":true,"message":"x"})",
+                  "Invalid server response: error decoding response body", "", ""},
+        ReplyCase{"TrailingText", false, 200, R"({"success":true,"message":"x"} more)",
+                  "Invalid server response: error decoding response body", "", ""},
+        ReplyCase{"HtmlError", true, 500, "<html>oops</html>", "Invalid server response: error decoding response body", "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AccountServerTest, RequestBodiesAreNormalisedAndKeyOrdered) {
+    CannedServer server(CannedServer::response(200, R"({"success":false,"message":"no"})"));
+    UserStore store(server.url("/api/"));
+    store.signup(" Ada@Example.COM ", " secret ", "  Ada ", "  ");
+    store.signup("b@c.d", "pw", "B", " Acme ");
+    store.login("\u00c4@X.org", " pw ");
+    auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    auto body = [](const std::string& r) { return r.substr(r.find("\r\n\r\n") + 4); };
+    EXPECT_TRUE(requests[0].starts_with("POST /api/auth/signup HTTP/1.1"));
+    EXPECT_EQ(body(requests[0]), R"({"email":"ada@example.com","name":"Ada","password":" secret "})");
+    EXPECT_EQ(body(requests[1]), R"({"company":"Acme","email":"b@c.d","name":"B","password":"pw"})");
+    EXPECT_TRUE(requests[2].starts_with("POST /api/auth/login HTTP/1.1"));
+    EXPECT_EQ(body(requests[2]), "{\"email\":\"\u00e4@x.org\",\"password\":\" pw \"}");
+}
+
+TEST_F(AccountServerTest, SignInAgainKeepsTheLocalRecordAndMakesANewToken) {
+    CannedServer server(CannedServer::response(200, R"({"success":true,"message":"","name":"Renamed"})"));
+    UserStore store(server.url("/api"));
+    store.cache_user("ada@example.com", "Ada", "Acme");
+    auto before = store.oauth_login("ada@example.com", "", "");
+    auto after = store.login("ada@example.com", "pw");
+    EXPECT_EQ(after.state.user->id, before.state.user->id);
+    EXPECT_EQ(after.state.user->company, "Acme");
+    EXPECT_EQ(after.state.user->created_at, before.state.user->created_at);
+    EXPECT_EQ(after.state.user->name, "Renamed");
+    EXPECT_NE(after.state.session_token, before.state.session_token);
+}
+
+}  // namespace

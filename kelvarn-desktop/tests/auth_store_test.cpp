@@ -1,0 +1,333 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <regex>
+
+#include <fmt/format.h>
+
+#include "auth/commands.hpp"
+#include "auth/ids.hpp"
+#include "auth/user_store.hpp"
+#include "common/text.hpp"
+#include "support/temp_home.hpp"
+
+namespace {
+
+using app_lib::auth::AuthResult;
+using app_lib::auth::AuthState;
+using app_lib::auth::UserStore;
+using app_lib::json::Json;
+using kelvarn_test::read_file;
+using kelvarn_test::write_file;
+
+constexpr std::string_view kBuiltin = "https://accounts.kelvarn.invalid/api";
+
+std::string record(std::string_view email, std::string_view extra = "") {
+    return fmt::format(R"({{"id":"0f8fad5b-d9cb-469f-a165-70867728950e","email":"{}","name":"Ada","company":"Acme",)"
+                       R"("password_hash":"","password_salt":"","created_at":"2025-01-02T03:04:05+00:00",)"
+                       R"("endpoints":0,"team_size":3,"failed_attempts":0,"locked_until":null{}}})",
+                       email, extra);
+}
+
+mode_t mode_of(const std::filesystem::path& p) {
+    struct stat st{};
+    stat(p.c_str(), &st);
+    return st.st_mode & 0777;
+}
+
+class StoreTest : public kelvarn_test::TempHome {
+protected:
+    std::filesystem::path users_file() const { return store_dir() / "users.json"; }
+    std::filesystem::path session_file() const { return store_dir() / "session.json"; }
+    Json users_json() const { return Json::parse(read_file(users_file())); }
+    // A store whose users.json holds `users` and whose session names a@b.c.
+    std::unique_ptr<UserStore> open_with(std::string_view users) {
+        write_file(users_file(), users);
+        write_file(session_file(), R"(["tok","a@b.c"])");
+        return std::make_unique<UserStore>(kBuiltin);
+    }
+    std::vector<std::filesystem::path> moved_aside() const {
+        std::vector<std::filesystem::path> out;
+        for (auto& e : std::filesystem::directory_iterator(store_dir()))
+            if (e.path().filename().string().starts_with("users.json.unreadable-")) out.push_back(e.path());
+        return out;
+    }
+};
+
+TEST_F(StoreTest, FirstStartMakesAnOwnerOnlyDirectoryAndNoFiles) {
+    UserStore store(kBuiltin);
+    EXPECT_EQ(store.data_dir(), store_dir());
+    EXPECT_EQ(mode_of(store_dir()), 0700u);
+    EXPECT_EQ(store.get_auth_state(), AuthState::signed_out());
+    EXPECT_EQ(store.get_session_email(), std::nullopt);
+    EXPECT_FALSE(std::filesystem::exists(users_file()));
+    EXPECT_FALSE(std::filesystem::exists(session_file()));
+    EXPECT_EQ(store.server_url(), kBuiltin);
+    EXPECT_TRUE(std::filesystem::exists(config_file()));
+}
+
+TEST_F(StoreTest, SavedFilesHaveTheirExactFormAndAreOwnerOnly) {
+    UserStore store(kBuiltin);
+    auto result = store.oauth_login("a@b.c", "Ada", "GitHub");
+    ASSERT_TRUE(result.success);
+    const auto& token = *result.state.session_token;
+    EXPECT_EQ(read_file(session_file()), "[\"" + token + "\",\"a@b.c\"]");
+    const auto& u = *result.state.user;
+    EXPECT_EQ(read_file(users_file()), fmt::format(R"({{
+  "a@b.c": {{
+    "id": "{}",
+    "email": "a@b.c",
+    "name": "Ada",
+    "company": null,
+    "password_hash": "oauth:github",
+    "password_salt": "",
+    "created_at": "{}",
+    "endpoints": 0,
+    "team_size": 1,
+    "failed_attempts": 0,
+    "locked_until": null
+  }}
+}})",
+                                                   u.id, u.created_at));
+    EXPECT_EQ(mode_of(users_file()), 0600u);
+    EXPECT_EQ(mode_of(session_file()), 0600u);
+    EXPECT_EQ(app_lib::json::compact(Json(result)),
+              fmt::format(R"({{"success":true,"message":"Signed in with GitHub","state":{{"logged_in":true,"user":)"
+                          R"({{"id":"{}","email":"a@b.c","name":"Ada","company":null,"created_at":"{}","endpoints":0,)"
+                          R"("team_size":1}},"session_token":"{}"}}}})",
+                          u.id, u.created_at, token));
+    // Only the two files (and no temporary leftovers) are in the directory.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(store_dir()), {}), 2);
+
+    store.logout();
+    EXPECT_EQ(read_file(session_file()), "null");
+    UserStore reopened(kBuiltin);
+    EXPECT_EQ(reopened.get_session_email(), std::nullopt);
+    EXPECT_EQ(reopened.oauth_login("a@b.c", "", "").state.user->id, u.id);  // the account survived
+}
+
+TEST_F(StoreTest, ExistingDirectoryIsTightenedToOwnerOnly) {
+    std::filesystem::create_directories(store_dir());
+    chmod(store_dir().c_str(), 0755);
+    UserStore store(kBuiltin);
+    EXPECT_EQ(mode_of(store_dir()), 0700u);
+}
+
+struct UsersCase {
+    const char* name;
+    std::string content;
+    bool readable;
+    std::string signed_in_name;  // of a@b.c, when readable
+    friend void PrintTo(const UsersCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class UsersFileCases : public StoreTest, public ::testing::WithParamInterface<UsersCase> {};
+
+TEST_P(UsersFileCases, ReadsTheAccountsOrMovesTheFileAside) {
+    const UsersCase& c = GetParam();
+    auto store = open_with(c.content);
+    auto state = store->get_auth_state();
+    if (c.readable) {
+        ASSERT_TRUE(state.logged_in);
+        EXPECT_EQ(state.user->name, c.signed_in_name);
+        EXPECT_TRUE(moved_aside().empty());
+        EXPECT_EQ(read_file(users_file()), c.content);  // untouched until a save
+        return;
+    }
+    EXPECT_EQ(state, AuthState::signed_out());
+    auto aside = moved_aside();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_TRUE(std::regex_match(aside[0].filename().string(),
+                                 std::regex(R"(users\.json\.unreadable-\d{8}T\d{6}Z)")));
+    EXPECT_EQ(read_file(aside[0]), c.content);
+    // The next save writes the accounts in memory without destroying the unreadable file.
+    store->cache_user("new@b.c", "New", std::nullopt);
+    EXPECT_EQ(users_json().size(), 1u);
+    EXPECT_TRUE(users_json().contains("new@b.c"));
+    EXPECT_EQ(read_file(aside[0]), c.content);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, UsersFileCases,
+    ::testing::Values(
+        UsersCase{"Valid", "{\"a@b.c\":" + record("a@b.c") + "}", true, "Ada"},
+        UsersCase{"ExtraMember", "{\"a@b.c\":" + record("a@b.c", R"(,"role":{"x":[1]})") + "}", true, "Ada"},
+        UsersCase{"LaterKeyWins",
+                  "{\"a@b.c\":" + record("a@b.c") + ",\"a@b.c\":" +
+                      std::regex_replace(record("a@b.c"), std::regex("\"Ada\""), "\"Later\"") + "}",
+                  true, "Later"},
+        UsersCase{"CompanyAbsent",
+                  "{\"a@b.c\":" + std::regex_replace(record("a@b.c"), std::regex(R"("company":"Acme",)"), "") + "}",
+                  true, "Ada"},
+        UsersCase{"MissingFailedAttempts",
+                  "{\"a@b.c\":" + std::regex_replace(record("a@b.c"), std::regex(R"("failed_attempts":0,)"), "") + "}",
+                  false, ""},
+        UsersCase{"NegativeEndpoints",
+                  "{\"a@b.c\":" + std::regex_replace(record("a@b.c"), std::regex(R"("endpoints":0)"), R"("endpoints":-1)") + "}",
+                  false, ""},
+        UsersCase{"FractionalEndpoints",
+                  "{\"a@b.c\":" + std::regex_replace(record("a@b.c"), std::regex(R"("endpoints":0)"), R"("endpoints":1.5)") + "}",
+                  false, ""},
+        UsersCase{"FailedAttemptsBeyond32Bits",
+                  "{\"a@b.c\":" + std::regex_replace(record("a@b.c"), std::regex(R"("failed_attempts":0)"), R"("failed_attempts":4294967296)") + "}",
+                  false, ""},
+        UsersCase{"MemberNamedTwice", "{\"a@b.c\":" + record("a@b.c", R"(,"name":"Twice")") + "}", false, ""},
+        UsersCase{"NotAnObject", "[]", false, ""},
+        UsersCase{"NotJson", "{\"a@b.c\":", false, ""},
+        UsersCase{"NotUtf8", "{\"a@b.c\":" + record("a@b.c") + "}\xff", false, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StoreTest, CompanyNullAndAbsentBothReadAsNoneAndAreWrittenAsNull) {
+    auto store = open_with("{\"a@b.c\":" + std::regex_replace(record("a@b.c"), std::regex(R"("Acme")"), "null") + "}");
+    EXPECT_EQ(store->get_auth_state().user->company, std::nullopt);
+    store->save_users();
+    EXPECT_TRUE(users_json()["a@b.c"]["company"].is_null());
+    EXPECT_FALSE(users_json()["a@b.c"].contains("role"));
+}
+
+TEST_F(StoreTest, SessionFileForms) {
+    const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+        {"null", std::nullopt},
+        {R"(["tok"])", std::nullopt},
+        {R"(["tok","a@b.c","x"])", std::nullopt},
+        {R"({"token":"tok","email":"a@b.c"})", std::nullopt},
+        {R"(["tok",5])", std::nullopt},
+        {" [\"tok\", \"a@b.c\"]\n", "a@b.c"},
+    };
+    for (const auto& [content, email] : cases) {
+        write_file(session_file(), content);
+        UserStore store(kBuiltin);
+        EXPECT_EQ(store.get_session_email(), email) << content;
+        EXPECT_EQ(read_file(session_file()), content);  // never rewritten by reading
+    }
+}
+
+TEST_F(StoreTest, ServerUrlDropsEveryTrailingSlash) {
+    UserStore store("https://accounts.kelvarn.invalid/api///");
+    EXPECT_EQ(store.server_url(), "https://accounts.kelvarn.invalid/api");
+}
+
+TEST_F(StoreTest, SessionWithoutItsAccountReadsSignedOutAndIsKept) {
+    auto store = open_with("{}");
+    EXPECT_EQ(app_lib::auth::get_auth_state(*store), AuthState::signed_out());
+    EXPECT_EQ(store->get_session_email(), "a@b.c");
+    auto result = app_lib::auth::update_profile(*store, "Bob", std::nullopt);
+    EXPECT_EQ(result, (AuthResult{false, "Not logged in", AuthState::signed_out()}));
+    EXPECT_EQ(read_file(users_file()), "{}");
+    EXPECT_EQ(read_file(session_file()), R"(["tok","a@b.c"])");
+}
+
+TEST_F(StoreTest, UpdateProfileWithoutSessionWritesNothing) {
+    UserStore store(kBuiltin);
+    auto result = store.update_profile("Bob", "Co");
+    EXPECT_EQ(result, (AuthResult{false, "Not logged in", AuthState::signed_out()}));
+    EXPECT_FALSE(std::filesystem::exists(users_file()));
+}
+
+TEST_F(StoreTest, UpdateProfileTrimsAndKeepsWhatIsNotGiven) {
+    auto store = open_with("{\"a@b.c\":" + record("a@b.c") + "}");
+    struct Step {
+        std::optional<std::string> name, company;
+        std::string want_name;
+        std::optional<std::string> want_company;
+    };
+    const std::vector<Step> steps = {
+        {"  Grace Hopper \u00a0", std::nullopt, "Grace Hopper", "Acme"},
+        {" \t\u3000", " Navy ", "Grace Hopper", "Navy"},
+        {"", std::nullopt, "Grace Hopper", "Navy"},
+        {std::nullopt, "   ", "Grace Hopper", std::nullopt},
+        {std::nullopt, "Yale", "Grace Hopper", "Yale"},
+        {std::nullopt, "", "Grace Hopper", std::nullopt},
+    };
+    for (const auto& s : steps) {
+        std::filesystem::remove(users_file());
+        auto result = store->update_profile(s.name, s.company);
+        EXPECT_TRUE(result.success);
+        EXPECT_EQ(result.message, "Profile updated");
+        EXPECT_EQ(result.state.user->name, s.want_name);
+        EXPECT_EQ(result.state.user->company, s.want_company);
+        auto saved = users_json()["a@b.c"];  // written every time, also when nothing changed
+        EXPECT_EQ(saved["name"], s.want_name);
+        EXPECT_EQ(saved["company"], s.want_company ? Json(*s.want_company) : Json(nullptr));
+        EXPECT_EQ(saved["team_size"], 3);
+    }
+    std::filesystem::remove(users_file());
+    EXPECT_TRUE(store->update_profile(std::nullopt, std::nullopt).success);
+    EXPECT_TRUE(std::filesystem::exists(users_file()));
+}
+
+TEST_F(StoreTest, LogoutWhileSignedOutStillWritesNull) {
+    UserStore store(kBuiltin);
+    EXPECT_EQ(app_lib::auth::logout(store), AuthState::signed_out());
+    EXPECT_EQ(read_file(session_file()), "null");
+}
+
+TEST_F(StoreTest, CacheUserKeepsKnownRecordsAndMakesNewOnes) {
+    auto store = open_with("{\"a@b.c\":" + record("a@b.c") + "}");
+    auto before = users_json()["a@b.c"];
+    store->cache_user("a@b.c", "", "Other");
+    EXPECT_EQ(users_json()["a@b.c"], before);  // rewritten, unchanged
+    store->cache_user("a@b.c", "  Spaced  ", "Other");
+    EXPECT_EQ(users_json()["a@b.c"]["name"], "  Spaced  ");
+    EXPECT_EQ(users_json()["a@b.c"]["company"], "Acme");
+    EXPECT_EQ(users_json()["a@b.c"]["id"], before["id"]);
+
+    store->cache_user("A@b.c", "", " \t ");
+    store->cache_user("new@b.c", "New", "  Initech ");
+    auto all = users_json();
+    ASSERT_EQ(all.size(), 3u);  // keys compare exactly: A@b.c is another account
+    EXPECT_EQ(all["A@b.c"]["name"], "");
+    EXPECT_TRUE(all["A@b.c"]["company"].is_null());
+    EXPECT_EQ(all["new@b.c"]["company"], "Initech");
+    EXPECT_EQ(all["new@b.c"]["password_hash"], "");
+    EXPECT_EQ(all["new@b.c"]["team_size"], 1);
+    EXPECT_NE(all["new@b.c"]["id"], all["A@b.c"]["id"]);
+    EXPECT_TRUE(std::regex_match(all["new@b.c"]["id"].get<std::string>(),
+                                 std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")));
+}
+
+TEST_F(StoreTest, SaveIntoARemovedDirectoryFailsSilentlyAndMemoryKeepsTheChange) {
+    UserStore store(kBuiltin);
+    std::filesystem::remove_all(store_dir());
+    auto result = store.oauth_login("a@b.c", "Ada", "Google");
+    EXPECT_TRUE(result.state.logged_in);
+    EXPECT_FALSE(std::filesystem::exists(store_dir()));
+    EXPECT_EQ(store.get_auth_state().user->name, "Ada");
+}
+
+TEST_F(StoreTest, ProviderSignInFindsTheAccountByNormalisedEmail) {
+    UserStore store(kBuiltin);
+    auto first = store.oauth_login("  \u00c4DA@Example.COM\u3000", "  Ada L ", "GitHub");
+    EXPECT_EQ(first.message, "Signed in with GitHub");
+    EXPECT_EQ(first.state.user->email, "\u00e4da@example.com");
+    EXPECT_EQ(first.state.user->name, "Ada L");
+    EXPECT_EQ(users_json()["\u00e4da@example.com"]["password_hash"], "oauth:github");
+
+    auto again = store.oauth_login("\u00e4da@EXAMPLE.com", "Someone Else", "");
+    EXPECT_EQ(again.message, "Signed in with ");
+    EXPECT_EQ(again.state.user, first.state.user);  // the account stays unchanged
+    EXPECT_NE(again.state.session_token, first.state.session_token);
+    EXPECT_EQ(users_json().size(), 1u);
+}
+
+TEST(TextHelpers, TrimAndLowerCaseFollowUnicode) {
+    using app_lib::text::to_lower;
+    using app_lib::text::trim;
+    EXPECT_EQ(trim("\u2003\t a b \u00a0\u3000"), "a b");
+    EXPECT_EQ(trim(" \u200b "), "\u200b");  // zero-width space is not White_Space
+    EXPECT_EQ(trim("   "), "");
+    EXPECT_EQ(to_lower("ÀÉÎ ΣΑΣ İ ẞ Ǆ"), "àéî σας i\u0307 ß ǆ");
+    EXPECT_EQ(to_lower("Ada@Example.COM"), "ada@example.com");
+}
+
+TEST(Timestamps, Rfc3339UsesTheFewestFractionDigits) {
+    using namespace std::chrono;
+    sys_seconds base = sys_days{2025y / 1 / 2} + 3h + 4min + 5s;
+    EXPECT_EQ(app_lib::auth::rfc3339(base), "2025-01-02T03:04:05+00:00");
+    EXPECT_EQ(app_lib::auth::rfc3339(base + 120ms), "2025-01-02T03:04:05.120+00:00");
+    EXPECT_EQ(app_lib::auth::rfc3339(base + 1500us), "2025-01-02T03:04:05.001500+00:00");
+    EXPECT_EQ(app_lib::auth::rfc3339(base + 7ns), "2025-01-02T03:04:05.000000007+00:00");
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "net/http_client.hpp"
+#include "support/canned_server.hpp"
+
+namespace {
+
+using app_lib::net::ErrorKind;
+using kelvarn_test::CannedServer;
+
+TEST(HttpClient, PostSendsJsonContentTypeAndNoUserAgentAndIgnoresTheStatus) {
+    CannedServer server(CannedServer::response(500, R"({"ok":1})"));
+    auto reply = app_lib::net::post_json(server.url("/api/auth/login"), R"({"email":"a@b.c"})");
+    ASSERT_TRUE(reply.has_value()) << reply.error().describe();
+    EXPECT_EQ(reply->status, 500);
+    EXPECT_EQ(reply->body, R"({"ok":1})");
+    auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    const std::string& r = requests[0];
+    EXPECT_TRUE(r.starts_with("POST /api/auth/login HTTP/1.1\r\n")) << r;
+    EXPECT_NE(r.find("\r\nContent-Type: application/json\r\n"), std::string::npos) << r;
+    EXPECT_EQ(r.find("User-Agent"), std::string::npos) << r;
+    EXPECT_EQ(r.find("Expect:"), std::string::npos) << r;
+    EXPECT_TRUE(r.ends_with("\r\n\r\n{\"email\":\"a@b.c\"}")) << r;
+}
+
+TEST(HttpClient, GetSendsOnlyTheDefaultAcceptHeader) {
+    CannedServer server(CannedServer::response(200, "{}"));
+    ASSERT_TRUE(app_lib::net::get(server.url("/version.json")).has_value());
+    const std::string r = server.requests().at(0);
+    EXPECT_TRUE(r.starts_with("GET /version.json HTTP/1.1\r\n")) << r;
+    EXPECT_NE(r.find("\r\nAccept: */*\r\n"), std::string::npos) << r;
+    EXPECT_EQ(r.find("User-Agent"), std::string::npos) << r;
+}
+
+TEST(HttpClient, ErrorDescriptionsNameTheKindAndTheAddress) {
+    std::string unreachable = "http://127.0.0.1:1/api/auth/login";
+    auto refused = app_lib::net::get(unreachable);
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error().describe(), "error sending request for url (" + unreachable + ")");
+
+    auto bad = app_lib::net::get("not a url");
+    ASSERT_FALSE(bad.has_value());
+    EXPECT_EQ(bad.error().describe(), "builder error");
+
+    auto scheme = app_lib::net::get("file:///etc/passwd");
+    ASSERT_FALSE(scheme.has_value());
+    EXPECT_EQ(scheme.error().kind, ErrorKind::Builder);
+
+    EXPECT_EQ(app_lib::net::decode_error().describe(), "error decoding response body");
+}
+
+TEST(HttpClient, SilentServerRunsIntoTheTimeLimitAsASendingError) {
+    CannedServer silent("", /*stall=*/true);
+    app_lib::net::Options options;
+    options.time_limit = std::chrono::milliseconds(300);
+    auto reply = app_lib::net::post_json(silent.url("/api/auth/login"), "{}", options);
+    ASSERT_FALSE(reply.has_value());
+    EXPECT_EQ(reply.error().describe(), "error sending request for url (" + silent.url("/api/auth/login") + ")");
+}
+
+TEST(HttpClient, BodyBeyondTheBoundIsABodyError) {
+    CannedServer server(CannedServer::response(200, std::string(2000, 'x')));
+    app_lib::net::Options options;
+    options.max_body = 1000;
+    auto reply = app_lib::net::get(server.url("/version.json"), options);
+    ASSERT_FALSE(reply.has_value());
+    EXPECT_EQ(reply.error().describe(), "request or response body error for url (" + server.url("/version.json") + ")");
+    options.max_body = 2000;
+    EXPECT_TRUE(app_lib::net::get(server.url("/version.json"), options).has_value());
+}
+
+TEST(HttpClient, EndlessRedirectsAreARedirectError) {
+    CannedServer redirecting("HTTP/1.1 302 Found\r\nLocation: /again\r\nContent-Length: 0\r\n\r\n");
+    auto reply = app_lib::net::get(redirecting.url("/version.json"));
+    ASSERT_FALSE(reply.has_value());
+    EXPECT_EQ(reply.error().describe(), "error following redirect for url (" + redirecting.url("/version.json") + ")");
+    EXPECT_EQ(redirecting.requests().size(), 11u);  // the request and ten redirects
+}
+
+}  // namespace
