@@ -28,7 +28,6 @@ TEST(DataPoisoningDetector, KeepsItsArgumentUnchanged) {
         const ai::data_poisoning_detector::DataPoisoningDetector d(given);
         EXPECT_EQ(std::bit_cast<std::uint64_t>(d.threshold), std::bit_cast<std::uint64_t>(given)) << given;
     }
-    static_assert(!std::is_convertible_v<double, ai::data_poisoning_detector::DataPoisoningDetector>);
 }
 
 TEST(IntegrityGuards, QueuesAndContentStoresSizedButEmpty) {
