@@ -1,0 +1,70 @@
+#pragma once
+// The holders that the prompt, poisoning and reasoning guards build alike: a text cache of counts,
+// a score history, a bounded map of tracked items, a change log, content-deduplicating stores and
+// bounded queues. Plain types are kept without a lock and never touched after construction.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include <tessik_core/dedup.hpp>
+#include <tessik_core/differential.hpp>
+#include <tessik_core/kit/holders.hpp>
+#include <tessik_core/kit/module.hpp>
+#include <tessik_core/pruning.hpp>
+#include <tessik_core/ring_queue.hpp>
+
+#include "tessik_ai/types.hpp"
+
+namespace tessik_ai::guard_holders {
+
+namespace kit = tessik_core::kit;
+
+using TextCache = kit::Cache<std::string, std::uint64_t>;
+
+// A history of scores: 8 levels of 64 checkpoints, no merge.
+struct ScoreHistory : kit::History<double> {
+    static constexpr std::uint32_t levels = 8;
+    static constexpr std::size_t level_capacity = 64;
+    ScoreHistory() : kit::History<double>(levels, level_capacity) {}
+};
+
+// What a guard tracks per key: the subject, where it came from and how it was judged, with counts.
+struct TrackedItem {
+    std::string subject;
+    std::string source;
+    std::string verdict;
+    std::int64_t first_seen = 0;
+    std::uint64_t hits = 0;
+};
+
+// Up to 5,000 tracked items, kept however old they are.
+struct TrackedItems : tessik_core::PruningMap<std::string, TrackedItem> {
+    static constexpr std::size_t limit = 5'000;
+    TrackedItems() : PruningMap(limit, std::nullopt) {}
+};
+
+using ChangeLog = tessik_core::DifferentialStore<std::string, std::string>;
+
+// One copy of each distinct content, keyed by text, sized for `capacity` keys.
+struct ContentStore : kit::Locked<tessik_core::DedupStore<std::string, kit::Blob>> {
+    using Store = tessik_core::DedupStore<std::string, kit::Blob>;
+    explicit ContentStore(std::size_t capacity) : Locked(Store::with_capacity(capacity)) {}
+};
+
+// A bounded double-ended queue behind its own lock, sized for its entries when first used.
+template <typename T>
+using Queue = kit::Locked<tessik_core::RingQueue<T>>;
+
+// Queue entries: a key with the time it was seen, and with a score.
+struct TimedEntry {
+    std::string key;
+    std::int64_t timestamp = 0;
+};
+struct ScoredEntry {
+    std::string key;
+    std::int64_t timestamp = 0;
+    double score = 0.0;
+};
+
+}  // namespace tessik_ai::guard_holders
