@@ -1,0 +1,113 @@
+#include "tessik_ai/agent_cost_monitor.hpp"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace tessik_ai::agent_cost_monitor {
+namespace {
+
+struct PriceRow {
+    std::string_view model;
+    std::string_view provider;
+    double input;
+    double output;
+    std::optional<double> cached_input;
+};
+constexpr std::nullopt_t kNone = std::nullopt;
+
+constexpr std::array<PriceRow, 29> kPrices{{
+    {"gpt-4o", "openai", 2.5, 10.0, 1.25},
+    {"gpt-4o-mini", "openai", 0.15, 0.6, 0.075},
+    {"gpt-4-turbo", "openai", 10.0, 30.0, kNone},
+    {"gpt-4", "openai", 30.0, 60.0, kNone},
+    {"gpt-3.5-turbo", "openai", 0.5, 1.5, kNone},
+    {"o1", "openai", 15.0, 60.0, 7.5},
+    {"o1-mini", "openai", 3.0, 12.0, 1.5},
+    {"o3-mini", "openai", 1.1, 4.4, 0.55},
+    {"claude-sonnet-4-20250514", "anthropic", 3.0, 15.0, 0.3},
+    {"claude-3.5-sonnet", "anthropic", 3.0, 15.0, 0.3},
+    {"claude-3.5-haiku", "anthropic", 0.8, 4.0, 0.08},
+    {"claude-3-opus", "anthropic", 15.0, 75.0, 1.5},
+    {"claude-3-haiku", "anthropic", 0.25, 1.25, 0.03},
+    {"gemini-2.5-pro", "google", 1.25, 10.0, 0.315},
+    {"gemini-2.5-flash", "google", 0.15, 0.6, 0.0375},
+    {"gemini-2.0-flash", "google", 0.1, 0.4, 0.025},
+    {"gemini-1.5-pro", "google", 1.25, 5.0, 0.315},
+    {"mistral-large", "mistral", 2.0, 6.0, kNone},
+    {"mistral-small", "mistral", 0.2, 0.6, kNone},
+    {"codestral", "mistral", 0.3, 0.9, kNone},
+    {"command-r-plus", "cohere", 2.5, 10.0, kNone},
+    {"command-r", "cohere", 0.15, 0.6, kNone},
+    {"llama-3.1-405b", "meta", 3.0, 3.0, kNone},
+    {"llama-3.1-70b", "meta", 0.35, 0.4, kNone},
+    {"llama-3.1-8b", "meta", 0.05, 0.08, kNone},
+    {"deepseek-v3", "deepseek", 0.27, 1.1, 0.07},
+    {"deepseek-r1", "deepseek", 0.55, 2.19, 0.14},
+    {"grok-3", "xai", 3.0, 15.0, kNone},
+    {"grok-3-mini", "xai", 0.3, 0.5, kNone},
+}};
+
+void add_costs(kit::Map<std::string, double>& into, const kit::Map<std::string, double>& from) {
+    for (const auto& [key, cost] : from) into[key] += cost;
+}
+
+// 0 stands for "no timestamp yet"; any other value, negative ones included, is a real instant.
+std::int64_t earlier(std::int64_t a, std::int64_t b) {
+    if (a == 0) return b;
+    if (b == 0) return a;
+    return std::min(a, b);
+}
+
+}  // namespace
+
+void fold_usage(CostStats& stats, std::span<const UsageEvent> batch) {
+    for (const auto& e : batch) {
+        if (!e.succeeded) stats.failed_events += 1;
+        // An event without a timestamp must not wipe out the earliest one already seen.
+        if (e.timestamp != 0) stats.earliest = earlier(stats.earliest, e.timestamp);
+        stats.latest = std::max(stats.latest, e.timestamp);
+        stats.input_tokens += e.input_tokens;  // unsigned: wraps
+        stats.output_tokens += e.output_tokens;
+        stats.cached_tokens += e.cached_tokens;
+    }
+    stats.events += batch.size();
+}
+
+CostStats merge_stats(const CostStats& first, const CostStats& second) {
+    CostStats out = second;
+    out.total_cost = first.total_cost + second.total_cost;
+    out.input_tokens = first.input_tokens + second.input_tokens;
+    out.output_tokens = first.output_tokens + second.output_tokens;
+    out.cached_tokens = first.cached_tokens + second.cached_tokens;
+    out.events = first.events + second.events;
+    out.failed_events = first.failed_events + second.failed_events;
+    add_costs(out.cost_by_agent, first.cost_by_agent);
+    add_costs(out.cost_by_model, first.cost_by_model);
+    add_costs(out.cost_by_provider, first.cost_by_provider);
+    out.earliest = earlier(first.earliest, second.earliest);
+    out.latest = std::max(first.latest, second.latest);
+    return out;
+}
+
+std::vector<ModelPricing> built_in_prices() {
+    std::vector<ModelPricing> rows;
+    rows.reserve(kPrices.size());
+    for (const auto& p : kPrices) {
+        rows.push_back({p.cached_input, std::string(p.model), std::string(p.provider), p.input, p.output});
+    }
+    return rows;
+}
+
+AgentCostMonitor::AgentCostMonitor() {
+    prices.write([](auto& map) {
+        auto rows = built_in_prices();
+        map.reserve(rows.size());
+        for (auto& row : rows) {
+            std::string key = row.model;
+            map.insert_or_assign(std::move(key), std::move(row));  // a repeated name would replace
+        }
+    });
+}
+
+}  // namespace tessik_ai::agent_cost_monitor
