@@ -4,31 +4,30 @@
 
 namespace app_lib::shell {
 
+WorkerPool::WorkerPool() : queue_(std::make_shared<Queue>()) {}
+
 void WorkerPool::spawn(Task task) {
     bool start_worker = false;
     {
-        std::lock_guard guard(lock_);
-        queue_.push_back(std::move(task));
-        if (idle_ >= queue_.size()) {
-            ready_.notify_one();
-        } else {
-            start_worker = true;
-        }
+        std::lock_guard guard(queue_->lock);
+        queue_->tasks.push_back(std::move(task));
+        if (queue_->idle >= queue_->tasks.size()) queue_->ready.notify_one();
+        else start_worker = true;
     }
-    // Workers live as long as the process; the pool is never torn down while tasks may run.
-    if (start_worker) std::thread([this] { work(); }).detach();
+    if (start_worker) std::thread(work, queue_).detach();
 }
 
-void WorkerPool::work() {
-    std::unique_lock guard(lock_);
+void WorkerPool::work(std::shared_ptr<Queue> queue) {
+    std::unique_lock guard(queue->lock);
     for (;;) {
-        ++idle_;
-        ready_.wait(guard, [this] { return !queue_.empty(); });
-        --idle_;
-        Task task = std::move(queue_.front());
-        queue_.pop_front();
+        ++queue->idle;
+        queue->ready.wait(guard, [&] { return !queue->tasks.empty(); });
+        --queue->idle;
+        Task task = std::move(queue->tasks.front());
+        queue->tasks.pop_front();
         guard.unlock();
         task();
+        task = nullptr;  // release what the task held before waiting again
         guard.lock();
     }
 }
