@@ -41,6 +41,7 @@ height=$(awk '/Height:/ {print $2}' <<<"$geometry")
 x=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$geometry")
 y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$geometry")
 [[ $width == 1280 && $height == 820 ]] || fail "window is ${width}x${height}, expected 1280x820"
+xprop -id "$wid" WM_NORMAL_HINTS | grep -q 'minimum size: 900 by 600' || fail "no minimum size of 900x600"
 
 log_file=$HOME/.local/state/com.kelvarn.desktop/Kelvarn.log
 [[ -f $log_file ]] || fail "no log file at $log_file"
