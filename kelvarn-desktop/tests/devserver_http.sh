@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Drives kelvarn-devserver over HTTP: the listening line, get_status and its rows, an unknown command,
-# the asset handling, the bridge script, a foreign origin, and SIGTERM ending it with status 0.
+# the asset handling, the bridge script, a foreign origin, SIGTERM ending it with status 0, and the
+# fatal end when the log directory cannot be created.
 # usage: devserver_http.sh <kelvarn-devserver>
 set -euo pipefail
 server=$1
@@ -55,4 +56,13 @@ status=0
 wait "$pid" || status=$?
 pid=
 [[ $status == 0 ]] || fail "exit status $status after SIGTERM"
+# A log directory that cannot be created is fatal, and the message names the failure.
+broken=$work/broken-home
+mkdir -p "$broken/.local"
+touch "$broken/.local/state"
+status=0
+HOME=$broken "$server" --port 0 >"$work/stdout" 2>"$work/stderr" || status=$?
+[[ $status == 101 ]] || fail "exit status $status with an uncreatable log directory"
+grep -q 'error while running the application: .*cannot create log directory .*com.kelvarn.desktop' "$work/stderr" ||
+  fail "fatal message: $(cat "$work/stderr")"
 echo "devserver_http: ok"
