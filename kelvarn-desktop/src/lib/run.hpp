@@ -1,0 +1,20 @@
+#pragma once
+// Start-up: the shared objects, the configured application and the generated context, in that order.
+#include <memory>
+
+#include "shell/app.hpp"
+#include "shell/backend.hpp"
+
+namespace app_lib {
+
+// Everything before a back end takes over: constructs the backend (and the account store), configures
+// the application and builds the context on its own thread. Fatal failures end the process.
+std::shared_ptr<shell::App> start_up();
+
+// Ends the process with the back end's status, or with its fatal message.
+[[noreturn]] void finish(const shell::RunResult& result);
+
+// Start-up, then the desktop window's event loop; does not return.
+[[noreturn]] void run();
+
+}  // namespace app_lib

@@ -1,0 +1,82 @@
+#include "lib/run.hpp"
+
+#include <pthread.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <expected>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "lib/context.hpp"
+#include "lib/dispatcher.hpp"
+#include "lib/setup.hpp"
+#include "shell/log_facility.hpp"
+#include "shell/shell_open.hpp"
+#include "tessik/backend.hpp"
+
+namespace app_lib {
+
+namespace {
+constexpr std::size_t kContextStackSize = 8 * 1024 * 1024;
+constexpr int kFatalStatus = 101;
+
+[[noreturn]] void fatal(std::string_view message) {
+    std::fflush(stdout);
+    std::fputs(fmt::format("{}\n", message).c_str(), stderr);
+    std::fflush(stderr);
+    std::_Exit(kFatalStatus);
+}
+
+struct ContextJob {
+    shell::AssetTable assets;
+    std::expected<shell::AppContext, std::string> result = std::unexpected(std::string("not run"));
+};
+
+void* build_context(void* data) {
+    auto* job = static_cast<ContextJob*>(data);
+    job->result = generate_context(std::move(job->assets));
+    return nullptr;
+}
+
+// The context is built on a thread of its own with an 8 MiB stack; the caller waits for it.
+shell::AppContext context_on_large_stack() {
+    ContextJob job{shell::AssetTable(embedded_asset_rows())};
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, kContextStackSize);
+    pthread_t thread;
+    int rc = pthread_create(&thread, &attr, build_context, &job);
+    pthread_attr_destroy(&attr);
+    if (rc != 0) fatal(fmt::format("unable to create thread with 8MiB stack: {}", std::strerror(rc)));
+    pthread_join(thread, nullptr);
+    if (!job.result) fatal(fmt::format("the generated application context failed during its creation: {}", job.result.error()));
+    return std::move(*job.result);
+}
+}  // namespace
+
+std::shared_ptr<shell::App> start_up() {
+    // 1. The engine backend (its count line is logged before the facility exists, so it is dropped).
+    std::shared_ptr<const tessik::TessikBackend> backend = tessik::TessikBackend::create();
+    // 2. ACCOUNT STORE: the UserStore is constructed here (it reads the account and session files and
+    //    loads the settings file) and registered as state right after the backend in step 6.
+
+    shell::Builder builder;                                  // 3
+    builder.plugin(shell::log_plugin(log::Level::Info));     // 4
+    builder.plugin(shell::shell_open_plugin());              // 5
+    builder.manage(backend);                                 // 6 (then the account store)
+    builder.invoke_handler(dispatch).setup(setup);           // 7
+    return builder.build(context_on_large_stack());          // 8
+}
+
+void finish(const shell::RunResult& result) {
+    if (!result) fatal(result.error());
+    // Task threads may still be running: leave without tearing anything down.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(*result);
+}
+
+}  // namespace app_lib

@@ -1,0 +1,63 @@
+#include "shell/args.hpp"
+
+#include <fmt/format.h>
+
+namespace app_lib::shell {
+
+namespace {
+std::string describe(const json::Json& value) {
+    switch (value.type()) {
+        case json::Json::value_t::null: return "null";
+        case json::Json::value_t::boolean: return fmt::format("boolean `{}`", value.get<bool>());
+        case json::Json::value_t::number_integer: return fmt::format("integer `{}`", value.get<std::int64_t>());
+        case json::Json::value_t::number_unsigned: return fmt::format("integer `{}`", value.get<std::uint64_t>());
+        case json::Json::value_t::number_float: return fmt::format("floating point `{}`", json::compact(value));
+        case json::Json::value_t::string: return fmt::format("string {}", json::compact(value));
+        case json::Json::value_t::array: return "sequence";
+        case json::Json::value_t::object: return "map";
+        default: return "unexpected value";
+    }
+}
+}  // namespace
+
+std::string invalid_type(const json::Json& found, std::string_view expected) {
+    return fmt::format("invalid type: {}, expected {}", describe(found), expected);
+}
+
+std::string Args::error(std::string_view key, std::string_view reason) const {
+    return fmt::format("invalid args `{}` for command `{}`: {}", key, command_, reason);
+}
+
+std::expected<const json::Json*, std::string> Args::find(std::string_view key) const {
+    if (std::holds_alternative<Bytes>(payload_))
+        return std::unexpected(error(key, fmt::format("command {} expected a value for key {} but the IPC call used a bytes payload", command_, key)));
+    const auto& object = std::get<json::Json>(payload_);
+    if (!object.is_object()) return nullptr;  // no keys at all
+    auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
+}
+
+std::expected<json::Json, std::string> Args::required_value(std::string_view key) const {
+    auto value = find(key);
+    if (!value) return std::unexpected(value.error());
+    if (!*value) return std::unexpected(error(key, fmt::format("command {} missing required key {}", command_, key)));
+    return **value;
+}
+
+std::expected<std::string, std::string> Args::required_text(std::string_view key) const {
+    auto value = find(key);
+    if (!value) return std::unexpected(value.error());
+    if (!*value) return std::unexpected(error(key, fmt::format("command {} missing required key {}", command_, key)));
+    if (!(*value)->is_string()) return std::unexpected(error(key, invalid_type(**value, "a string")));
+    return (*value)->get<std::string>();
+}
+
+std::expected<std::optional<std::string>, std::string> Args::optional_text(std::string_view key) const {
+    auto value = find(key);
+    if (!value) return std::unexpected(value.error());
+    if (!*value || (*value)->is_null()) return std::optional<std::string>();
+    if (!(*value)->is_string()) return std::unexpected(error(key, invalid_type(**value, "a string")));
+    return std::optional<std::string>((*value)->get<std::string>());
+}
+
+}  // namespace app_lib::shell

@@ -1,0 +1,28 @@
+# The fixture page as an asset table, through the same embedder as the real page.
+set(fixture_assets_cpp ${CMAKE_CURRENT_BINARY_DIR}/fixture_assets.cpp)
+file(GLOB_RECURSE fixture_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/web/*)
+add_custom_command(OUTPUT ${fixture_assets_cpp}
+  COMMAND $<TARGET_FILE:kelvarn-embed-assets> ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/web ${fixture_assets_cpp}
+          app_lib::testing::fixture_asset_rows
+  DEPENDS kelvarn-embed-assets ${fixture_files}
+  VERBATIM)
+
+kelvarn_add_test(kelvarn_desktop_tests
+  SOURCES access_rules_test.cpp asset_request_test.cpp dispatcher_test.cpp log_facility_test.cpp
+          setup_test.cpp worker_pool_test.cpp ${fixture_assets_cpp}
+  LIBS kelvarn_app)
+target_include_directories(kelvarn_desktop_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+
+# Closes a window the way its close button does (WM_DELETE_WINDOW), with no window manager running.
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
+add_executable(x11-close-window x11_close_window.cpp)
+target_link_libraries(x11-close-window PRIVATE PkgConfig::X11)
+
+add_test(NAME devserver_http
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/devserver_http.sh $<TARGET_FILE:kelvarn-devserver>)
+set_tests_properties(devserver_http PROPERTIES TIMEOUT 120)
+
+add_test(NAME window_under_xvfb
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/window_under_xvfb.sh $<TARGET_FILE:kelvarn> $<TARGET_FILE:x11-close-window>
+          ${CMAKE_BINARY_DIR}/kelvarn-window.png)
+set_tests_properties(window_under_xvfb PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Starts the real application on a private Xvfb display with a fresh HOME: the window "Kelvarn" shows
+# at 1280x820, the log file exists, the page renders (screenshot), and closing the window ends the
+# process with status 0.
+# usage: window_under_xvfb.sh <kelvarn> <x11-close-window> <screenshot.png>
+set -euo pipefail
+app=$1 closer=$2 shot=$3
+work=$(mktemp -d)
+xvfb_pid= app_pid=
+cleanup() {
+  [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null || true
+  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; for f in "$work"/app.*; do echo "--- $f" >&2; tail -30 "$f" >&2; done; exit 1; }
+
+# The settings file appears once the account store loads it at start-up; until that layer is in the
+# application, only the log file is checked.
+expect_config_json=false
+
+export HOME=$work/home
+mkdir -p "$HOME"
+unset XDG_DATA_HOME XDG_STATE_HOME XDG_CONFIG_HOME
+# WebKit under Xvfb as root: software rendering, no compositing, no accessibility bus.
+export WEBKIT_DISABLE_COMPOSITING_MODE=1 LIBGL_ALWAYS_SOFTWARE=1 NO_AT_BRIDGE=1
+
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
+[[ -s $work/display ]] || fail "Xvfb did not start"
+export DISPLAY=":$(head -1 "$work/display")"
+
+dbus-run-session -- "$app" >"$work/app.stdout" 2>"$work/app.stderr" &
+app_pid=$!
+
+wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Kelvarn$' | head -1) || fail "no window titled Kelvarn"
+geometry=$(xwininfo -id "$wid")
+width=$(awk '/Width:/ {print $2}' <<<"$geometry")
+height=$(awk '/Height:/ {print $2}' <<<"$geometry")
+x=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$geometry")
+y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$geometry")
+[[ $width == 1280 && $height == 820 ]] || fail "window is ${width}x${height}, expected 1280x820"
+xprop -id "$wid" WM_NORMAL_HINTS | grep -q 'minimum size: 900 by 600' || fail "no minimum size of 900x600"
+
+log_file=$HOME/.local/state/com.kelvarn.desktop/Kelvarn.log
+[[ -f $log_file ]] || fail "no log file at $log_file"
+if $expect_config_json; then
+  [[ -f $HOME/.local/share/kelvarn/config.json ]] || fail "no config.json"
+fi
+
+# The page has rendered once the window's area is no longer one flat colour.
+rendered=false
+for _ in $(seq 60); do
+  import -window root "$shot"
+  spread=$(convert "$shot" -crop "${width}x${height}+${x}+${y}" +repage -colorspace gray -format '%[fx:standard_deviation]' info:)
+  if awk -v s="$spread" 'BEGIN { exit !(s > 0.01) }'; then rendered=true; break; fi
+  sleep 0.5
+done
+$rendered || fail "the window stayed blank (screenshot $shot)"
+echo "screenshot: $shot"
+
+"$closer" "$wid" || fail "could not ask the window to close"
+for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app_pid" 2>/dev/null && fail "the application kept running after its window closed"
+status=0
+wait "$app_pid" || status=$?
+app_pid=
+[[ $status == 0 ]] || fail "exit status $status after closing the window"
+echo "window_under_xvfb: ok"
