@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "tessik_ai/enum_names.hpp"
 #include "tessik_ai/stat_folds.hpp"
 
 namespace tessik_ai::agent_action_logger {
@@ -28,8 +29,7 @@ void unite(Set& into, const Set& from) {
 }  // namespace
 
 std::string_view action_type_name(AgentActionType type) {
-    const auto i = static_cast<std::size_t>(type);
-    return i < kTypeNames.size() ? kTypeNames[i] : std::string_view{};
+    return name_in(kTypeNames, type);
 }
 
 void fold_actions(ActionStats& stats, std::span<const AgentAction> batch) {

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "tessik_ai/enum_names.hpp"
 #include "tessik_ai/stat_folds.hpp"
 
 namespace tessik_ai::agent_network_fence {
@@ -31,8 +32,7 @@ void fill(kit::Locked<Set>& set, const Rows& rows) {
 }  // namespace
 
 std::string_view protocol_name(Protocol p) {
-    const auto i = static_cast<std::size_t>(p);
-    return i < kProtocolNames.size() ? kProtocolNames[i] : std::string_view{};
+    return name_in(kProtocolNames, p);
 }
 
 void fold_connections(EndpointStats& stats, std::span<const AgentConnection> batch) {

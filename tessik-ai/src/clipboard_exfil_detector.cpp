@@ -1,5 +1,6 @@
 #include "tessik_ai/clipboard_exfil_detector.hpp"
 
+#include "tessik_ai/enum_names.hpp"
 #include "tessik_ai/stat_folds.hpp"
 
 namespace tessik_ai::clipboard_exfil_detector {
@@ -12,8 +13,7 @@ constexpr std::array<std::string_view, kDataTypeCount> kDataTypeNames{
 }  // namespace
 
 std::string_view data_type_name(ClipboardDataType type) {
-    const auto i = static_cast<std::size_t>(type);
-    return i < kDataTypeNames.size() ? kDataTypeNames[i] : std::string_view{};
+    return name_in(kDataTypeNames, type);
 }
 
 void fold_clipboard(ClipboardStats& stats, std::span<const ClipboardEvent> batch) {
