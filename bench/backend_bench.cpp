@@ -2,26 +2,41 @@
 // each dashboard command.
 #include <benchmark/benchmark.h>
 
+#include "tessik/catalogues.hpp"
 #include "tessik/commands.hpp"
 
 namespace {
 
 using namespace app_lib::tessik;
 
-void backend_new(benchmark::State& state) {
-    double rss_before = 0, rss_after = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        rss_before = static_cast<double>(read_process_memory().rss);
-        state.ResumeTiming();
-        auto backend = TessikBackend::create();
-        state.PauseTiming();
-        rss_after = static_cast<double>(read_process_memory().rss);
-        backend.reset();
-        state.ResumeTiming();
-    }
-    state.counters["rss_before_MiB"] = rss_before / (1 << 20);
-    state.counters["rss_after_MiB"] = rss_after / (1 << 20);
+// Times `build` and reports the resident size before the first run and with that first result alive.
+template <typename Build>
+void measure_start_up(benchmark::State& state, Build build) {
+    const double before = static_cast<double>(read_process_memory().rss);
+    auto first = build();
+    const double after = static_cast<double>(read_process_memory().rss);
+    for (auto _ : state) benchmark::DoNotOptimize(build());
+    state.counters["rss_before_MiB"] = before / (1 << 20);
+    state.counters["rss_after_MiB"] = after / (1 << 20);
+}
+
+void backend_new(benchmark::State& state) { measure_start_up(state, [] { return TessikBackend::create(); }); }
+
+// The AI-agent domain alone, as the bootstrap builds it.
+struct Domain {
+    std::vector<DomainStatus> rows;
+    std::vector<AlertSource> sources;
+    std::vector<HeldModule> held;
+};
+void ai_domain(benchmark::State& state) {
+    measure_start_up(state, [] {
+        auto d = std::make_unique<Domain>();
+        BootstrapLists lists{d->rows, d->sources, d->held, tessik_core::MemoryMetrics::create(kMemoryBudget)};
+        DomainBuilder b(lists, "ai", "AI Agent Security");
+        catalogue::ai(b);
+        b.finish();
+        return d;
+    });
 }
 
 template <auto Command>
@@ -42,7 +57,8 @@ void config(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(backend_new)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(backend_new)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ai_domain)->Unit(benchmark::kMicrosecond);
 BENCHMARK(command<get_status>)->Name("get_status");
 BENCHMARK(command<get_alerts>)->Name("get_alerts");
 BENCHMARK(command<get_metrics>)->Name("get_metrics");

@@ -31,7 +31,7 @@ constexpr std::array<DomainEntry, 38> kDomains{{
     {"supply_chain", "Supply Chain", nullptr},
     {"compliance", "Compliance", nullptr},
     {"privacy", "Privacy", nullptr},
-    {"ai", "AI Agent Security", nullptr},
+    {"ai", "AI Agent Security", catalogue::ai},
     {"deception", "Deception Tech", nullptr},
     {"browser", "Browser Security", nullptr},
     {"api", "API Security", nullptr},

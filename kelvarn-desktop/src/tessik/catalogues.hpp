@@ -3,4 +3,7 @@
 #include "tessik/catalogue.hpp"
 
 namespace app_lib::tessik::catalogue {
+
+void ai(DomainBuilder& b);
+
 }  // namespace app_lib::tessik::catalogue
