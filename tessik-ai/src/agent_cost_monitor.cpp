@@ -1,4 +1,5 @@
 #include "tessik_ai/agent_cost_monitor.hpp"
+#include "tessik_ai/stat_folds.hpp"
 
 #include <algorithm>
 #include <array>
@@ -48,25 +49,12 @@ constexpr std::array<PriceRow, 29> kPrices{{
     {"grok-3-mini", "xai", 0.3, 0.5, kNone},
 }};
 
-void add_costs(kit::Map<std::string, double>& into, const kit::Map<std::string, double>& from) {
-    for (const auto& [key, cost] : from) into[key] += cost;
-}
-
-// 0 stands for "no timestamp yet"; any other value, negative ones included, is a real instant.
-std::int64_t earlier(std::int64_t a, std::int64_t b) {
-    if (a == 0) return b;
-    if (b == 0) return a;
-    return std::min(a, b);
-}
-
 }  // namespace
 
 void fold_usage(CostStats& stats, std::span<const UsageEvent> batch) {
     for (const auto& e : batch) {
         if (!e.succeeded) stats.failed_events += 1;
-        // An event without a timestamp must not wipe out the earliest one already seen.
-        if (e.timestamp != 0) stats.earliest = earlier(stats.earliest, e.timestamp);
-        stats.latest = std::max(stats.latest, e.timestamp);
+        stat_folds::widen(stats.earliest, stats.latest, e.timestamp);
         stats.input_tokens += e.input_tokens;  // unsigned: wraps
         stats.output_tokens += e.output_tokens;
         stats.cached_tokens += e.cached_tokens;
@@ -82,11 +70,11 @@ CostStats merge_stats(const CostStats& first, const CostStats& second) {
     out.cached_tokens = first.cached_tokens + second.cached_tokens;
     out.events = first.events + second.events;
     out.failed_events = first.failed_events + second.failed_events;
-    add_costs(out.cost_by_agent, first.cost_by_agent);
-    add_costs(out.cost_by_model, first.cost_by_model);
-    add_costs(out.cost_by_provider, first.cost_by_provider);
-    out.earliest = earlier(first.earliest, second.earliest);
-    out.latest = std::max(first.latest, second.latest);
+    stat_folds::add_counts(out.cost_by_agent, first.cost_by_agent);
+    stat_folds::add_counts(out.cost_by_model, first.cost_by_model);
+    stat_folds::add_counts(out.cost_by_provider, first.cost_by_provider);
+    out.earliest = stat_folds::earlier(first.earliest, second.earliest);
+    out.latest = stat_folds::later(first.latest, second.latest);
     return out;
 }
 

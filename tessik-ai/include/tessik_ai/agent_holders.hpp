@@ -7,6 +7,8 @@
 
 #include <tessik_core/kit/holders.hpp>
 
+#include "tessik_ai/guard_holders.hpp"
+
 namespace tessik_ai::agent_holders {
 
 namespace kit = tessik_core::kit;
@@ -22,11 +24,7 @@ struct ValueSeries {
 // (timestamp, count)
 using TimedCount = std::pair<std::int64_t, std::uint64_t>;
 
-// A history of step counts: 8 levels of 64 checkpoints, no merge.
-struct StepHistory : kit::History<std::uint64_t> {
-    static constexpr std::uint32_t levels = 8;
-    static constexpr std::size_t level_capacity = 64;
-    StepHistory() : kit::History<std::uint64_t>(levels, level_capacity) {}
-};
+// A history of step counts.
+using StepHistory = guard_holders::EightLevelHistory<std::uint64_t>;
 
 }  // namespace tessik_ai::agent_holders

@@ -14,6 +14,7 @@
 #include <tessik_core/pruning.hpp>
 #include <tessik_core/ring_queue.hpp>
 
+#include "tessik_ai/tracked_record.hpp"
 #include "tessik_ai/types.hpp"
 
 namespace tessik_ai::guard_holders {
@@ -22,24 +23,17 @@ namespace kit = tessik_core::kit;
 
 using TextCache = kit::Cache<std::string, std::uint64_t>;
 
-// A history of scores: 8 levels of 64 checkpoints, no merge.
-struct ScoreHistory : kit::History<double> {
+// A history of plain figures: 8 levels of 64 checkpoints, no merge.
+template <typename T>
+struct EightLevelHistory : kit::History<T> {
     static constexpr std::uint32_t levels = 8;
     static constexpr std::size_t level_capacity = 64;
-    ScoreHistory() : kit::History<double>(levels, level_capacity) {}
+    EightLevelHistory() : kit::History<T>(levels, level_capacity) {}
 };
-
-// What a guard tracks per key: the subject, where it came from and how it was judged, with counts.
-struct TrackedItem {
-    std::string subject;
-    std::string source;
-    std::string verdict;
-    std::int64_t first_seen = 0;
-    std::uint64_t hits = 0;
-};
+using ScoreHistory = EightLevelHistory<double>;
 
 // Up to 5,000 tracked items, kept however old they are.
-struct TrackedItems : tessik_core::PruningMap<std::string, TrackedItem> {
+struct TrackedItems : tessik_core::PruningMap<std::string, TrackedRecord> {
     static constexpr std::size_t limit = 5'000;
     TrackedItems() : PruningMap(limit, std::nullopt) {}
 };

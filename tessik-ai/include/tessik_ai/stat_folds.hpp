@@ -51,7 +51,9 @@ inline void count(NameCounts& counts, std::string_view name) {
     it->second += 1;
 }
 
-inline void add_counts(NameCounts& into, const NameCounts& from) {
+// Adds every figure of `from` into the same name of `into` (counts or costs).
+template <typename Map>
+void add_counts(Map& into, const Map& from) {
     for (const auto& [name, n] : from) into[name] += n;
 }
 
