@@ -12,6 +12,7 @@
 #include <tessik_core/kit/holders.hpp>
 #include <tessik_core/kit/module.hpp>
 
+#include "tessik_ai/guard_holders.hpp"
 #include "tessik_ai/tracked_record.hpp"
 #include "tessik_ai/types.hpp"
 
@@ -28,18 +29,16 @@ struct SessionProfile {
     double probe_score = 0.0;
 };
 
-using ProbeStore = tessik_core::DedupStore<std::string, kit::Blob>;
-
 struct CapabilityProbeDetector : kit::Module<CapabilityProbeDetector, types::AiAlert> {
     static constexpr auto components = kit::components({{"capability_probe_detector", 4_MiB}});
     static constexpr std::string_view cache_name = "probe_detect_cache";
 
-    kit::Cache<std::string, std::uint64_t> cache{30'000};
-    kit::Pruned<TrackedRecord> pruned{5'000, std::nullopt};
+    guard_holders::TextCache cache{30'000};
+    guard_holders::TrackedItems pruned;
     double probe_threshold = 0.7;
     std::uint64_t denials_before_alert = 3;
-    kit::Locked<ProbeStore> payloads{ProbeStore::with_capacity(5'000)};
-    kit::History<double> history{8, 64};
+    guard_holders::ContentStore payloads{5'000};
+    guard_holders::ScoreHistory history;
     kit::Matrix<> matrix{0.0};
     kit::Locked<kit::Map<std::string, SessionProfile>> sessions;
     kit::Locked<kit::Map<std::string, std::uint64_t>> flagged_agents;

@@ -11,6 +11,7 @@
 #include <tessik_core/kit/module.hpp>
 #include <tessik_core/ring_queue.hpp>
 
+#include "tessik_ai/guard_holders.hpp"
 #include "tessik_ai/tracked_record.hpp"
 #include "tessik_ai/types.hpp"
 
@@ -51,10 +52,10 @@ struct CrossPluginDataFence : kit::Module<CrossPluginDataFence, types::AiAlert> 
     static constexpr auto components = kit::components({{"cross_plugin_data_fence", 4_MiB}});
     static constexpr std::string_view cache_name = "data_fence_cache";
 
-    kit::Cache<std::string, std::uint64_t> cache{30'000};
-    kit::ChangeLog diffs;
-    kit::Pruned<TrackedRecord> pruned{5'000, std::nullopt};
-    kit::History<double> history{8, 64};
+    guard_holders::TextCache cache{30'000};
+    guard_holders::ChangeLog diffs;
+    guard_holders::TrackedItems pruned;
+    guard_holders::ScoreHistory history;
     kit::Matrix<> matrix{0.0};
     kit::Locked<kit::Map<std::string, ToolContext>> tools;
     // plugin -> data key -> the classes that data carries

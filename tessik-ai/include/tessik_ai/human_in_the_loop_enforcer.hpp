@@ -13,6 +13,7 @@
 #include <tessik_core/pruning.hpp>
 #include <tessik_core/ring_queue.hpp>
 
+#include "tessik_ai/agent_holders.hpp"
 #include "tessik_ai/types.hpp"
 
 namespace tessik_ai::human_in_the_loop_enforcer {
@@ -71,10 +72,10 @@ struct HumanInTheLoopEnforcer : kit::Module<HumanInTheLoopEnforcer, types::AiAle
     kit::Locked<tessik_core::RingQueue<ApprovalRequest>> pending{1'000};
     kit::Locked<tessik_core::RingQueue<ApprovalRequest>> decided{10'000};
     kit::Locked<kit::Map<std::string, ActionTally>> tallies;
-    kit::Cache<std::string, std::uint64_t> cache{20'000};
-    tessik_core::DifferentialStore<std::string, std::string> diffs;
+    guard_holders::TextCache cache{20'000};
+    guard_holders::ChangeLog diffs;
     tessik_core::PruningMap<std::uint64_t, ApprovalRequest> requests{10'000, std::nullopt};
-    kit::History<std::uint64_t> history{8, 64};
+    agent_holders::StepHistory history;
     std::uint64_t approval_timeout_secs = 300;
     kit::Counters<8> counters{};
     // `enabled` is the first of the three flags.

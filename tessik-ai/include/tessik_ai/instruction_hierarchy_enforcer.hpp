@@ -25,7 +25,7 @@ struct InstructionHierarchyEnforcer : kit::Module<InstructionHierarchyEnforcer, 
     guard_holders::Queue<guard_holders::ScoredEntry> violations{10'000};
     kit::Locked<kit::Map<std::string, std::uint64_t>> source_levels;
     kit::Counters<7> counters{};
-    bool strict = false;  // off; `enabled` is the second flag
+    bool strict = false;  // off; `enabled` (true) is the other flag
 };
 
 }  // namespace tessik_ai::instruction_hierarchy_enforcer

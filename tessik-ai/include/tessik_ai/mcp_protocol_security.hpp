@@ -9,6 +9,7 @@
 #include <tessik_core/kit/holders.hpp>
 #include <tessik_core/kit/module.hpp>
 
+#include "tessik_ai/guard_holders.hpp"
 #include "tessik_ai/types.hpp"
 
 namespace tessik_ai::mcp_protocol_security {
@@ -33,8 +34,8 @@ struct McpProtocolSecurity : kit::Module<McpProtocolSecurity, types::AiAlert> {
     static constexpr auto components = kit::components({{"mcp_protocol_security", 8_MiB}});
     static constexpr std::string_view cache_name = "mcp_cache";
 
-    kit::Cache<std::string, std::uint64_t> cache{50'000};
-    kit::ChangeLog diffs;
+    guard_holders::TextCache cache{50'000};
+    guard_holders::ChangeLog diffs;
     std::uint64_t max_message_bytes = 1_MiB;
     std::uint64_t max_tracked_sessions = 50'000;
     kit::Locked<kit::Map<std::string, McpServer>> servers;

@@ -19,7 +19,19 @@ struct Alert {
     std::string component;
     std::string title;
     std::string details;
-    [[no_unique_address]] std::array<std::optional<std::string>, Notes> notes{};
+    std::array<std::optional<std::string>, Notes> notes{};
+    std::int64_t timestamp = 0;  // seconds since the Unix epoch, UTC
+    Severity severity = Severity::Low;
+
+    friend bool operator==(const Alert&, const Alert&) = default;
+};
+
+// Most libraries' record: exactly the five fields.
+template <typename Library>
+struct Alert<Library, 0> {
+    std::string component;
+    std::string title;
+    std::string details;
     std::int64_t timestamp = 0;  // seconds since the Unix epoch, UTC
     Severity severity = Severity::Low;
 
