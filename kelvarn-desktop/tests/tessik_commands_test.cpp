@@ -1,6 +1,8 @@
 // The dashboard commands answer their exact bytes.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "common/json.hpp"
 #include "tessik/commands.hpp"
 
@@ -98,6 +100,20 @@ TEST(DashboardCommands, MetricsOfAnIdleSuite) {
 TEST(DashboardCommands, InvalidUtf8IsReplacedNotThrown) {
     auto b = backend_with({source("x", {alert(1, "Low", "bad\xff")})});
     EXPECT_NE(compact(Json(get_alerts(*b))).find("bad\xEF\xBF\xBD"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CompactJson, DoublesAreShortestAndKeepTheirPoint) {
+    struct Case { double value; const char* text; };
+    const Case cases[] = {{0.0, "0.0"}, {25.0, "25.0"}, {-3.5, "-3.5"}, {0.1, "0.1"},
+                          {10593.0 / 536870912.0 * 100.0, "0.001973100006580353"},
+                          {1.0 / 536870912.0 * 100.0, "1.862645149230957e-7"}, {1e15, "1000000000000000.0"},
+                          {1e16, "1.0e16"}, {1.5e300, "1.5e300"}, {std::nan(""), "null"}};
+    for (const auto& c : cases) EXPECT_EQ(compact(Json::array({c.value})), std::string("[") + c.text + "]") << c.text;
+    EXPECT_EQ(compact(Json{{"a", 1}, {"b", "x"}, {"c", nullptr}, {"d", true}}), R"({"a":1,"b":"x","c":null,"d":true})");
 }
 
 }  // namespace
