@@ -62,7 +62,7 @@ struct Resolver : kit::Report<Resolver, tessik_dns::types::DnsAlert, std::string
     static constexpr auto components = kit::components({{"probe_cache", 4_MiB}, {"probe_audit", 512_KiB}});
     static constexpr kit::ReportParams params{.cache_capacity = 1'000, .prune_limit = 5'000};
     static constexpr kit::compute::PercentAbove compute{.t = 0.5};
-    static constexpr kit::fold::MovingAverage fold{.weight = 0.1, .keep = 0.9};
+    static constexpr kit::fold::MovingAverage fold{0.1, 0.9};
     explicit Resolver(int alerts) {
         alert_list.write([&](auto& list) {
             for (int i = 0; i < alerts; ++i) {

@@ -102,10 +102,10 @@ Acc fold_batches(Fold f, Acc acc, const std::vector<std::vector<I>>& batches) {
 }
 
 TEST(KitFold, WorkedCases) {
-    const fold::MovingAverage tenth{.weight = 0.1, .keep = 0.9};
+    const fold::MovingAverage tenth{0.1, 0.9};
     EXPECT_DOUBLE_EQ(fold_batches<double>(tenth, 0.0, {{1.0, 1.0}}), 0.19);
     EXPECT_DOUBLE_EQ(fold_batches<double>(tenth, 100.0, {{0.0}}), 90.0);
-    EXPECT_DOUBLE_EQ(fold_batches<double>(fold::MovingAverage{.weight = 0.05, .keep = 0.95}, 0.0, {{1.0}}), 0.05);
+    EXPECT_DOUBLE_EQ(fold_batches<double>(fold::MovingAverage{0.05, 0.95}, 0.0, {{1.0}}), 0.05);
     EXPECT_EQ(fold_batches<double>(tenth, 0.5, {{}}), 0.5);
 
     EXPECT_EQ(fold_batches<double>(fold::BatchCount{}, 0.0, {{1, 2, 3}, {1, 2, 3, 4, 5}}), 8.0);

@@ -38,6 +38,7 @@ struct Smuggle : kit::Module<Smuggle, ProbeAlert> {
 
 // No cache to name.
 struct Ledger : kit::Module<Ledger, ProbeAlert> {
+    static constexpr bool no_cache = true;
     static constexpr auto components = kit::components({{"ledger", 16_MiB}});
 };
 

@@ -32,7 +32,7 @@ struct PlainReport : kit::Report<PlainReport, ProbeAlert, std::string, double, P
     static constexpr auto components = kit::components({{"plain_cache", 2_MiB}, {"plain_audit", 512_KiB}});
     static constexpr kit::ReportParams params{.cache_capacity = 10'000};
     static constexpr kit::compute::Mean compute{.empty = 100};
-    static constexpr kit::fold::MovingAverage fold{.weight = 0.1, .keep = 0.9};
+    static constexpr kit::fold::MovingAverage fold{0.1, 0.9};
 };
 
 // Every parameter away from its default.

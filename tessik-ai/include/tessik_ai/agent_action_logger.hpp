@@ -100,6 +100,7 @@ struct ActionTimeline {
 
 struct AgentActionLogger : kit::Module<AgentActionLogger, types::AiAlert> {
     static constexpr auto components = kit::components({{"agent_action_logger", 8_MiB}});
+    static constexpr bool no_cache = true;
 
     kit::Stream<AgentAction, ActionStats> actions{100, fold_actions, ActionStats{}};
     kit::History<ActionStats> stats_history{8, 30, merge_action_stats};

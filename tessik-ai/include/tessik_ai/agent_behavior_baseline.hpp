@@ -57,6 +57,7 @@ GlobalStats merge_global_stats(const GlobalStats& first, const GlobalStats& seco
 
 struct AgentBehaviorBaseline : kit::Module<AgentBehaviorBaseline, types::AiAlert> {
     static constexpr auto components = kit::components({{"agent_behavior_baseline", 6_MiB}});
+    static constexpr bool no_cache = true;
 
     kit::Locked<kit::Map<std::string, BehaviorProfile>> profiles;
     kit::Locked<kit::Map<std::string, std::string>> agent_roles;

@@ -91,6 +91,7 @@ using CostPoint = std::pair<std::int64_t, double>;  // (timestamp, cost)
 
 struct AgentCostMonitor : kit::Module<AgentCostMonitor, types::AiAlert> {
     static constexpr auto components = kit::components({{"agent_cost_monitor", 4_MiB}});
+    static constexpr bool no_cache = true;
 
     AgentCostMonitor();
 

@@ -86,6 +86,7 @@ struct StateLog : tessik_core::DifferentialStore<std::string, StateMap> {
 
 struct AgentSessionRecorder : kit::Module<AgentSessionRecorder, types::AiAlert> {
     static constexpr auto components = kit::components({{"agent_session_recorder", 16_MiB}});
+    static constexpr bool no_cache = true;
 
     kit::Locked<kit::Map<std::string, SessionRecord>> sessions;
     kit::Locked<kit::Map<std::string, std::map<std::int64_t, std::string>>> timelines;

@@ -95,6 +95,7 @@ struct ClipboardRates {
 
 struct ClipboardExfilDetector : kit::Module<ClipboardExfilDetector, types::AiAlert> {
     static constexpr auto components = kit::components({{"clipboard_exfil_detector", 2_MiB}});
+    static constexpr bool no_cache = true;
 
     kit::Locked<tessik_core::ReversibleComputation<ClipboardEvent, ScanResult>> scans{empty_scan, 1'000};
     kit::Locked<tessik_core::DedupStore<std::uint64_t, kit::Blob>> contents;

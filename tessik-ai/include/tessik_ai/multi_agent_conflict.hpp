@@ -57,6 +57,7 @@ struct HolderLog : tessik_core::DifferentialStore<std::string, std::vector<std::
 
 struct MultiAgentConflictDetector : kit::Module<MultiAgentConflictDetector, types::AiAlert> {
     static constexpr auto components = kit::components({{"multi_agent_conflict", 4_MiB}});
+    static constexpr bool no_cache = true;
 
     kit::Matrix<> aux{0.0};
     kit::Locked<kit::Map<std::string, std::vector<AgentIntent>>> intents;

@@ -28,8 +28,13 @@ auto& count_of(Acc& acc) {
 
 // acc = acc · keep + v · weight for each value; keep (1 − weight) is a constant of its own.
 struct MovingAverage {
-    double weight = 0.1;
-    double keep = 0.9;
+    // Both constants are written out; a pair that does not add up to 1 does not compile.
+    consteval MovingAverage(double weight, double keep) : weight(weight), keep(keep) {
+        const double sum = weight + keep;
+        if (sum < 1.0 - 1e-12 || sum > 1.0 + 1e-12) throw "weight and keep must add up to 1";
+    }
+    double weight;
+    double keep;
     void operator()(double& acc, std::span<const double> batch) const {
         double value = acc;
         for (double v : batch) value = value * keep + v * weight;

@@ -88,6 +88,11 @@ struct Module : AlertList<A> {
         if (handle) register_components(*handle, Self::components);
         if constexpr (requires { self.cache.with_metrics(handle, std::string_view{}); }) {
             self.cache.with_metrics(handle, cache_name_of<Self>());
+        } else {
+            // A cache under another name would silently stay unnamed and unaccounted.
+            static_assert(requires { Self::no_cache; },
+                          "a module's cache is its member `cache`; a module without one declares "
+                          "`static constexpr bool no_cache = true;`");
         }
         metrics = std::move(handle);
         return self;

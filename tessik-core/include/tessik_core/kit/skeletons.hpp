@@ -9,7 +9,7 @@
 //         static constexpr auto components = kit::components({{"ntp_cache", 2_MiB}, {"ntp_audit", 2_MiB}});
 //         static constexpr kit::ReportParams params{.cache_capacity = 10'000, .prune_limit = 20'000};
 //         static constexpr kit::compute::Mean compute{.empty = 100};
-//         static constexpr kit::fold::MovingAverage fold{.weight = 0.1, .keep = 0.9};
+//         static constexpr kit::fold::MovingAverage fold{0.1, 0.9};
 //         kit::Locked<kit::Map<std::string, PeerRecord>> peers;
 //         kit::Counters<11> counters{};
 //     };
