@@ -10,7 +10,7 @@ add_custom_command(OUTPUT ${fixture_assets_cpp}
 kelvarn_add_test(kelvarn_desktop_tests
   SOURCES access_rules_test.cpp asset_request_test.cpp dispatcher_test.cpp log_facility_test.cpp
           setup_test.cpp worker_pool_test.cpp ${fixture_assets_cpp}
-  LIBS kelvarn_app)
+  LIBS kelvarn_app kelvarn_accounts_test_support)
 target_include_directories(kelvarn_desktop_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 
 # Closes a window the way its close button does (WM_DELETE_WINDOW), with no window manager running.

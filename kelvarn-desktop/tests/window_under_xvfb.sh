@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts the real application on a private Xvfb display with a fresh HOME: the window "Kelvarn" shows
-# at 1280x820, the log file exists, the page renders (screenshot), and closing the window ends the
-# process with status 0.
+# at 1280x820, the log file and config.json exist, the page renders (screenshot), and closing the
+# window ends the process with status 0.
 # usage: window_under_xvfb.sh <kelvarn> <x11-close-window> <screenshot.png>
 set -euo pipefail
 app=$1 closer=$2 shot=$3
@@ -14,10 +14,6 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; for f in "$work"/app.*; do echo "--- $f" >&2; tail -30 "$f" >&2; done; exit 1; }
-
-# The settings file appears once the account store loads it at start-up; until that layer is in the
-# application, only the log file is checked.
-expect_config_json=false
 
 export HOME=$work/home
 mkdir -p "$HOME"
@@ -45,9 +41,8 @@ xprop -id "$wid" WM_NORMAL_HINTS | grep -q 'minimum size: 900 by 600' || fail "n
 
 log_file=$HOME/.local/state/com.kelvarn.desktop/Kelvarn.log
 [[ -f $log_file ]] || fail "no log file at $log_file"
-if $expect_config_json; then
-  [[ -f $HOME/.local/share/kelvarn/config.json ]] || fail "no config.json"
-fi
+# The account store loads the settings at start-up and writes them back.
+[[ -f $HOME/.local/share/kelvarn/config.json ]] || fail "no config.json"
 
 # The page has rendered once the window's area is no longer one flat colour.
 rendered=false

@@ -10,6 +10,8 @@
 
 #include <fmt/format.h>
 
+#include "auth/user_store.hpp"
+#include "lib/build_settings.hpp"
 #include "lib/context.hpp"
 #include "lib/dispatcher.hpp"
 #include "lib/setup.hpp"
@@ -60,13 +62,14 @@ shell::AppContext context_on_large_stack() {
 std::shared_ptr<shell::App> start_up() {
     // 1. The engine backend (its count line is logged before the facility exists, so it is dropped).
     std::shared_ptr<const tessik::TessikBackend> backend = tessik::TessikBackend::create();
-    // 2. ACCOUNT STORE: the UserStore is constructed here (it reads the account and session files and
-    //    loads the settings file) and registered as state right after the backend in step 6.
+    // 2. The account store reads the account and session files and loads (and writes back) the
+    //    settings; its warnings, too, come before the facility and are dropped.
+    auto store = std::make_shared<auth::UserStore>(build::account_server_url());
 
     shell::Builder builder;                                  // 3
     builder.plugin(shell::log_plugin(log::Level::Info));     // 4
     builder.plugin(shell::shell_open_plugin());              // 5
-    builder.manage(backend);                                 // 6 (then the account store)
+    builder.manage(backend).manage(store);                   // 6
     builder.invoke_handler(dispatch).setup(setup);           // 7
     return builder.build(context_on_large_stack());          // 8
 }

@@ -2,26 +2,12 @@
 
 #include <fmt/format.h>
 
+#include "common/json_read.hpp"
+
 namespace app_lib::shell {
 
-namespace {
-std::string describe(const json::Json& value) {
-    switch (value.type()) {
-        case json::Json::value_t::null: return "null";
-        case json::Json::value_t::boolean: return fmt::format("boolean `{}`", value.get<bool>());
-        case json::Json::value_t::number_integer: return fmt::format("integer `{}`", value.get<std::int64_t>());
-        case json::Json::value_t::number_unsigned: return fmt::format("integer `{}`", value.get<std::uint64_t>());
-        case json::Json::value_t::number_float: return fmt::format("floating point `{}`", json::compact(value));
-        case json::Json::value_t::string: return fmt::format("string {}", json::compact(value));
-        case json::Json::value_t::array: return "sequence";
-        case json::Json::value_t::object: return "map";
-        default: return "unexpected value";
-    }
-}
-}  // namespace
-
 std::string invalid_type(const json::Json& found, std::string_view expected) {
-    return fmt::format("invalid type: {}, expected {}", describe(found), expected);
+    return fmt::format("invalid type: {}, expected {}", json::describe(found), expected);
 }
 
 std::string Args::error(std::string_view key, std::string_view reason) const {

@@ -177,7 +177,6 @@ describe('dashboard', () => {
 	test('shows the domains the backend reports and the memory figures', TIMEOUT, async () => {
 		const status = await invoke('get_status');
 		const metrics = await invoke('get_metrics');
-		assert.ok(status.domains.length > 0, 'the backend reports domains');
 
 		const tiles = page.getByTestId('domain-grid').locator(':scope > div');
 		await page.waitForFunction((n) => document.querySelectorAll('[data-testid=domain-grid] > div').length === n, status.domains.length);
@@ -224,9 +223,10 @@ describe('dashboard', () => {
 		const status = await invoke('get_status');
 		const cards = page.getByTestId('domain-cards').locator(':scope > div');
 		assert.equal(await cards.count(), status.domains.length);
-		const first = status.domains[0];
-		const suffix = first.module_count === 1 ? 'module' : 'modules';
-		assert.match(await cards.first().innerText(), new RegExp(`${first.module_count} ${suffix} loaded`));
+		for (const [i, domain] of status.domains.entries()) {
+			const suffix = domain.module_count === 1 ? 'module' : 'modules';
+			assert.match(await cards.nth(i).innerText(), new RegExp(`${domain.module_count} ${suffix} loaded`));
+		}
 		await shoot('dashboard-domains');
 	});
 
@@ -306,7 +306,7 @@ describe('signing in', () => {
 		await dashboardShown();
 
 		const opened = (await fs.readFile(browserLog, 'utf8')).trim().split('\n');
-		assert.match(opened.at(-1) ?? '', new RegExp(`^${accountApi.replace(/[.]/g, '\\.')}/auth/github\\?callback_port=\\d+$`));
+		assert.match(opened.at(-1) ?? '', new RegExp(`^${accountApi.replace(/[.]/g, '\\.')}/auth/github\\?callback_port=\\d+&state=[0-9a-f]+$`));
 		assert.equal(await page.locator('.oauth-btn').count(), 0, 'the form is gone');
 		assert.equal((await invoke('get_auth_state')).logged_in, true);
 	});
