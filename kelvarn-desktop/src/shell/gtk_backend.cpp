@@ -103,7 +103,9 @@ gboolean on_bridge_message(WebKitUserContentManager*, JSCValue* value, WebKitScr
     auto* pending = new PendingReply{webkit_script_message_reply_ref(reply), JSC_CONTEXT(g_object_ref(jsc_value_get_context(value))), {}};
     Responder respond = [pending](CommandResult result) {
         pending->text = reply_envelope(result);
-        g_main_context_invoke(nullptr, deliver_reply, pending);
+        // Always queued for the main loop: invoking would run it right here on a worker once the loop
+        // has ended and nobody owns the default context.
+        g_idle_add(deliver_reply, pending);
     };
 
     json::Json message;
