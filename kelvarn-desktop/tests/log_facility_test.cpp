@@ -68,6 +68,26 @@ TEST(LogFacility, FileIsDeletedAndRestartedInsteadOfPassingTheLimit) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1) << "no older file is kept";
 }
 
+TEST(LogFacility, FileLoggingResumesOnceTheFileCanBeRecreated) {
+    TempDir dir;
+    const auto logs = dir.path / "logs";
+    fs::create_directories(logs);
+    auto file = *shell::RotatingLogFile::open(logs / "Kelvarn.log", 30);
+    file->write("first line, twenty-five\n");
+
+    // The directory gives way to a file (chmod would not stop root): the rotation cannot reopen it.
+    fs::remove_all(logs);
+    write(logs, 1);
+    file->write("lost while the directory is unusable\n");
+    file->write("lost as well\n");
+
+    fs::remove(logs);
+    fs::create_directories(logs);
+    file->write("back\n");
+    file->write("and on\n");
+    EXPECT_EQ(read(logs / "Kelvarn.log"), "back\nand on\n");
+}
+
 TEST(LogFacility, WritesFromInstallOnAtItsLevel) {
     TempDir dir;
     ::setenv("XDG_STATE_HOME", dir.path.c_str(), 1);

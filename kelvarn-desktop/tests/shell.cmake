@@ -9,7 +9,7 @@ add_custom_command(OUTPUT ${fixture_assets_cpp}
 
 kelvarn_add_test(kelvarn_desktop_tests
   SOURCES access_rules_test.cpp asset_request_test.cpp dispatcher_test.cpp log_facility_test.cpp
-          setup_test.cpp worker_pool_test.cpp ${fixture_assets_cpp}
+          setup_test.cpp start_up_test.cpp worker_pool_test.cpp ${fixture_assets_cpp}
   LIBS kelvarn_app kelvarn_accounts_test_support)
 target_include_directories(kelvarn_desktop_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 

@@ -1,6 +1,9 @@
 #pragma once
 // Start-up: the shared objects, the configured application and the generated context, in that order.
+#include <expected>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "shell/app.hpp"
 #include "shell/backend.hpp"
@@ -10,6 +13,12 @@ namespace app_lib {
 // Everything before a back end takes over: constructs the backend (and the account store), configures
 // the application and builds the context on its own thread. Fatal failures end the process.
 std::shared_ptr<shell::App> start_up();
+
+using ContextBuilder = std::function<std::expected<shell::AppContext, std::string>()>;
+// Runs `build` on a thread of its own with an 8 MiB stack and waits for it. A thread that cannot be
+// started, or a builder that fails (by its result or by an exception), ends the process with the fatal
+// message and status 101.
+shell::AppContext context_on_large_stack(const ContextBuilder& build);
 
 // Ends the process with the back end's status, or with its fatal message.
 [[noreturn]] void finish(const shell::RunResult& result);

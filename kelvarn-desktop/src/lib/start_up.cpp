@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <expected>
 #include <string>
 
@@ -33,19 +34,26 @@ constexpr int kFatalStatus = 101;
 }
 
 struct ContextJob {
-    shell::AssetTable assets;
+    const ContextBuilder* build;
     std::expected<shell::AppContext, std::string> result = std::unexpected(std::string("not run"));
 };
 
 void* build_context(void* data) {
     auto* job = static_cast<ContextJob*>(data);
-    job->result = generate_context(std::move(job->assets));
+    // An exception must not leave the thread: it would end the process without the fatal message.
+    try {
+        job->result = (*job->build)();
+    } catch (const std::exception& e) {
+        job->result = std::unexpected(std::string(e.what()));
+    } catch (...) {
+        job->result = std::unexpected(std::string("unknown exception"));
+    }
     return nullptr;
 }
+}  // namespace
 
-// The context is built on a thread of its own with an 8 MiB stack; the caller waits for it.
-shell::AppContext context_on_large_stack() {
-    ContextJob job{shell::AssetTable(embedded_asset_rows())};
+shell::AppContext context_on_large_stack(const ContextBuilder& build) {
+    ContextJob job{&build};
     pthread_attr_t attr;
     pthread_attr_init(&attr);
     pthread_attr_setstacksize(&attr, kContextStackSize);
@@ -57,7 +65,6 @@ shell::AppContext context_on_large_stack() {
     if (!job.result) fatal(fmt::format("the generated application context failed during its creation: {}", job.result.error()));
     return std::move(*job.result);
 }
-}  // namespace
 
 std::shared_ptr<shell::App> start_up() {
     // 1. The engine backend (its count line is logged before the facility exists, so it is dropped).
@@ -71,7 +78,8 @@ std::shared_ptr<shell::App> start_up() {
     builder.plugin(shell::shell_open_plugin());              // 5
     builder.manage(backend).manage(store);                   // 6
     builder.invoke_handler(dispatch).setup(setup);           // 7
-    return builder.build(context_on_large_stack());          // 8
+    return builder.build(context_on_large_stack(            // 8
+        [] { return generate_context(shell::AssetTable(embedded_asset_rows())); }));
 }
 
 void finish(const shell::RunResult& result) {

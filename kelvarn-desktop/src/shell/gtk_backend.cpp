@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "common/log.hpp"
 #include "shell/asset_request.hpp"
 #include "shell/backend.hpp"
 #include "shell/bridge_script.hpp"
@@ -103,7 +104,9 @@ gboolean on_bridge_message(WebKitUserContentManager*, JSCValue* value, WebKitScr
     auto* pending = new PendingReply{webkit_script_message_reply_ref(reply), JSC_CONTEXT(g_object_ref(jsc_value_get_context(value))), {}};
     Responder respond = [pending](CommandResult result) {
         pending->text = reply_envelope(result);
-        g_main_context_invoke(nullptr, deliver_reply, pending);
+        // Always queued for the main loop: invoking would run it right here on a worker once the loop
+        // has ended and nobody owns the default context.
+        g_idle_add(deliver_reply, pending);
     };
 
     json::Json message;
@@ -127,6 +130,23 @@ gboolean on_bridge_message(WebKitUserContentManager*, JSCValue* value, WebKitScr
     bool own_page = uri && own_path(uri).has_value();
     g_state->app->invoke(Invoke{message["name"].get<std::string>(), std::move(payload), *label, own_page, std::move(respond)});
     return TRUE;
+}
+
+// window.open and links aimed at a new window: no second web view is ever made. The address goes to
+// the shell-open facility, which hands web, mail and telephone addresses to the system's opener and
+// refuses anything else (javascript:, file:, ...).
+GtkWidget* on_create_view(WebKitWebView* view, WebKitNavigationAction* action, gpointer data) {
+    auto* label = static_cast<const std::string*>(data);
+    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+    const char* address = request ? webkit_uri_request_get_uri(request) : nullptr;
+    if (!address) return nullptr;
+    const char* uri = webkit_web_view_get_uri(view);
+    bool own_page = uri && own_path(uri).has_value();
+    g_state->app->invoke(Invoke{"plugin:shell|open", json::Json{{"path", address}}, *label, own_page,
+                                [](CommandResult result) {
+                                    if (!result) log::warn("app_lib::shell", "Not opened: {}", result.error());
+                                }});
+    return nullptr;
 }
 
 void on_menu_item(GtkMenuItem* item, gpointer) {
@@ -198,6 +218,7 @@ Status create_window(const WindowSettings& settings) {
     GtkWidget* view = webkit_web_view_new_with_user_content_manager(content);
     g_object_unref(content);
     if (!view) return std::unexpected(fmt::format("cannot create the web view of window {}", settings.label));
+    g_signal_connect(view, "create", G_CALLBACK(on_create_view), label);
     WebKitSettings* web_settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view));
     webkit_settings_set_enable_developer_extras(web_settings, settings.devtools);
     webkit_settings_set_enable_javascript(web_settings, TRUE);

@@ -57,10 +57,11 @@ std::expected<void, std::string> RotatingLogFile::restart() {
 }
 
 void RotatingLogFile::write(std::string_view line) {
-    if (size_ > 0 && size_ + line.size() > max_size_) {
-        if (!restart()) return;  // the file could not be recreated: the line reaches standard output only
+    // A file that could not be recreated is tried again with every line, so logging to the file
+    // resumes once the directory is usable again; until then lines reach standard output only.
+    if (!file_ || (size_ > 0 && size_ + line.size() > max_size_)) {
+        if (!restart()) return;
     }
-    if (!file_) return;
     std::fwrite(line.data(), 1, line.size(), file_);
     std::fflush(file_);
     size_ += line.size();
