@@ -230,6 +230,35 @@ describe('dashboard', () => {
 		await shoot('dashboard-domains');
 	});
 
+	test('a disabled domain is dimmed on the overview and the domains tab', TIMEOUT, async () => {
+		// The backend enables every domain, so this one check gets a reply with a disabled row.
+		const status = {
+			domains: [
+				{ domain: 'network', display_name: 'Network', enabled: true, module_count: 3 },
+				{ domain: 'ot', display_name: 'Industrial Control', enabled: false, module_count: 1 }
+			],
+			enabled_domains: 1,
+			total_modules: 4,
+			uptime_secs: 0
+		};
+		const route = '**/__invoke/get_status';
+		await page.route(route, (request) => request.fulfill({ json: status }));
+		try {
+			await openPage();
+			const opacities = (selector) =>
+				page.$$eval(selector, (elements) => elements.map((element) => getComputedStyle(element).opacity));
+			await page.waitForFunction(() => document.querySelectorAll('[data-testid=domain-grid] > div').length === 2);
+			assert.deepEqual(await opacities('[data-testid=domain-grid] > div'), ['1', '0.4']);
+
+			await page.getByRole('button', { name: 'Domains' }).click();
+			await page.getByTestId('domain-card').nth(1).waitFor();
+			await page.waitForTimeout(700); // past the entrance animation
+			assert.deepEqual(await opacities('[data-testid=domain-card]'), ['1', '0.4']);
+		} finally {
+			await page.unroute(route);
+		}
+	});
+
 	test('the profile edit saves and shows the new name at once', TIMEOUT, async () => {
 		await page.getByTestId('account-button').click();
 		assert.equal(await page.getByTestId('profile-name').textContent(), account.name);

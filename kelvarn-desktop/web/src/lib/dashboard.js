@@ -55,3 +55,18 @@ export function memberSinceText(createdAt) {
 
 /** @param {number} nowMs */
 export const clockText = (nowMs) => new Date(nowMs).toLocaleTimeString('en-US', { hour12: false });
+
+/**
+ * Whether the update's download address may be handed to window.open: only web addresses, since
+ * the manifest is remote and a javascript: address would run with the page's origin.
+ * @param {unknown} address
+ */
+export function isWebAddress(address) {
+	if (typeof address !== 'string') return false;
+	try {
+		const { protocol } = new URL(address);
+		return protocol === 'http:' || protocol === 'https:';
+	} catch {
+		return false;
+	}
+}

@@ -4,6 +4,7 @@ import {
 	alertTone,
 	displayNameOf,
 	initialsOf,
+	isWebAddress,
 	memoryShare,
 	plural,
 	severityBadgeClass,
@@ -62,6 +63,19 @@ test('profile fallbacks', () => {
 		'Ann'
 	]);
 });
+
+test.each([
+	['https://downloads.example.com/kelvarn-9.9.9.tar.gz', true],
+	['HTTP://127.0.0.1:8080/k.tar.gz', true],
+	['javascript:alert(document.domain)', false],
+	[' javascript:alert(1)', false],
+	['JavaScript:alert(1)', false],
+	['data:text/html,<script>alert(1)</script>', false],
+	['file:///etc/passwd', false],
+	['/relative/path', false],
+	['', false],
+	[null, false]
+])('download address %j may be opened: %s', (address, ok) => expect(isWebAddress(address)).toBe(ok));
 
 describe('domain icons', () => {
 	test('cover the 38 domains with their exact code points', () => {
