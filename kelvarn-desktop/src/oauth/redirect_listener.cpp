@@ -45,6 +45,7 @@ public:
         if (fd_ >= 0) ::close(fd_);
     }
     int fd() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
     explicit operator bool() const { return fd_ >= 0; }
 
 private:
@@ -137,13 +138,26 @@ std::string signed_in_reply() {
                        kPage.size(), kPage);
 }
 
-std::optional<std::uint16_t> find_open_port() {
-    Socket s = bind_loopback(0);
+std::optional<LoopbackListener> LoopbackListener::bind(std::uint16_t port) {
+    Socket s = bind_loopback(port);
     if (!s) return std::nullopt;
     sockaddr_in addr{};
     socklen_t len = sizeof addr;
     if (::getsockname(s.fd(), reinterpret_cast<sockaddr*>(&addr), &len) != 0) return std::nullopt;
-    return ntohs(addr.sin_port);
+    return LoopbackListener(s.release(), ntohs(addr.sin_port));
+}
+
+LoopbackListener::LoopbackListener(LoopbackListener&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), port_(other.port_) {}
+
+LoopbackListener& LoopbackListener::operator=(LoopbackListener&& other) noexcept {
+    std::swap(fd_, other.fd_);
+    port_ = other.port_;
+    return *this;
+}
+
+LoopbackListener::~LoopbackListener() {
+    if (fd_ >= 0) ::close(fd_);
 }
 
 std::string new_state() {
@@ -157,27 +171,27 @@ std::string new_state() {
     return out;
 }
 
-std::optional<OAuthResult> wait_for_oauth_redirect(std::uint16_t port, std::string_view state,
-                                                   std::chrono::milliseconds limit) {
+std::optional<OAuthResult> wait_for_oauth_redirect(LoopbackListener bound, std::string_view state,
+                                                   std::chrono::milliseconds limit, int stop_fd) {
     auto deadline = std::chrono::steady_clock::now() + limit;
-    Socket listener = bind_loopback(port);
-    if (!listener) return std::nullopt;
+    const LoopbackListener listener = std::move(bound);
     // Connections waiting for their request; a silent one must not hold up the real redirect.
     std::vector<Socket> pending;
     constexpr std::size_t kMaxPending = 16;
     for (;;) {
         auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return std::nullopt;
-        std::vector<pollfd> watched{{listener.fd(), POLLIN, 0}};
+        std::vector<pollfd> watched{{listener.fd(), POLLIN, 0}, {stop_fd, POLLIN, 0}};
         for (const Socket& c : pending) watched.push_back({c.fd(), POLLIN, 0});
         int n = ::poll(watched.data(), watched.size(), static_cast<int>(std::min<long long>(left.count(), 60'000)));
         if (n < 0 && errno != EINTR) return std::nullopt;
         if (n <= 0) continue;
+        if (watched[1].revents) return std::nullopt;
 
-        for (std::size_t i = watched.size(); i-- > 1;) {
+        for (std::size_t i = watched.size(); i-- > 2;) {
             if (!watched[i].revents) continue;
-            Socket conn = std::move(pending[i - 1]);
-            pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(i - 1));
+            Socket conn = std::move(pending[i - 2]);
+            pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(i - 2));
             std::vector<char> buffer(kRequestBytes, '\0');
             ssize_t got = ::recv(conn.fd(), buffer.data(), buffer.size(), 0);
             if (got <= 0) continue;
