@@ -66,6 +66,11 @@ TEST_F(AccountServerTest, UnreachableAndUnreadableServers) {
     EXPECT_EQ(down.message, "Cannot reach server: error sending request for url (http://127.0.0.1:1/api/auth/login)");
     EXPECT_EQ(down.state, AuthState::signed_out());
 
+    CannedServer redirecting("HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:1/api/auth/login\r\nContent-Length: 0\r\n\r\n");
+    UserStore redirected(redirecting.url("/api"));
+    EXPECT_EQ(app_lib::auth::login(redirected, "a@b.c", "pw").message,
+              "Cannot reach server: error sending request for url (" + redirecting.url("/api/auth/login") + ")");
+
     UserStore wrong_base(server.origin());  // answers 404 with an HTML page
     auto html = app_lib::auth::signup(wrong_base, "a@b.c", "password1", "A", std::nullopt);
     EXPECT_EQ(html.message, "Invalid server response: error decoding response body");
