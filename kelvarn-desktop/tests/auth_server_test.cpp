@@ -130,6 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "Invalid server response: error decoding response body", "", ""},
         ReplyCase{"SuccessTwice", false, 200, R"({"success":false,"success":true,"message":"x"})",
                   "Invalid server response: error decoding response body", "", ""},
+        ReplyCase{"ByteOrderMark", false, 200, "\xEF\xBB\xBF{\"success\":true,\"message\":\"x\"}",
+                  "Invalid server response: error decoding response body", "", ""},
         ReplyCase{"TrailingText", false, 200, R"({"success":true,"message":"x"} more)",
                   "Invalid server response: error decoding response body", "", ""},
         ReplyCase{"HtmlError", true, 500, "<html>oops</html>", "Invalid server response: error decoding response body", "", ""}),

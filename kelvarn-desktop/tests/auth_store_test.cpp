@@ -175,6 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsersCase{"MemberNamedTwice", "{\"a@b.c\":" + record("a@b.c", R"(,"name":"Twice")") + "}", false, ""},
         UsersCase{"NotAnObject", "[]", false, ""},
         UsersCase{"NotJson", "{\"a@b.c\":", false, ""},
+        UsersCase{"ByteOrderMark", "\xEF\xBB\xBF{\"a@b.c\":" + record("a@b.c") + "}", false, ""},
         UsersCase{"NotUtf8", "{\"a@b.c\":" + record("a@b.c") + "}\xff", false, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -193,6 +194,7 @@ TEST_F(StoreTest, SessionFileForms) {
         {R"(["tok","a@b.c","x"])", std::nullopt},
         {R"({"token":"tok","email":"a@b.c"})", std::nullopt},
         {R"(["tok",5])", std::nullopt},
+        {"\xEF\xBB\xBF[\"tok\",\"a@b.c\"]", std::nullopt},
         {" [\"tok\", \"a@b.c\"]\n", "a@b.c"},
     };
     for (const auto& [content, email] : cases) {

@@ -68,6 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"CaseMatters", R"({"Server_URL": "x"})", kParse + "missing field `server_url`"},
         LoadCase{"TrailingText", R"({"server_url": "x"} trailing)", kParse + "parse error at line 1"},
         LoadCase{"NotJson", "server_url=x", kParse + "parse error"},
+        LoadCase{"ByteOrderMark", "\xEF\xBB\xBF{\"server_url\": \"x\"}", kParse + "parse error at line 1, column 1"},
         LoadCase{"NotUtf8", "{\"server_url\": \"\xff\xfe\"}", kRead + "stream did not contain valid UTF-8"}),
     [](const auto& info) {
         std::string n = info.param.name;

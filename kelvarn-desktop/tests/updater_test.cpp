@@ -83,6 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         ManifestCase{"VersionTwice", 200, R"({"version":"0.3.0","version":"0.3.0",)" + kFields + "}", false, ""},
         ManifestCase{"NoNotes", 200, R"({"version":"0.3.0","download_url":"x"})", false, ""},
         ManifestCase{"VersionNumber", 200, R"({"version":3,)" + kFields + "}", false, ""},
+        ManifestCase{"ByteOrderMark", 200, "\xEF\xBB\xBF{\"version\":\"0.3.0\"," + kFields + "}", false, ""},
         ManifestCase{"SecondValue", 200, R"({"version":"0.3.0",)" + kFields + "} {}", false, ""},
         ManifestCase{"TwoStrings", 200, R"(["0.4.0","https://dl.example/k"])", false, ""},
         ManifestCase{"BareString", 200, R"("0.4.0")", false, ""},

@@ -100,6 +100,10 @@ bool Document::duplicated(const Path& object, std::string_view key) const {
 }
 
 std::expected<Document, std::string> parse_document(std::string_view text) {
+    // The plain parser skips a byte order mark; the files and replies hold nothing but the value.
+    if (text.starts_with("\xEF\xBB\xBF"))
+        return std::unexpected(std::string("parse error at line 1, column 1: syntax error while parsing value - "
+                                           "invalid literal; last read: '\xEF'"));
     Builder builder;
     bool ok = false;
     try {
