@@ -1,6 +1,7 @@
 #include "common/json_read.hpp"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include <fmt/format.h>
 
@@ -27,7 +28,7 @@ public:
     bool end_array() override { return close(); }
     bool key(string_t& k) override {
         Frame& top = stack_.back();
-        if (top.node->contains(k)) {
+        if (!top.keys.insert(k).second) {
             Path p = path();
             p.push_back(k);
             doc.duplicates.insert(std::move(p));
@@ -46,6 +47,7 @@ private:
     struct Frame {
         Json* node;
         std::string key;
+        std::unordered_set<std::string> keys;  // seen in this object; the value's own lookup is linear
     };
 
     Path path() const {
@@ -76,7 +78,7 @@ private:
         return true;
     }
     bool open(Json v) {
-        stack_.push_back({place(std::move(v)), {}});
+        stack_.push_back({place(std::move(v)), {}, {}});
         return true;
     }
     bool close() {
