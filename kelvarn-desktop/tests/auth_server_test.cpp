@@ -137,6 +137,16 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"HtmlError", true, 500, "<html>oops</html>", "Invalid server response: error decoding response body", "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(AccountServerTest, OversizedReplyIsABodyError) {
+    std::string padded = R"({"success":true,"message":"x","pad":")" + std::string(1 << 20, ' ') + "\"}";
+    CannedServer server(CannedServer::response(200, padded));
+    UserStore store(server.url("/api"));
+    auto result = store.login("a@b.c", "pw");
+    EXPECT_EQ(result.message, "Invalid server response: request or response body error for url (" +
+                                  server.url("/api/auth/login") + ")");
+    EXPECT_FALSE(std::filesystem::exists(store_dir() / "users.json"));
+}
+
 TEST_F(AccountServerTest, RequestBodiesAreNormalisedAndKeyOrdered) {
     CannedServer server(CannedServer::response(200, R"({"success":false,"message":"no"})"));
     UserStore store(server.url("/api/"));
