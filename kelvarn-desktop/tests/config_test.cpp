@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "config/tessik_config.hpp"
 #include "support/log_capture.hpp"
@@ -24,6 +25,18 @@ TEST_F(ConfigTest, FirstLoadCreatesTheFileWithTheBuiltInAddressAndLogsNothing) {
     // Written whole through a temporary file: nothing else is left beside it.
     auto entries = std::distance(std::filesystem::directory_iterator(config_file().parent_path()), {});
     EXPECT_EQ(entries, 1);
+}
+
+TEST_F(ConfigTest, FileGetsTheDefaultPermissionsOfANewFile) {
+    const std::vector<std::pair<mode_t, mode_t>> cases = {{022, 0644}, {002, 0664}, {077, 0600}};
+    for (const auto& [mask, mode] : cases) {
+        mode_t old = umask(mask);
+        TessikConfig::load(kBuiltin);
+        umask(old);
+        struct stat st{};
+        ASSERT_EQ(stat(config_file().c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, mode) << std::oct << mask;
+    }
 }
 
 struct LoadCase {
