@@ -1,4 +1,9 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
 
 #include "auth/commands.hpp"
 #include "auth/user_store.hpp"
@@ -77,6 +82,36 @@ TEST_F(AccountServerTest, UnreachableAndUnreadableServers) {
 
     UserStore not_a_url("not a url");
     EXPECT_EQ(app_lib::auth::login(not_a_url, "a@b.c", "pw").message, "Cannot reach server: builder error");
+}
+
+// Sends one raw request to 127.0.0.1:port and returns what arrives within two seconds.
+std::string raw_exchange(std::uint16_t port, const std::string& request) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    timeval limit{2, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    std::string answer;
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+        send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+        char buf[4096];
+        for (ssize_t n; (n = recv(fd, buf, sizeof buf, 0)) > 0;) answer.append(buf, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    return answer;
+}
+
+TEST_F(AccountServerTest, DevelopmentServerRefusesABadContentLength) {
+    kelvarn_test::DevAccountServer server;
+    auto port = static_cast<std::uint16_t>(std::stoi(server.origin().substr(server.origin().rfind(':') + 1)));
+    for (std::string length : {"abc", "-5", "1x"}) {
+        std::string answer = raw_exchange(port, "POST /api/auth/login HTTP/1.1\r\nHost: x\r\nContent-Length: " + length +
+                                                "\r\n\r\n{\"email\":\"a@b.c\",\"password\":\"pw\"}");
+        EXPECT_TRUE(answer.starts_with("HTTP/1.0 400 ")) << length << ": " << answer;
+        EXPECT_TRUE(answer.ends_with(R"({"success": false, "message": "Malformed request"})")) << length << ": " << answer;
+    }
 }
 
 struct ReplyCase {
