@@ -323,6 +323,23 @@ TEST(TextHelpers, TrimAndLowerCaseFollowUnicode) {
     EXPECT_EQ(to_lower("Ada@Example.COM"), "ada@example.com");
 }
 
+TEST(TextHelpers, LossyUtf8ReplacesEachMaximalInvalidSubpartOnce) {
+    const std::string r = "\xEF\xBF\xBD";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"plain \u00e4\u2713\U0001F600", "plain \u00e4\u2713\U0001F600"},
+        {"\xE2\x82" "A", r + "A"},
+        {"\xE2\x82", r},
+        {"\xF0\x9F\x98" "x", r + "x"},
+        {"\xFF\xFE", r + r},
+        {"\x80\x80", r + r},
+        {"\xC0\xAF", r + r},          // overlong lead: each byte alone
+        {"\xED\xA0\x80", r + r + r},  // a surrogate is no valid beginning
+        {"\xF4\x90\x80\x80", r + r + r + r},
+        {"\xE0\xA0" "\xC3\xA4", r + "\u00e4"},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(app_lib::text::lossy_utf8(in), out) << in;
+}
+
 TEST(Timestamps, Rfc3339UsesTheFewestFractionDigits) {
     using namespace std::chrono;
     sys_seconds base = sys_days{2025y / 1 / 2} + 3h + 4min + 5s;

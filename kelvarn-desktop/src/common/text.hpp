@@ -7,7 +7,8 @@
 namespace app_lib::text {
 
 bool is_valid_utf8(std::string_view bytes);
-// The bytes as UTF-8, each invalid sequence replaced by U+FFFD.
+// The bytes as UTF-8, each maximal invalid subpart (a broken sequence's longest valid beginning, or
+// one stray byte) replaced by one U+FFFD.
 std::string lossy_utf8(std::string_view bytes);
 // The runs of characters between Unicode White_Space.
 std::vector<std::string_view> split_whitespace(std::string_view s);
