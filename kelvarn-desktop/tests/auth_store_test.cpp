@@ -340,6 +340,13 @@ TEST(TextHelpers, LossyUtf8ReplacesEachMaximalInvalidSubpartOnce) {
     for (const auto& [in, out] : cases) EXPECT_EQ(app_lib::text::lossy_utf8(in), out) << in;
 }
 
+TEST(TextHelpers, PercentDecodingKeepsWhatIsNoEscape) {
+    using app_lib::text::percent_decode_bytes;
+    EXPECT_EQ(percent_decode_bytes("/a+b%2Fc%zz%4%"), "/a+b/c%zz%4%");
+    EXPECT_EQ(percent_decode_bytes("a+b%2B", true), "a b+");
+    EXPECT_EQ(percent_decode_bytes("%FF%e2"), "\xFF\xE2");  // bytes, not yet UTF-8
+}
+
 TEST(Timestamps, Rfc3339UsesTheFewestFractionDigits) {
     using namespace std::chrono;
     sys_seconds base = sys_days{2025y / 1 / 2} + 3h + 4min + 5s;

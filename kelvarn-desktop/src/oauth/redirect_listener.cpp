@@ -26,13 +26,6 @@ constexpr std::string_view kPage =
     "<p style=\"color:#666\">You can close this tab and return to Kelvarn.</p></div>\n"
     "</body></html>";
 
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 class Socket {
 public:
     explicit Socket(int fd = -1) : fd_(fd) {}
@@ -85,19 +78,7 @@ void write_all(int fd, std::string_view data) {
 }  // namespace
 
 std::string urldecode(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 && hex_value(text[i + 2]) >= 0) {
-            out += static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
-            i += 2;
-        } else if (c == '+') {
-            out += ' ';
-        } else {
-            out += c;
-        }
-    }
+    std::string out = text::percent_decode_bytes(text, true);
     return text::is_valid_utf8(out) ? out : std::string();
 }
 
