@@ -1,4 +1,9 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
 
 #include "auth/commands.hpp"
 #include "auth/user_store.hpp"
@@ -66,12 +71,47 @@ TEST_F(AccountServerTest, UnreachableAndUnreadableServers) {
     EXPECT_EQ(down.message, "Cannot reach server: error sending request for url (http://127.0.0.1:1/api/auth/login)");
     EXPECT_EQ(down.state, AuthState::signed_out());
 
+    CannedServer redirecting("HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:1/api/auth/login\r\nContent-Length: 0\r\n\r\n");
+    UserStore redirected(redirecting.url("/api"));
+    EXPECT_EQ(app_lib::auth::login(redirected, "a@b.c", "pw").message,
+              "Cannot reach server: error sending request for url (" + redirecting.url("/api/auth/login") + ")");
+
     UserStore wrong_base(server.origin());  // answers 404 with an HTML page
     auto html = app_lib::auth::signup(wrong_base, "a@b.c", "password1", "A", std::nullopt);
     EXPECT_EQ(html.message, "Invalid server response: error decoding response body");
 
     UserStore not_a_url("not a url");
     EXPECT_EQ(app_lib::auth::login(not_a_url, "a@b.c", "pw").message, "Cannot reach server: builder error");
+}
+
+// Sends one raw request to 127.0.0.1:port and returns what arrives within two seconds.
+std::string raw_exchange(std::uint16_t port, const std::string& request) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    timeval limit{2, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    std::string answer;
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+        send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+        char buf[4096];
+        for (ssize_t n; (n = recv(fd, buf, sizeof buf, 0)) > 0;) answer.append(buf, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    return answer;
+}
+
+TEST_F(AccountServerTest, DevelopmentServerRefusesABadContentLength) {
+    kelvarn_test::DevAccountServer server;
+    auto port = static_cast<std::uint16_t>(std::stoi(server.origin().substr(server.origin().rfind(':') + 1)));
+    for (std::string length : {"abc", "-5", "1x"}) {
+        std::string answer = raw_exchange(port, "POST /api/auth/login HTTP/1.1\r\nHost: x\r\nContent-Length: " + length +
+                                                "\r\n\r\n{\"email\":\"a@b.c\",\"password\":\"pw\"}");
+        EXPECT_TRUE(answer.starts_with("HTTP/1.0 400 ")) << length << ": " << answer;
+        EXPECT_TRUE(answer.ends_with(R"({"success": false, "message": "Malformed request"})")) << length << ": " << answer;
+    }
 }
 
 struct ReplyCase {
@@ -125,10 +165,22 @@ INSTANTIATE_TEST_SUITE_P(
                   "Invalid server response: error decoding response body", "", ""},
         ReplyCase{"SuccessTwice", false, 200, R"({"success":false,"success":true,"message":"x"})",
                   "Invalid server response: error decoding response body", "", ""},
+        ReplyCase{"ByteOrderMark", false, 200, "\xEF\xBB\xBF{\"success\":true,\"message\":\"x\"}",
+                  "Invalid server response: error decoding response body", "", ""},
         ReplyCase{"TrailingText", false, 200, R"({"success":true,"message":"x"} more)",
                   "Invalid server response: error decoding response body", "", ""},
         ReplyCase{"HtmlError", true, 500, "<html>oops</html>", "Invalid server response: error decoding response body", "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AccountServerTest, OversizedReplyIsABodyError) {
+    std::string padded = R"({"success":true,"message":"x","pad":")" + std::string(1 << 20, ' ') + "\"}";
+    CannedServer server(CannedServer::response(200, padded));
+    UserStore store(server.url("/api"));
+    auto result = store.login("a@b.c", "pw");
+    EXPECT_EQ(result.message, "Invalid server response: request or response body error for url (" +
+                                  server.url("/api/auth/login") + ")");
+    EXPECT_FALSE(std::filesystem::exists(store_dir() / "users.json"));
+}
 
 TEST_F(AccountServerTest, RequestBodiesAreNormalisedAndKeyOrdered) {
     CannedServer server(CannedServer::response(200, R"({"success":false,"message":"no"})"));

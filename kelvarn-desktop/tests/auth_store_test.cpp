@@ -175,6 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsersCase{"MemberNamedTwice", "{\"a@b.c\":" + record("a@b.c", R"(,"name":"Twice")") + "}", false, ""},
         UsersCase{"NotAnObject", "[]", false, ""},
         UsersCase{"NotJson", "{\"a@b.c\":", false, ""},
+        UsersCase{"ByteOrderMark", "\xEF\xBB\xBF{\"a@b.c\":" + record("a@b.c") + "}", false, ""},
         UsersCase{"NotUtf8", "{\"a@b.c\":" + record("a@b.c") + "}\xff", false, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -193,6 +194,7 @@ TEST_F(StoreTest, SessionFileForms) {
         {R"(["tok","a@b.c","x"])", std::nullopt},
         {R"({"token":"tok","email":"a@b.c"})", std::nullopt},
         {R"(["tok",5])", std::nullopt},
+        {"\xEF\xBB\xBF[\"tok\",\"a@b.c\"]", std::nullopt},
         {" [\"tok\", \"a@b.c\"]\n", "a@b.c"},
     };
     for (const auto& [content, email] : cases) {
@@ -319,6 +321,30 @@ TEST(TextHelpers, TrimAndLowerCaseFollowUnicode) {
     EXPECT_EQ(trim("   "), "");
     EXPECT_EQ(to_lower("ÀÉÎ ΣΑΣ İ ẞ Ǆ"), "àéî σας i\u0307 ß ǆ");
     EXPECT_EQ(to_lower("Ada@Example.COM"), "ada@example.com");
+}
+
+TEST(TextHelpers, LossyUtf8ReplacesEachMaximalInvalidSubpartOnce) {
+    const std::string r = "\xEF\xBF\xBD";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"plain \u00e4\u2713\U0001F600", "plain \u00e4\u2713\U0001F600"},
+        {"\xE2\x82" "A", r + "A"},
+        {"\xE2\x82", r},
+        {"\xF0\x9F\x98" "x", r + "x"},
+        {"\xFF\xFE", r + r},
+        {"\x80\x80", r + r},
+        {"\xC0\xAF", r + r},          // overlong lead: each byte alone
+        {"\xED\xA0\x80", r + r + r},  // a surrogate is no valid beginning
+        {"\xF4\x90\x80\x80", r + r + r + r},
+        {"\xE0\xA0" "\xC3\xA4", r + "\u00e4"},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(app_lib::text::lossy_utf8(in), out) << in;
+}
+
+TEST(TextHelpers, PercentDecodingKeepsWhatIsNoEscape) {
+    using app_lib::text::percent_decode_bytes;
+    EXPECT_EQ(percent_decode_bytes("/a+b%2Fc%zz%4%"), "/a+b/c%zz%4%");
+    EXPECT_EQ(percent_decode_bytes("a+b%2B", true), "a b+");
+    EXPECT_EQ(percent_decode_bytes("%FF%e2"), "\xFF\xE2");  // bytes, not yet UTF-8
 }
 
 TEST(Timestamps, Rfc3339UsesTheFewestFractionDigits) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "config/tessik_config.hpp"
 #include "support/log_capture.hpp"
@@ -26,10 +27,22 @@ TEST_F(ConfigTest, FirstLoadCreatesTheFileWithTheBuiltInAddressAndLogsNothing) {
     EXPECT_EQ(entries, 1);
 }
 
+TEST_F(ConfigTest, FileGetsTheDefaultPermissionsOfANewFile) {
+    const std::vector<std::pair<mode_t, mode_t>> cases = {{022, 0644}, {002, 0664}, {077, 0600}};
+    for (const auto& [mask, mode] : cases) {
+        mode_t old = umask(mask);
+        TessikConfig::load(kBuiltin);
+        umask(old);
+        struct stat st{};
+        ASSERT_EQ(stat(config_file().c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, mode) << std::oct << mask;
+    }
+}
+
 struct LoadCase {
     const char* name;
     std::string content;
-    std::string warning;  // expected log line prefix; empty for none
+    std::string warning;  // expected log line ("..." at the end: its beginning); empty for none
     friend void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -46,7 +59,10 @@ TEST_P(ConfigLoadCases, AlwaysAppliesTheBuiltInAddressAndRewritesTheFile) {
         EXPECT_TRUE(lines.empty()) << lines.front();
     } else {
         ASSERT_EQ(lines.size(), 1u);
-        EXPECT_TRUE(lines[0].starts_with(c.warning)) << lines[0];
+        if (c.warning.ends_with("..."))
+            EXPECT_TRUE(lines[0].starts_with(c.warning.substr(0, c.warning.size() - 3))) << lines[0];
+        else
+            EXPECT_EQ(lines[0], c.warning);
     }
 }
 
@@ -60,14 +76,17 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"ExtraMembers", R"({"theme": [1, 2], "server_url": "x", "theme": null})", ""},
         LoadCase{"PositionalArray", R"(["https://elsewhere.example/api"])", ""},
         LoadCase{"SurroundingWhitespace", " \t\r\n{\"server_url\": \"x\"}\n\n", ""},
-        LoadCase{"Empty object", "{}", kParse + "missing field `server_url`"},
-        LoadCase{"Duplicate", R"({"server_url": "a", "server_url": "b"})", kParse + "duplicate field `server_url`"},
-        LoadCase{"Number", R"({"server_url": 5})", kParse + "invalid type: integer `5`, expected a string"},
-        LoadCase{"Null", R"({"server_url": null})", kParse + "invalid type: null, expected a string"},
-        LoadCase{"NotAnObject", R"("https://x")", kParse + "invalid type: string \"https://x\", expected struct TessikConfig"},
-        LoadCase{"CaseMatters", R"({"Server_URL": "x"})", kParse + "missing field `server_url`"},
-        LoadCase{"TrailingText", R"({"server_url": "x"} trailing)", kParse + "parse error at line 1"},
-        LoadCase{"NotJson", "server_url=x", kParse + "parse error"},
+        LoadCase{"Empty object", "{}", kParse + "missing field `server_url` at line 1 column 2"},
+        LoadCase{"MissingOnLaterLine", "{\n  \"url\": 1\n }", kParse + "missing field `server_url` at line 3 column 2"},
+        LoadCase{"Duplicate", R"({"server_url": "a", "server_url": "b"})", kParse + "duplicate field `server_url` at line 1 column 35"},
+        LoadCase{"Number", R"({"server_url": 5})", kParse + "invalid type: integer `5`, expected a string at line 1 column 16"},
+        LoadCase{"PositionalNumber", "[\n 7]", kParse + "invalid type: integer `7`, expected a string at line 2 column 2"},
+        LoadCase{"Null", R"({"server_url": null})", kParse + "invalid type: null, expected a string at line 1 column 16"},
+        LoadCase{"NotAnObject", R"("https://x")", kParse + "invalid type: string \"https://x\", expected struct TessikConfig at line 1 column 1"},
+        LoadCase{"CaseMatters", R"({"Server_URL": "x"})", kParse + "missing field `server_url` at line 1 column 19"},
+        LoadCase{"TrailingText", R"({"server_url": "x"} trailing)", kParse + "parse error at line 1..."},
+        LoadCase{"NotJson", "server_url=x", kParse + "parse error..."},
+        LoadCase{"ByteOrderMark", "\xEF\xBB\xBF{\"server_url\": \"x\"}", kParse + "parse error at line 1, column 1..."},
         LoadCase{"NotUtf8", "{\"server_url\": \"\xff\xfe\"}", kRead + "stream did not contain valid UTF-8"}),
     [](const auto& info) {
         std::string n = info.param.name;

@@ -135,9 +135,11 @@ bool can_connect(std::uint16_t port) {
 class Listener : public ::testing::Test {
 protected:
     void start(std::chrono::milliseconds limit = 10s) {
-        port = *app_lib::oauth::find_open_port();
-        result = std::async(std::launch::async, [this, limit] {
-            return app_lib::oauth::wait_for_oauth_redirect(port, state, limit);
+        auto listener = app_lib::oauth::LoopbackListener::bind();
+        ASSERT_TRUE(listener.has_value());
+        port = listener->port();
+        result = std::async(std::launch::async, [this, limit, l = std::move(*listener)]() mutable {
+            return app_lib::oauth::wait_for_oauth_redirect(std::move(l), state, limit);
         });
     }
     std::string get(const std::string& query) { return *talk(port, "GET /callback?" + query + " HTTP/1.1\r\n\r\n"); }
@@ -206,14 +208,18 @@ protected:
         for (const auto& [name, value] : saved_) setenv(name.c_str(), value.c_str(), 1);
         TempHome::TearDown();
     }
-    // A browser that records the address it was given and, when `follow`, fetches it in the
-    // background (following redirects), as a real browser returns while the page loads.
-    void use_browser(bool follow) {
+    enum class Follow { No, InBackground, InForeground };
+    // A browser that records the address it was given and may fetch it (following redirects): in the
+    // background with retries, as a browser that returns while the page loads, or in the foreground
+    // with a single attempt, as one the open facility waits for.
+    void use_browser(Follow follow) {
         auto script = home / "browser.sh";
-        write_file(script, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + opened_log().string() + "'\n" +
-                               (follow ? "(sleep 0.2; curl -s -L --retry 10 --retry-delay 1 --retry-connrefused -o /dev/null \"$1\") "
-                                         ">/dev/null 2>&1 &\n"
-                                       : "") +
+        std::string fetch;
+        if (follow == Follow::InBackground)
+            fetch = "(sleep 0.2; curl -s -L --retry 10 --retry-delay 1 --retry-connrefused -o /dev/null \"$1\") "
+                    ">/dev/null 2>&1 &\n";
+        if (follow == Follow::InForeground) fetch = "curl -s -L -o /dev/null \"$1\"\n";
+        write_file(script, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + opened_log().string() + "'\n" + fetch +
                                "exit 0\n");
         chmod(script.c_str(), 0755);
         setenv("BROWSER", script.c_str(), 1);
@@ -226,7 +232,7 @@ private:
 
 TEST_F(ProviderSignIn, EndToEndThroughTheDevelopmentServer) {
     kelvarn_test::DevAccountServer server;
-    use_browser(true);
+    use_browser(Follow::InBackground);
     app_lib::auth::UserStore store(server.base());
     auto result = app_lib::oauth::oauth_login(store, OAuthProvider::GitHub, server.base() + "///");
     EXPECT_TRUE(result.success) << result.message;
@@ -244,6 +250,17 @@ TEST_F(ProviderSignIn, EndToEndThroughTheDevelopmentServer) {
         << opened;
 }
 
+TEST_F(ProviderSignIn, BrowserFollowingTheRedirectBeforeReturningFindsTheListener) {
+    kelvarn_test::DevAccountServer server;
+    use_browser(Follow::InForeground);
+    app_lib::auth::UserStore store(server.base());
+    app_lib::oauth::OAuthOptions options;
+    options.redirect_limit = 5s;
+    auto result = app_lib::oauth::oauth_login(store, OAuthProvider::Google, server.base(), options);
+    EXPECT_TRUE(result.success) << result.message;
+    EXPECT_EQ(result.message, "Signed in with Google");
+}
+
 TEST_F(ProviderSignIn, BrowserFailureAndTimeOutAnswerSignedOut) {
     app_lib::auth::UserStore store("http://127.0.0.1:1/api");
     auto signed_in = store.oauth_login("a@b.c", "Ada", "Google");
@@ -253,7 +270,7 @@ TEST_F(ProviderSignIn, BrowserFailureAndTimeOutAnswerSignedOut) {
     auto no_browser = app_lib::oauth::oauth_login(store, OAuthProvider::Google, "http://127.0.0.1:1/api");
     EXPECT_EQ(no_browser, (app_lib::auth::AuthResult{false, "Failed to open browser", AuthState::signed_out()}));
 
-    use_browser(false);
+    use_browser(Follow::No);
     app_lib::oauth::OAuthOptions options;
     options.redirect_limit = 300ms;
     auto timed_out = app_lib::oauth::oauth_login(store, OAuthProvider::Google, "http://127.0.0.1:1/api", options);

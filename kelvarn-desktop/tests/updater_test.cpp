@@ -83,6 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         ManifestCase{"VersionTwice", 200, R"({"version":"0.3.0","version":"0.3.0",)" + kFields + "}", false, ""},
         ManifestCase{"NoNotes", 200, R"({"version":"0.3.0","download_url":"x"})", false, ""},
         ManifestCase{"VersionNumber", 200, R"({"version":3,)" + kFields + "}", false, ""},
+        ManifestCase{"ByteOrderMark", 200, "\xEF\xBB\xBF{\"version\":\"0.3.0\"," + kFields + "}", false, ""},
         ManifestCase{"SecondValue", 200, R"({"version":"0.3.0",)" + kFields + "} {}", false, ""},
         ManifestCase{"TwoStrings", 200, R"(["0.4.0","https://dl.example/k"])", false, ""},
         ManifestCase{"BareString", 200, R"("0.4.0")", false, ""},
@@ -90,10 +91,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UpdateCheck, UnreachableServerIsLoggedAsACheckFailure) {
-    LogCapture logs;
-    EXPECT_EQ(app_lib::updater::check_for_update("http://127.0.0.1:1/version.json"), app_lib::updater::no_update());
-    EXPECT_EQ(logs.lines(), std::vector<std::string>{"WARN app_lib::updater: Failed to check for updates: error sending "
-                                                     "request for url (http://127.0.0.1:1/version.json)"});
+    CannedServer redirecting("HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:1/version.json\r\nContent-Length: 0\r\n\r\n");
+    for (const std::string& url : {std::string("http://127.0.0.1:1/version.json"), redirecting.url("/version.json")}) {
+        LogCapture logs;
+        EXPECT_EQ(app_lib::updater::check_for_update(url), app_lib::updater::no_update());
+        EXPECT_EQ(logs.lines(), std::vector<std::string>{"WARN app_lib::updater: Failed to check for updates: error "
+                                                         "sending request for url (" + url + ")"});
+    }
 }
 
 TEST(UpdateCheck, OversizedManifestIsRefused) {

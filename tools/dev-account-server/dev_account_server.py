@@ -81,9 +81,11 @@ class Handler(BaseHTTPRequestHandler):
         self.reply(404, b"<html><body><h1>404 Not Found</h1></body></html>", "text/html")
 
     def read_json(self):
-        length = int(self.headers.get("Content-Length") or 0)
+        length = (self.headers.get("Content-Length") or "0").strip()
+        if not length.isdigit():  # a negative length would read until the peer hangs up
+            return None
         try:
-            value = json.loads(self.rfile.read(length) or b"null")
+            value = json.loads(self.rfile.read(int(length)) or b"null")
         except ValueError:
             return None
         return value if isinstance(value, dict) else None

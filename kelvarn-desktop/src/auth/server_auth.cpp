@@ -10,9 +10,14 @@ namespace {
 
 std::string normalize_email(std::string_view email) { return text::to_lower(text::trim(email)); }
 
+// A verdict is a few short fields; a reply beyond this is not one.
+constexpr std::size_t kMaxReplyBytes = 1 << 20;
+
 // The server's verdict, or the failure message for the user.
 std::expected<ServerAuthResponse, std::string> ask_server(const std::string& url, const json::Json& body) {
-    auto reply = net::post_json(url, json::compact(body));
+    net::Options options;
+    options.max_body = kMaxReplyBytes;
+    auto reply = net::post_json(url, json::compact(body), options);
     if (!reply) {
         bool no_reply = reply.error().kind != net::ErrorKind::Body && reply.error().kind != net::ErrorKind::Decode;
         return std::unexpected((no_reply ? "Cannot reach server: " : "Invalid server response: ") + reply.error().describe());

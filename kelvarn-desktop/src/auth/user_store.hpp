@@ -3,7 +3,8 @@
 // session (session.json) and the settings loaded at start-up. Shared by the account commands.
 //
 // Locks: `session_lock_` before `users_lock_` when both are held. No lock is held across a network
-// exchange, a file write, or a call to another operation that takes its own lock.
+// exchange or a call to another operation that takes its own lock. A save holds the read lock of what
+// it writes over the file write, so no change lands between the snapshot and the file.
 #include <filesystem>
 #include <optional>
 #include <shared_mutex>

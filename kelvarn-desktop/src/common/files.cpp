@@ -1,21 +1,40 @@
 #include "common/files.hpp"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <string>
+
+#include <fmt/format.h>
 
 namespace app_lib::files {
 
-bool write_atomic(const std::filesystem::path& path, std::string_view content, mode_t mode) {
+namespace {
+
+// A new file beside `path` under a random name; `temp` receives its name. -1 on failure.
+int create_temp(const std::filesystem::path& path, mode_t create_mode, std::string& temp) {
     std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    std::string temp = (dir / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
-    int fd = mkstemp(temp.data());  // created 0600, so a secret is never readable by others mid-write
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::uint64_t r = 0;
+        if (::getrandom(&r, sizeof r, 0) != sizeof r) return -1;
+        temp = (dir / fmt::format(".{}.tmp-{:012x}", path.filename().string(), r & 0xFFFFFFFFFFFF)).string();
+        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, create_mode);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+bool write_via_temp(const std::filesystem::path& path, std::string_view content, std::optional<mode_t> mode) {
+    std::string temp;
+    // With a given mode the file starts owner-only, so a secret is never readable by others mid-write.
+    int fd = create_temp(path, mode ? 0600 : 0666, temp);
     if (fd < 0) return false;
-    bool ok = fchmod(fd, mode) == 0;
+    bool ok = !mode || fchmod(fd, *mode) == 0;
     for (std::size_t done = 0; ok && done < content.size();) {
         ssize_t n = ::write(fd, content.data() + done, content.size() - done);
         if (n < 0 && errno == EINTR) continue;
@@ -27,6 +46,16 @@ bool write_atomic(const std::filesystem::path& path, std::string_view content, m
     ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
     if (!ok) ::unlink(temp.c_str());
     return ok;
+}
+
+}  // namespace
+
+bool write_atomic(const std::filesystem::path& path, std::string_view content, mode_t mode) {
+    return write_via_temp(path, content, mode);
+}
+
+bool write_atomic(const std::filesystem::path& path, std::string_view content) {
+    return write_via_temp(path, content, std::nullopt);
 }
 
 }  // namespace app_lib::files

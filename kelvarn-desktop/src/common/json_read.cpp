@@ -1,5 +1,8 @@
 #include "common/json_read.hpp"
 
+#include <algorithm>
+#include <unordered_set>
+
 #include <fmt/format.h>
 
 namespace app_lib::json {
@@ -25,7 +28,7 @@ public:
     bool end_array() override { return close(); }
     bool key(string_t& k) override {
         Frame& top = stack_.back();
-        if (top.node->contains(k)) {
+        if (!top.keys.insert(k).second) {
             Path p = path();
             p.push_back(k);
             doc.duplicates.insert(std::move(p));
@@ -44,6 +47,7 @@ private:
     struct Frame {
         Json* node;
         std::string key;
+        std::unordered_set<std::string> keys;  // seen in this object; the value's own lookup is linear
     };
 
     Path path() const {
@@ -74,7 +78,7 @@ private:
         return true;
     }
     bool open(Json v) {
-        stack_.push_back({place(std::move(v)), {}});
+        stack_.push_back({place(std::move(v)), {}, {}});
         return true;
     }
     bool close() {
@@ -84,6 +88,61 @@ private:
 
     std::vector<Frame> stack_;
 };
+
+// Walking text already known to be valid JSON, by byte offset.
+std::size_t skip_space(std::string_view t, std::size_t i) {
+    while (i < t.size() && (t[i] == ' ' || t[i] == '\t' || t[i] == '\n' || t[i] == '\r')) ++i;
+    return i;
+}
+
+std::size_t skip_string(std::string_view t, std::size_t i) {
+    for (++i; i < t.size() && t[i] != '"'; ++i)
+        if (t[i] == '\\') ++i;
+    return i + 1;
+}
+
+std::size_t skip_value(std::string_view t, std::size_t i) {
+    if (t[i] == '"') return skip_string(t, i);
+    if (t[i] == '{' || t[i] == '[') {
+        int depth = 0;
+        while (i < t.size()) {
+            char c = t[i];
+            if (c == '"') {
+                i = skip_string(t, i);
+                continue;
+            }
+            ++i;
+            if (c == '{' || c == '[') ++depth;
+            if ((c == '}' || c == ']') && --depth == 0) break;
+        }
+        return i;
+    }
+    while (i < t.size() && t[i] != ',' && t[i] != ']' && t[i] != '}' && t[i] != ' ' && t[i] != '\t' &&
+           t[i] != '\n' && t[i] != '\r')
+        ++i;
+    return i;
+}
+
+// The offset of the value named by `step` inside the object or array starting at `at`.
+std::optional<std::size_t> child(std::string_view t, std::size_t at, const std::string& step) {
+    bool object = t[at] == '{';
+    std::optional<std::size_t> found;
+    std::size_t index = 0;
+    for (std::size_t i = skip_space(t, at + 1); i < t.size() && t[i] != '}' && t[i] != ']';) {
+        bool match = false;
+        if (object) {
+            std::size_t key_end = skip_string(t, i);
+            match = Json::parse(t.substr(i, key_end - i)).get<std::string>() == step;
+            i = skip_space(t, skip_space(t, key_end) + 1);  // past the colon
+        } else {
+            match = std::to_string(index++) == step;
+        }
+        if (match) found = i;  // the last occurrence of a key is the one kept
+        i = skip_space(t, skip_value(t, i));
+        if (i < t.size() && t[i] == ',') i = skip_space(t, i + 1);
+    }
+    return found;
+}
 
 std::string joined(std::initializer_list<std::string_view> names) {
     std::string out;
@@ -99,7 +158,28 @@ bool Document::duplicated(const Path& object, std::string_view key) const {
     return duplicates.contains(p);
 }
 
+std::string Document::position(const Path& path, bool closing) const {
+    std::string_view t = text;
+    std::size_t at = skip_space(t, 0);
+    if (at >= t.size()) return {};
+    for (const std::string& step : path) {
+        if (t[at] != '{' && t[at] != '[') return {};
+        auto next = child(t, at, step);
+        if (!next) return {};
+        at = *next;
+    }
+    if (closing) at = skip_value(t, at) - 1;
+    std::size_t line_start = t.rfind('\n', at);
+    std::size_t line = 1 + static_cast<std::size_t>(std::count(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+    std::size_t column = line_start == std::string_view::npos ? at + 1 : at - line_start;
+    return fmt::format(" at line {} column {}", line, column);
+}
+
 std::expected<Document, std::string> parse_document(std::string_view text) {
+    // The plain parser skips a byte order mark; the files and replies hold nothing but the value.
+    if (text.starts_with("\xEF\xBB\xBF"))
+        return std::unexpected(std::string("parse error at line 1, column 1: syntax error while parsing value - "
+                                           "invalid literal; last read: '\xEF'"));
     Builder builder;
     bool ok = false;
     try {
@@ -108,6 +188,7 @@ std::expected<Document, std::string> parse_document(std::string_view text) {
         return std::unexpected(std::string(e.what()));
     }
     if (!ok) return std::unexpected(builder.error.empty() ? std::string("invalid JSON") : builder.error);
+    builder.doc.text = std::string(text);
     return std::move(builder.doc);
 }
 
@@ -127,7 +208,7 @@ std::string describe(const Json& v) {
 
 RecordReader::RecordReader(const Document& doc, const Json& value, Path path, std::string_view record,
                            std::initializer_list<std::string_view> fields)
-    : doc_(doc), path_(std::move(path)) {
+    : doc_(doc), path_(std::move(path)), value_path_(path_), fields_(fields) {
     if (value.is_object()) {
         object_ = &value;
     } else if (value.is_array() && value.size() == fields.size()) {
@@ -144,19 +225,28 @@ RecordReader::RecordReader(const Document& doc, const Json& value, Path path, st
     }
 }
 
-void RecordReader::fail(std::string message) {
-    if (!error_) error_ = std::move(message);
+void RecordReader::fail(std::string message, std::string_view key) {
+    if (error_) return;
+    Path at = value_path_;
+    if (!key.empty() && !positional_.is_null()) {
+        auto field = std::find(fields_.begin(), fields_.end(), key);
+        at.push_back(std::to_string(field - fields_.begin()));
+    } else if (!key.empty()) {
+        at.emplace_back(key);
+    }
+    error_ = std::move(message) + doc_.position(at);
 }
 
 const Json* RecordReader::member(std::string_view key, bool required) {
     if (error_) return nullptr;
     if (doc_.duplicated(path_, key)) {
-        fail(fmt::format("duplicate field `{}`", key));
+        fail(fmt::format("duplicate field `{}`", key), key);
         return nullptr;
     }
     auto it = object_->find(key);
     if (it == object_->end()) {
-        if (required) fail(fmt::format("missing field `{}`", key));
+        // a missing member is placed at the end of its record
+        if (required && !error_) error_ = fmt::format("missing field `{}`", key) + doc_.position(value_path_, true);
         return nullptr;
     }
     return &*it;
@@ -166,7 +256,7 @@ std::string RecordReader::text(std::string_view key) {
     const Json* v = member(key, true);
     if (!v) return {};
     if (!v->is_string()) {
-        fail(fmt::format("invalid type: {}, expected a string", describe(*v)));
+        fail(fmt::format("invalid type: {}, expected a string", describe(*v)), key);
         return {};
     }
     return v->get<std::string>();
@@ -176,7 +266,7 @@ std::optional<std::string> RecordReader::optional_text(std::string_view key) {
     const Json* v = member(key, false);
     if (!v || v->is_null()) return std::nullopt;
     if (!v->is_string()) {
-        fail(fmt::format("invalid type: {}, expected a string", describe(*v)));
+        fail(fmt::format("invalid type: {}, expected a string", describe(*v)), key);
         return std::nullopt;
     }
     return v->get<std::string>();
@@ -186,7 +276,7 @@ bool RecordReader::boolean(std::string_view key) {
     const Json* v = member(key, true);
     if (!v) return false;
     if (!v->is_boolean()) {
-        fail(fmt::format("invalid type: {}, expected a boolean", describe(*v)));
+        fail(fmt::format("invalid type: {}, expected a boolean", describe(*v)), key);
         return false;
     }
     return v->get<bool>();
@@ -196,16 +286,16 @@ std::uint64_t RecordReader::unsigned_integer(std::string_view key, std::uint64_t
     const Json* v = member(key, true);
     if (!v) return 0;
     if (v->is_number_integer() && !v->is_number_unsigned()) {
-        fail(fmt::format("invalid value: {}, expected {}", describe(*v), type_name));
+        fail(fmt::format("invalid value: {}, expected {}", describe(*v), type_name), key);
         return 0;
     }
     if (!v->is_number_unsigned()) {
-        fail(fmt::format("invalid type: {}, expected {}", describe(*v), type_name));
+        fail(fmt::format("invalid type: {}, expected {}", describe(*v), type_name), key);
         return 0;
     }
     auto n = v->get<std::uint64_t>();
     if (n > max) {
-        fail(fmt::format("invalid value: {}, expected {}", describe(*v), type_name));
+        fail(fmt::format("invalid value: {}, expected {}", describe(*v), type_name), key);
         return 0;
     }
     return n;

@@ -20,8 +20,12 @@ using Path = std::vector<std::string>;  // object keys (array indices as decimal
 struct Document {
     Json value;  // for a key named twice, the last value
     std::set<Path> duplicates;  // paths of members that occurred more than once in their object
+    std::string text;  // the text read, for the positions in error descriptions
 
     bool duplicated(const Path& object, std::string_view key) const;
+    // " at line L column C" of the value at `path` (for a key named twice, its last value), or with
+    // `closing` of the bracket that ends it; empty when the path names no value.
+    std::string position(const Path& path, bool closing = false) const;
 };
 
 std::expected<Document, std::string> parse_document(std::string_view text);
@@ -44,10 +48,13 @@ public:
 
 private:
     const Json* member(std::string_view key, bool required);
-    void fail(std::string message);
+    // Keeps the first failure, naming the position of the member `key` (of the record when empty).
+    void fail(std::string message, std::string_view key = {});
 
     const Document& doc_;
     Path path_;
+    Path value_path_;  // where the record stands in the text
+    std::vector<std::string_view> fields_;  // declared order, for positions in the array form
     Json positional_;  // the array form rewritten as an object
     const Json* object_ = nullptr;
     std::optional<std::string> error_;

@@ -70,7 +70,7 @@ void TessikConfig::save(const TessikConfig& config) {
     auto path = config_path();
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-    files::write_atomic(path, json::pretty(json::Json(config)), 0644);
+    files::write_atomic(path, json::pretty(json::Json(config)));
 }
 
 std::string without_trailing_slashes(std::string_view url) {

@@ -26,6 +26,28 @@ std::size_t collect(char* data, std::size_t size, std::size_t count, void* user)
     return n;
 }
 
+// Failures before any reply: resolving, connecting, the TLS handshake, sending, an empty answer, and
+// the time limit.
+bool no_reply(CURLcode rc) {
+    switch (rc) {
+        case CURLE_COULDNT_RESOLVE_PROXY:
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_CONNECT:
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CIPHER:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_ISSUER_ERROR:
+        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        case CURLE_SSL_INVALIDCERTSTATUS:
+        case CURLE_SEND_ERROR:
+        case CURLE_GOT_NOTHING:
+        case CURLE_OPERATION_TIMEDOUT: return true;
+        default: return false;
+    }
+}
+
 // A URL the client can send to: parsable, and http or https.
 std::optional<Error> check_url(const std::string& url) {
     std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), curl_url_cleanup);
@@ -75,10 +97,11 @@ std::expected<Response, Error> perform(const std::string& url, const std::string
     if (rc == CURLE_OK) return Response{status, std::move(ex.body)};
     if (rc == CURLE_TOO_MANY_REDIRECTS) return std::unexpected(Error{ErrorKind::Redirect, url});
     if (rc == CURLE_URL_MALFORMAT) return std::unexpected(Error{ErrorKind::Builder, std::nullopt});
-    // Once a reply has begun, a failure belongs to its body; a time-out counts as no reply at all.
+    // A status code may belong to a redirect already followed, so the failure's own kind decides: one
+    // that reaches no server (or hears nothing back) is a sending error wherever the redirects led.
+    if (no_reply(rc)) return std::unexpected(Error{ErrorKind::Request, url});
     bool reply_started = status != 0 || ex.too_large;
-    if (reply_started && rc != CURLE_OPERATION_TIMEDOUT) return std::unexpected(Error{ErrorKind::Body, url});
-    return std::unexpected(Error{ErrorKind::Request, url});
+    return std::unexpected(Error{reply_started ? ErrorKind::Body : ErrorKind::Request, url});
 }
 
 }  // namespace

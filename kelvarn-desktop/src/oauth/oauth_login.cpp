@@ -1,5 +1,13 @@
 #include "oauth/oauth_login.hpp"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <thread>
+
 #include <fmt/format.h>
 
 #include "oauth/browser.hpp"
@@ -8,6 +16,27 @@ namespace app_lib::oauth {
 
 namespace {
 auth::AuthResult failed(std::string message) { return auth::AuthResult{false, std::move(message), auth::AuthState::signed_out()}; }
+
+// The browser start, run beside the wait: the open facility may keep the browser in the foreground
+// until it is closed, and that browser must reach the listener meanwhile. A failed start wakes the wait.
+struct BrowserStart {
+    int wake = ::eventfd(0, EFD_CLOEXEC);
+    std::atomic<bool> failed{false};
+    ~BrowserStart() {
+        if (wake >= 0) ::close(wake);
+    }
+};
+
+std::shared_ptr<BrowserStart> start_browser(std::string url) {
+    auto start = std::make_shared<BrowserStart>();
+    std::thread([start, url = std::move(url)] {
+        if (open_in_browser(url)) return;
+        start->failed = true;
+        std::uint64_t one = 1;
+        [[maybe_unused]] auto n = ::write(start->wake, &one, sizeof one);
+    }).detach();
+    return start;
+}
 }  // namespace
 
 auth::AuthResult oauth_login(auth::UserStore& store, OAuthProvider provider, std::string_view builtin_server_url,
@@ -20,13 +49,17 @@ auth::AuthResult server_oauth(auth::UserStore& store, const config::TessikConfig
     std::string base = config::without_trailing_slashes(config.server_url);
     std::string timed_out = fmt::format("{} sign-in timed out or failed", path_word(provider));
 
-    auto port = find_open_port();
-    if (!port) return failed(timed_out);
+    // Listening before the browser starts, so a browser that follows the redirect at once finds the port.
+    auto listener = LoopbackListener::bind();
+    if (!listener) return failed(timed_out);
     std::string state = new_state();
-    std::string url = fmt::format("{}/auth/{}?callback_port={}&state={}", base, path_word(provider), *port, state);
-    if (!open_in_browser(url)) return failed("Failed to open browser");
+    std::string url =
+        fmt::format("{}/auth/{}?callback_port={}&state={}", base, path_word(provider), listener->port(), state);
+    auto browser = start_browser(std::move(url));
+    if (browser->wake < 0) return failed(timed_out);
 
-    auto result = wait_for_oauth_redirect(*port, state, options.redirect_limit);
+    auto result = wait_for_oauth_redirect(std::move(*listener), state, options.redirect_limit, browser->wake);
+    if (!result && browser->failed) return failed("Failed to open browser");
     if (!result) return failed(timed_out);
     std::string name = result->name.empty() ? result->email : result->name;
     return store.oauth_login(result->email, name, result->provider);

@@ -26,13 +26,6 @@ constexpr std::string_view kPage =
     "<p style=\"color:#666\">You can close this tab and return to Kelvarn.</p></div>\n"
     "</body></html>";
 
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 class Socket {
 public:
     explicit Socket(int fd = -1) : fd_(fd) {}
@@ -45,6 +38,7 @@ public:
         if (fd_ >= 0) ::close(fd_);
     }
     int fd() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
     explicit operator bool() const { return fd_ >= 0; }
 
 private:
@@ -84,19 +78,7 @@ void write_all(int fd, std::string_view data) {
 }  // namespace
 
 std::string urldecode(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 && hex_value(text[i + 2]) >= 0) {
-            out += static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
-            i += 2;
-        } else if (c == '+') {
-            out += ' ';
-        } else {
-            out += c;
-        }
-    }
+    std::string out = text::percent_decode_bytes(text, true);
     return text::is_valid_utf8(out) ? out : std::string();
 }
 
@@ -137,13 +119,26 @@ std::string signed_in_reply() {
                        kPage.size(), kPage);
 }
 
-std::optional<std::uint16_t> find_open_port() {
-    Socket s = bind_loopback(0);
+std::optional<LoopbackListener> LoopbackListener::bind(std::uint16_t port) {
+    Socket s = bind_loopback(port);
     if (!s) return std::nullopt;
     sockaddr_in addr{};
     socklen_t len = sizeof addr;
     if (::getsockname(s.fd(), reinterpret_cast<sockaddr*>(&addr), &len) != 0) return std::nullopt;
-    return ntohs(addr.sin_port);
+    return LoopbackListener(s.release(), ntohs(addr.sin_port));
+}
+
+LoopbackListener::LoopbackListener(LoopbackListener&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), port_(other.port_) {}
+
+LoopbackListener& LoopbackListener::operator=(LoopbackListener&& other) noexcept {
+    std::swap(fd_, other.fd_);
+    port_ = other.port_;
+    return *this;
+}
+
+LoopbackListener::~LoopbackListener() {
+    if (fd_ >= 0) ::close(fd_);
 }
 
 std::string new_state() {
@@ -157,27 +152,27 @@ std::string new_state() {
     return out;
 }
 
-std::optional<OAuthResult> wait_for_oauth_redirect(std::uint16_t port, std::string_view state,
-                                                   std::chrono::milliseconds limit) {
+std::optional<OAuthResult> wait_for_oauth_redirect(LoopbackListener bound, std::string_view state,
+                                                   std::chrono::milliseconds limit, int stop_fd) {
     auto deadline = std::chrono::steady_clock::now() + limit;
-    Socket listener = bind_loopback(port);
-    if (!listener) return std::nullopt;
+    const LoopbackListener listener = std::move(bound);
     // Connections waiting for their request; a silent one must not hold up the real redirect.
     std::vector<Socket> pending;
     constexpr std::size_t kMaxPending = 16;
     for (;;) {
         auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return std::nullopt;
-        std::vector<pollfd> watched{{listener.fd(), POLLIN, 0}};
+        std::vector<pollfd> watched{{listener.fd(), POLLIN, 0}, {stop_fd, POLLIN, 0}};
         for (const Socket& c : pending) watched.push_back({c.fd(), POLLIN, 0});
         int n = ::poll(watched.data(), watched.size(), static_cast<int>(std::min<long long>(left.count(), 60'000)));
         if (n < 0 && errno != EINTR) return std::nullopt;
         if (n <= 0) continue;
+        if (watched[1].revents) return std::nullopt;
 
-        for (std::size_t i = watched.size(); i-- > 1;) {
+        for (std::size_t i = watched.size(); i-- > 2;) {
             if (!watched[i].revents) continue;
-            Socket conn = std::move(pending[i - 1]);
-            pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(i - 1));
+            Socket conn = std::move(pending[i - 2]);
+            pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(i - 2));
             std::vector<char> buffer(kRequestBytes, '\0');
             ssize_t got = ::recv(conn.fd(), buffer.data(), buffer.size(), 0);
             if (got <= 0) continue;

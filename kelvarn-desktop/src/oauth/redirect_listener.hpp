@@ -33,15 +33,35 @@ std::optional<std::unordered_map<std::string, std::string>> parse_redirect_query
 // The full HTTP reply with the "Signed In" page.
 std::string signed_in_reply();
 
-// A free port on 127.0.0.1, found by binding port 0 and closing again.
-std::optional<std::uint16_t> find_open_port();
+// A listening socket on 127.0.0.1. It is bound before the browser is sent to its port, so a browser
+// that follows the redirect at once finds it listening.
+class LoopbackListener {
+public:
+    // Port 0 takes any free port. None when the bind fails.
+    static std::optional<LoopbackListener> bind(std::uint16_t port = 0);
+    LoopbackListener(LoopbackListener&& other) noexcept;
+    LoopbackListener& operator=(LoopbackListener&& other) noexcept;
+    LoopbackListener(const LoopbackListener&) = delete;
+    LoopbackListener& operator=(const LoopbackListener&) = delete;
+    ~LoopbackListener();
+
+    std::uint16_t port() const { return port_; }
+    int fd() const { return fd_; }
+
+private:
+    LoopbackListener(int fd, std::uint16_t port) : fd_(fd), port_(port) {}
+    int fd_;
+    std::uint16_t port_;
+};
 
 // A random one-time value for the browser address.
 std::string new_state();
 
-// Listens on 127.0.0.1:port for at most `limit`, for a request whose query carries `state`.
-// None on a failed bind, the time limit, or a taken request without a non-empty "email".
-std::optional<OAuthResult> wait_for_oauth_redirect(std::uint16_t port, std::string_view state,
-                                                   std::chrono::milliseconds limit = kRedirectLimit);
+// Waits on the listener for at most `limit`, for a request whose query carries `state`; the listener
+// is closed when the wait ends. None on the time limit, on `stop_fd` (when given) becoming readable,
+// or on a taken request without a non-empty "email".
+std::optional<OAuthResult> wait_for_oauth_redirect(LoopbackListener listener, std::string_view state,
+                                                   std::chrono::milliseconds limit = kRedirectLimit,
+                                                   int stop_fd = -1);
 
 }  // namespace app_lib::oauth

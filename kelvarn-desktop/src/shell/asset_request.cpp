@@ -6,57 +6,11 @@
 
 #include <fmt/format.h>
 
+#include "common/text.hpp"
+
 namespace app_lib::shell {
 
 namespace {
-
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// At `i`: whether a valid UTF-8 sequence starts there, and how many bytes it (or the maximal broken
-// prefix that one replacement character stands for) spans.
-std::pair<bool, std::size_t> utf8_step(std::string_view s, std::size_t i) {
-    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned char lead = byte(i);
-    if (lead < 0x80) return {true, 1};
-    std::size_t length;
-    unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;  // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return {false, 1};
-    }
-    std::size_t n = 1;
-    if (i + n < s.size() && byte(i + n) >= low && byte(i + n) <= high) {
-        ++n;
-        while (n < length && i + n < s.size() && (byte(i + n) & 0xC0) == 0x80) ++n;
-    }
-    return {n == length, n};
-}
-
-std::string to_valid_utf8(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size();) {
-        auto [valid, n] = utf8_step(s, i);
-        if (valid) out.append(s.substr(i, n));
-        else out.append("\xEF\xBF\xBD");
-        i += n;
-    }
-    return out;
-}
 
 bool starts_with_ci(std::string_view text, std::string_view prefix) {
     if (text.size() < prefix.size()) return false;
@@ -127,22 +81,7 @@ std::string_view type_for_extension(std::string_view path) {
 
 }  // namespace
 
-std::string percent_decode(std::string_view text) {
-    std::string raw;
-    raw.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            int hi = hex_value(text[i + 1]), lo = hex_value(text[i + 2]);
-            if (hi >= 0 && lo >= 0) {
-                raw.push_back(static_cast<char>(hi * 16 + lo));
-                i += 2;
-                continue;
-            }
-        }
-        raw.push_back(text[i]);
-    }
-    return to_valid_utf8(raw);
-}
+std::string percent_decode(std::string_view text) { return text::lossy_utf8(text::percent_decode_bytes(text)); }
 
 std::string content_type_for(std::string_view asset_path, std::string_view bytes) {
     if (auto sniffed = sniff(bytes); sniffed && *sniffed != "text/plain") return std::string(*sniffed);
