@@ -5,15 +5,12 @@
 #include <sys/stat.h>
 
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 
 #include <fmt/chrono.h>
 
 #include "common/dirs.hpp"
 #include "common/files.hpp"
-#include "common/text.hpp"
 
 namespace app_lib::auth {
 
@@ -34,17 +31,6 @@ void make_private_dir(const std::filesystem::path& dir) {
     ::chmod(dir.c_str(), kPrivateDir);
 }
 
-// The whole file as text, or none when it is missing, unreadable or not UTF-8.
-std::optional<std::string> read_file(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string body{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad() || !text::is_valid_utf8(body)) return std::nullopt;
-    return body;
-}
-
 // An accounts file we cannot use is kept under another name, so the next save cannot destroy the
 // accounts it may still hold.
 void move_aside(const std::filesystem::path& path) {
@@ -62,7 +48,7 @@ void move_aside(const std::filesystem::path& path) {
 UserMap load_users(const std::filesystem::path& path) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return {};
-    if (auto body = read_file(path)) {
+    if (auto body = files::read_text(path)) {
         if (auto users = read_users(*body)) return std::move(*users);
     }
     move_aside(path);
@@ -70,7 +56,7 @@ UserMap load_users(const std::filesystem::path& path) {
 }
 
 std::optional<Session> load_session(const std::filesystem::path& path) {
-    auto body = read_file(path);
+    auto body = files::read_text(path);
     if (!body) return std::nullopt;
     auto session = read_session(*body);
     return session ? *session : std::nullopt;

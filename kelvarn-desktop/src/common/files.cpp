@@ -7,10 +7,15 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include <fmt/format.h>
+
+#include "common/text.hpp"
 
 namespace app_lib::files {
 
@@ -48,7 +53,21 @@ bool write_via_temp(const std::filesystem::path& path, std::string_view content,
     return ok;
 }
 
+std::string os_error(int err) { return fmt::format("{} (os error {})", std::generic_category().message(err), err); }
+
 }  // namespace
+
+std::expected<std::string, std::string> read_text(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return std::unexpected(os_error(EISDIR));
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::unexpected(os_error(errno ? errno : EIO));
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) return std::unexpected(std::string("read failed"));
+    if (!text::is_valid_utf8(text)) return std::unexpected(std::string("stream did not contain valid UTF-8"));
+    return text;
+}
 
 bool write_atomic(const std::filesystem::path& path, std::string_view content, mode_t mode) {
     return write_via_temp(path, content, mode);

@@ -1,11 +1,17 @@
 #pragma once
-// Whole-file writes that never leave a half-written file behind.
+// Whole-file reads, and whole-file writes that never leave a half-written file behind.
+#include <expected>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include <sys/types.h>
 
 namespace app_lib::files {
+
+// The whole file as UTF-8 text. The error reads "Is a directory (os error 21)", "No such file or
+// directory (os error 2)", "read failed" or "stream did not contain valid UTF-8".
+std::expected<std::string, std::string> read_text(const std::filesystem::path& path);
 
 // Writes `content` to a temporary file beside `path` with permissions `mode`, flushes it to disk and
 // renames it over `path`. Returns false (and leaves `path` as it was) on any failure.

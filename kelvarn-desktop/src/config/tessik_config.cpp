@@ -1,34 +1,14 @@
 #include "config/tessik_config.hpp"
 
-#include <cerrno>
-#include <fstream>
-#include <iterator>
-#include <system_error>
-
 #include "common/dirs.hpp"
 #include "common/files.hpp"
 #include "common/json_read.hpp"
 #include "common/log.hpp"
-#include "common/text.hpp"
 
 namespace app_lib::config {
 
 namespace {
 constexpr std::string_view kTarget = "app_lib::config";
-
-std::string os_error(int err) { return fmt::format("{} (os error {})", std::generic_category().message(err), err); }
-
-std::expected<std::string, std::string> read_text(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return std::unexpected(os_error(EISDIR));
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::unexpected(os_error(errno ? errno : EIO));
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return std::unexpected(std::string("read failed"));
-    if (!text::is_valid_utf8(text)) return std::unexpected(std::string("stream did not contain valid UTF-8"));
-    return text;
-}
 
 std::expected<TessikConfig, std::string> parse(std::string_view text) {
     auto doc = json::parse_document(text);
@@ -53,7 +33,7 @@ TessikConfig TessikConfig::load(std::string_view builtin_server_url) {
     auto path = config_path();
     std::error_code ec;
     if (std::filesystem::exists(path, ec)) {
-        if (auto text = read_text(path); !text) {
+        if (auto text = files::read_text(path); !text) {
             log::warn(kTarget, "Failed to read config.json: {}", text.error());
         } else if (auto parsed = parse(*text); !parsed) {
             log::warn(kTarget, "Failed to parse config.json: {}", parsed.error());

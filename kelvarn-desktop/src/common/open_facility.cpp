@@ -1,0 +1,39 @@
+#include "common/open_facility.hpp"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fmt/format.h>
+
+extern char** environ;
+
+namespace app_lib::open_facility {
+
+std::expected<void, std::string> open_with_system(std::string_view address) {
+    std::string target(address);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    char program[] = "xdg-open";
+    char* argv[] = {program, target.data(), nullptr};
+    pid_t pid = 0;
+    int rc = posix_spawnp(&pid, program, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return std::unexpected(fmt::format("failed to start xdg-open: {}", std::strerror(rc)));
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return std::unexpected(fmt::format("failed to wait for xdg-open: {}", std::strerror(errno)));
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::unexpected(fmt::format("xdg-open failed for {}", address));
+    return {};
+}
+
+}  // namespace app_lib::open_facility
