@@ -23,19 +23,9 @@ void measure_start_up(benchmark::State& state, Build build) {
 void backend_new(benchmark::State& state) { measure_start_up(state, [] { return TessikBackend::create(); }); }
 
 // The AI-agent domain alone, as the bootstrap builds it.
-struct Domain {
-    std::vector<DomainStatus> rows;
-    std::vector<AlertSource> sources;
-    std::vector<HeldModule> held;
-};
 void ai_domain(benchmark::State& state) {
     measure_start_up(state, [] {
-        auto d = std::make_unique<Domain>();
-        BootstrapLists lists{d->rows, d->sources, d->held, tessik_core::MemoryMetrics::create(kMemoryBudget)};
-        DomainBuilder b(lists, "ai", "AI Agent Security");
-        catalogue::ai(b);
-        b.finish();
-        return d;
+        return build_domain("ai", "AI Agent Security", catalogue::ai, tessik_core::MemoryMetrics::create(kMemoryBudget));
     });
 }
 

@@ -63,18 +63,13 @@ const std::vector<Row> kRows = {
     {"Capability Probe Detect", {{"capability_probe_detector", 4 * MiB}}, "probe_detect_cache", 30'000},
 };
 
-// Builds the AI domain alone, recording every module as the builder makes it.
+// The AI domain built alone, with the accounting it registered into.
 struct Built {
-    std::vector<DomainStatus> rows;
-    std::vector<AlertSource> sources;
-    std::vector<HeldModule> held;
     tessik_core::MetricsHandle metrics = tessik_core::MemoryMetrics::create(kMemoryBudget);
-    Built() {
-        BootstrapLists lists{rows, sources, held, metrics};
-        DomainBuilder b(lists, "ai", "AI Agent Security");
-        catalogue::ai(b);
-        b.finish();
-    }
+    DomainLists lists = build_domain("ai", "AI Agent Security", catalogue::ai, metrics);
+    std::vector<DomainStatus>& rows = lists.domains;
+    std::vector<AlertSource>& sources = lists.alert_sources;
+    std::vector<HeldModule>& held = lists.engines;
 };
 
 TEST(AiDomain, SourcesRowAndAccounting) {

@@ -36,16 +36,12 @@ struct Probe {
 namespace {
 
 TEST(Catalogue, SourcesAndHeldModulesCountIntoTheRow) {
-    std::vector<DomainStatus> rows;
-    std::vector<AlertSource> sources;
-    std::vector<HeldModule> held;
     auto metrics = tessik_core::MemoryMetrics::create(kMemoryBudget);
-    BootstrapLists lists{rows, sources, held, metrics};
-    DomainBuilder b(lists, "threat_intel", "Threat Intelligence");
-    b.alert_source<probe::Probe>("Probe A", Accounting::Given, 2)
-        .alert_source<probe::Probe>("Probe B", Accounting::None, 0)
-        .held<probe::Probe>(Accounting::None, 1);
-    b.finish();
+    auto [rows, sources, held] = build_domain("threat_intel", "Threat Intelligence", [](DomainBuilder& b) {
+        b.alert_source<probe::Probe>("Probe A", Accounting::Given, 2)
+            .alert_source<probe::Probe>("Probe B", Accounting::None, 0)
+            .held<probe::Probe>(Accounting::None, 1);
+    }, metrics);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0], (DomainStatus{"threat_intel", "Threat Intelligence", true, 3}));
     ASSERT_EQ(sources.size(), 2u);

@@ -90,16 +90,12 @@ namespace {
 using namespace app_lib::tessik;
 
 TEST(KitCatalogue, KitModulesRegisterThroughTheBuilder) {
-    std::vector<DomainStatus> rows;
-    std::vector<AlertSource> sources;
-    std::vector<HeldModule> held;
     auto metrics = tessik_core::MemoryMetrics::create(kMemoryBudget);
-    BootstrapLists lists{rows, sources, held, metrics};
-    DomainBuilder b(lists, "dns", "DNS Security");
-    b.alert_source<probe::Resolver>("Probe Resolver", Accounting::Given, 4)
-        .held<probe::Collector>(Accounting::Given)
-        .alert_source<probe::Quiet>("Quiet", Accounting::None);
-    b.finish();
+    auto [rows, sources, held] = build_domain("dns", "DNS Security", [](DomainBuilder& b) {
+        b.alert_source<probe::Resolver>("Probe Resolver", Accounting::Given, 4)
+            .held<probe::Collector>(Accounting::Given)
+            .alert_source<probe::Quiet>("Quiet", Accounting::None);
+    }, metrics);
 
     EXPECT_EQ(rows, (std::vector<DomainStatus>{{"dns", "DNS Security", true, 3}}));
     EXPECT_EQ(held.size(), 1u);

@@ -56,14 +56,25 @@ constexpr std::array<DomainEntry, 38> kDomains{{
 }};
 }  // namespace
 
+void build_domain(BootstrapLists& lists, std::string_view key, std::string_view display_name, DomainCatalogue build) {
+    DomainBuilder builder(lists, key, display_name);
+    build(builder);
+    builder.finish();
+}
+
+DomainLists build_domain(std::string_view key, std::string_view display_name, DomainCatalogue build,
+                         tessik_core::MetricsHandle metrics) {
+    DomainLists out;
+    BootstrapLists lists{out.domains, out.alert_sources, out.engines, std::move(metrics)};
+    build_domain(lists, key, display_name, build);
+    return out;
+}
+
 void bootstrap_all(std::vector<DomainStatus>& domains, std::vector<AlertSource>& alert_sources,
                    std::vector<HeldModule>& engines, tessik_core::MetricsHandle metrics) {
     BootstrapLists lists{domains, alert_sources, engines, std::move(metrics)};
     for (const auto& entry : kDomains) {
-        if (!entry.build) continue;
-        DomainBuilder builder(lists, entry.key, entry.display_name);
-        entry.build(builder);
-        builder.finish();
+        if (entry.build) build_domain(lists, entry.key, entry.display_name, entry.build);
     }
 }
 

@@ -78,4 +78,16 @@ private:
 // One function per domain, defined in the catalogue file of its engine subsystem.
 using DomainCatalogue = void (*)(DomainBuilder&);
 
+// Builds one domain into the lists: its modules in catalogue order, then its row.
+void build_domain(BootstrapLists& lists, std::string_view key, std::string_view display_name, DomainCatalogue build);
+
+// One domain built on its own, outside a backend (tests, benchmarks).
+struct DomainLists {
+    std::vector<DomainStatus> domains;
+    std::vector<AlertSource> alert_sources;
+    std::vector<HeldModule> engines;
+};
+DomainLists build_domain(std::string_view key, std::string_view display_name, DomainCatalogue build,
+                         tessik_core::MetricsHandle metrics);
+
 }  // namespace app_lib::tessik
