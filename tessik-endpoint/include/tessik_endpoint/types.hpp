@@ -1,6 +1,6 @@
 #pragma once
 // The endpoint library's five-level severity and its alert record, which may carry the process it
-// concerns and further context; the dashboard reads neither.
+// concerns and further context (the dashboard reads neither), and the records its monitors share.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -38,6 +38,30 @@ struct AlertContext {
     std::uint8_t flags = 0;
 
     friend bool operator==(const AlertContext&, const AlertContext&) = default;
+};
+
+struct UsbDevice {
+    std::string vendor_id;
+    std::string product_id;
+    std::optional<std::string> serial;
+    std::int64_t first_seen = 0;  // seconds since the Unix epoch, UTC
+    std::uint32_t connections = 0;
+    std::uint8_t device_class = 0;
+    bool allowed = false;
+
+    friend bool operator==(const UsbDevice&, const UsbDevice&) = default;
+};
+
+// One change to a watched system file.
+struct ConfigChange {
+    std::string path;
+    std::string kind;
+    std::optional<std::string> old_value;
+    std::optional<std::string> new_value;
+    std::optional<std::string> user;
+    std::int64_t timestamp = 0;  // seconds since the Unix epoch, UTC
+
+    friend bool operator==(const ConfigChange&, const ConfigChange&) = default;
 };
 
 struct EndpointAlert {
