@@ -1,0 +1,9 @@
+#include "tessik_endpoint/usb_guard.hpp"
+
+#include <tessik_core/kit/tables.hpp>
+
+namespace tessik_endpoint::usb_guard {
+
+UsbGuard::UsbGuard() { kit::load(device_codes, kDeviceCodes); }
+
+}  // namespace tessik_endpoint::usb_guard

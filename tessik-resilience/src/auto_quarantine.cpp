@@ -1,0 +1,13 @@
+#include "tessik_resilience/auto_quarantine.hpp"
+
+#include <utility>
+
+#include <tessik_core/kit/tables.hpp>
+
+namespace tessik_resilience::auto_quarantine {
+
+AutoQuarantine::AutoQuarantine() {
+    kit::load(containment, kContainmentTable, [](const CodeRow& r) { return std::pair{r.kind, r.containment}; });
+}
+
+}  // namespace tessik_resilience::auto_quarantine
