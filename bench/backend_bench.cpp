@@ -29,6 +29,29 @@ void ai_domain(benchmark::State& state) {
     });
 }
 
+// The seven host protection and resilience domains, sharing one accounting as in the bootstrap.
+void host_domains(benchmark::State& state) {
+    measure_start_up(state, [] {
+        struct Domain {
+            std::string_view key, display;
+            DomainCatalogue catalogue;
+        };
+        static constexpr Domain kHost[] = {
+            {"endpoint", "Endpoint Protection", catalogue::endpoint},
+            {"deception", "Deception Tech", catalogue::deception},
+            {"hardware", "Hardware Security", catalogue::hardware},
+            {"exfiltration", "Data Exfiltration", catalogue::exfiltration},
+            {"selfprotect", "Self-Protection", catalogue::selfprotect},
+            {"resilience", "Resilience", catalogue::resilience},
+            {"time", "Time Security", catalogue::time},
+        };
+        const auto metrics = tessik_core::MemoryMetrics::create(kMemoryBudget);
+        std::vector<DomainLists> built;
+        for (const Domain& d : kHost) built.push_back(build_domain(d.key, d.display, d.catalogue, metrics));
+        return built;
+    });
+}
+
 template <auto Command>
 void command(benchmark::State& state) {
     static const auto backend = TessikBackend::create();
@@ -49,6 +72,7 @@ void config(benchmark::State& state) {
 
 BENCHMARK(backend_new)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ai_domain)->Unit(benchmark::kMicrosecond);
+BENCHMARK(host_domains)->Unit(benchmark::kMicrosecond);
 BENCHMARK(command<get_status>)->Name("get_status");
 BENCHMARK(command<get_alerts>)->Name("get_alerts");
 BENCHMARK(command<get_metrics>)->Name("get_metrics");

@@ -167,10 +167,10 @@ TEST(HostDomains, SelfProtectResilienceAndTimeModules) {
     check_module<rs::rollback_engine::RollbackEngine>(resilience("Rollback Engine"));
 
     const auto time = [](std::string_view display) { return domain_check::row(kTime, display); };
-    namespace tm = tessik_time;
-    check_module<tm::ntp_integrity::NtpIntegrity>(time("NTP Integrity"));
-    check_module<tm::timestamp_validator::TimestampValidator>(time("Timestamp Validator"), std::uint64_t{1000});
-    check_module<tm::ntp_monitor::NtpMonitor>(time("NTP Monitor"));
+    namespace tl = tessik_time;
+    check_module<tl::ntp_integrity::NtpIntegrity>(time("NTP Integrity"));
+    check_module<tl::timestamp_validator::TimestampValidator>(time("Timestamp Validator"), std::uint64_t{1000});
+    check_module<tl::ntp_monitor::NtpMonitor>(time("NTP Monitor"));
 }
 
 // The seven rows stand in the bootstrap's order, each counting its own sources; hardware and
