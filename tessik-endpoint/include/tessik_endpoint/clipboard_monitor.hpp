@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "tessik_endpoint/monitor_skeletons.hpp"
 
 namespace tessik_endpoint::clipboard_monitor {
@@ -19,7 +21,13 @@ struct ClipboardEvent {
     std::int64_t timestamp = 0;  // seconds since the Unix epoch, UTC
     std::uint64_t length = 0;
     std::uint64_t content_hash = 0;
+
+    friend bool operator==(const ClipboardEvent&, const ClipboardEvent&) = default;
 };
+
+// Cold-tier cache entries are kept as JSON, members in declaration order.
+void to_json(nlohmann::ordered_json& j, const ClipboardEvent& v);
+void from_json(const nlohmann::ordered_json& j, ClipboardEvent& v);
 
 struct ClipboardMonitor
     : monitor_skeletons::SmoothedReport<ClipboardMonitor, std::int64_t, ClipboardEvent, ClipboardReport> {

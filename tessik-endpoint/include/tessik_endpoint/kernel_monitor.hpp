@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "tessik_endpoint/monitor_skeletons.hpp"
 
 namespace tessik_endpoint::kernel_monitor {
@@ -19,7 +21,13 @@ struct KernelModule {
     std::uint64_t size = 0;
     std::uint32_t references = 0;
     bool is_signed = false;
+
+    friend bool operator==(const KernelModule&, const KernelModule&) = default;
 };
+
+// Cold-tier cache entries are kept as JSON, members in declaration order.
+void to_json(nlohmann::ordered_json& j, const KernelModule& v);
+void from_json(const nlohmann::ordered_json& j, KernelModule& v);
 
 struct KernelMonitor
     : monitor_skeletons::EventWindow<KernelMonitor, std::string, KernelModule, KernelWindowSummary> {

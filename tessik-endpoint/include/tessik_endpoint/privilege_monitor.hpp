@@ -2,6 +2,8 @@
 // Records privilege escalations: who gained which rights, how.
 #include <cstdint>
 #include <string>
+
+#include <nlohmann/json_fwd.hpp>
 #include <vector>
 
 #include "tessik_endpoint/monitor_skeletons.hpp"
@@ -19,7 +21,13 @@ struct EscalationEvent {
     std::int64_t timestamp = 0;  // seconds since the Unix epoch, UTC
     std::uint32_t pid = 0;
     std::uint32_t uid = 0;
+
+    friend bool operator==(const EscalationEvent&, const EscalationEvent&) = default;
 };
+
+// Cold-tier cache entries are kept as JSON, members in declaration order.
+void to_json(nlohmann::ordered_json& j, const EscalationEvent& v);
+void from_json(const nlohmann::ordered_json& j, EscalationEvent& v);
 
 // Keyed by process id, as the process monitor is.
 struct PrivilegeMonitor

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+
+#include <nlohmann/json_fwd.hpp>
 #include <vector>
 
 #include "tessik_endpoint/monitor_skeletons.hpp"
@@ -23,7 +25,13 @@ struct ScheduledTask {
     std::int64_t next_run = 0;
     std::uint64_t runs = 0;
     std::uint64_t last_exit = 0;
+
+    friend bool operator==(const ScheduledTask&, const ScheduledTask&) = default;
 };
+
+// Cold-tier cache entries are kept as JSON, members in declaration order.
+void to_json(nlohmann::ordered_json& j, const ScheduledTask& v);
+void from_json(const nlohmann::ordered_json& j, ScheduledTask& v);
 
 struct ScheduledTaskMonitor : monitor_skeletons::SmoothedReport<ScheduledTaskMonitor, std::string, ScheduledTask,
                                                                 TaskReport> {

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <tessik_core/kit/severity.hpp>
 
 namespace tessik_endpoint::types {
@@ -26,6 +28,10 @@ struct ProcessInfo {
 
     friend bool operator==(const ProcessInfo&, const ProcessInfo&) = default;
 };
+
+// Cold-tier cache entries are kept as JSON, members in declaration order.
+void to_json(nlohmann::ordered_json& j, const ProcessInfo& v);
+void from_json(const nlohmann::ordered_json& j, ProcessInfo& v);
 
 struct AlertContext {
     std::optional<std::uint64_t> related_id;
@@ -51,6 +57,9 @@ struct UsbDevice {
 
     friend bool operator==(const UsbDevice&, const UsbDevice&) = default;
 };
+
+void to_json(nlohmann::ordered_json& j, const UsbDevice& v);
+void from_json(const nlohmann::ordered_json& j, UsbDevice& v);
 
 // One change to a watched system file.
 struct ConfigChange {
