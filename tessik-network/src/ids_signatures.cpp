@@ -261,7 +261,30 @@ std::vector<Signature> builtin_signatures() { return build(kFirstHalf, 1'000'000
 
 std::vector<Signature> builtin_signatures_part2() { return build(kSecondHalf, 1'000'100, 100); }
 
-void to_json(nlohmann::ordered_json& j, AttackCategory c) { j = category_name(c); }
+namespace {
+
+// The severity with this name, looked up through the kit's one naming routine.
+Severity severity_named(const std::string& name) {
+    for (std::uint8_t v = 0; v <= static_cast<std::uint8_t>(Severity::Critical); ++v) {
+        if (types::severity_name(static_cast<Severity>(v)) == name) return static_cast<Severity>(v);
+    }
+    throw nlohmann::ordered_json::other_error::create(501, "unknown severity \"" + name + "\"", nullptr);
+}
+
+std::optional<std::string> optional_from(const nlohmann::ordered_json& j) {
+    return j.is_null() ? std::nullopt : std::optional<std::string>(j.get<std::string>());
+}
+
+}  // namespace
+
+void to_json(nlohmann::ordered_json& j, AttackCategory c) { j = kAttackCategories.name(c); }
+
+void from_json(const nlohmann::ordered_json& j, AttackCategory& c) {
+    const auto name = j.get<std::string>();
+    const auto found = kAttackCategories.find(name);
+    if (!found) throw nlohmann::ordered_json::other_error::create(501, "unknown category \"" + name + "\"", &j);
+    c = *found;
+}
 
 void to_json(nlohmann::ordered_json& j, const Signature& s) {
     auto optional = [](const std::optional<std::string>& text) {
@@ -277,6 +300,17 @@ void to_json(nlohmann::ordered_json& j, const Signature& s) {
     j["cve"] = optional(s.cve);
     j["mitre_id"] = optional(s.mitre_id);
     j["enabled"] = s.enabled;
+}
+
+void from_json(const nlohmann::ordered_json& j, Signature& s) {
+    s.id = j.at("id").get<std::uint32_t>();
+    s.name = j.at("name").get<std::string>();
+    s.pattern = j.at("pattern").get<std::vector<std::uint8_t>>();
+    s.severity = severity_named(j.at("severity").get<std::string>());
+    s.category = j.at("category").get<AttackCategory>();
+    s.cve = optional_from(j.at("cve"));
+    s.mitre_id = optional_from(j.at("mitre_id"));
+    s.enabled = j.at("enabled").get<bool>();
 }
 
 }  // namespace tessik_network::ids

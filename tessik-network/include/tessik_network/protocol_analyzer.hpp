@@ -2,10 +2,20 @@
 // Knows which protocol each well-known port carries, keeps per-port state and a window summary of
 // anomaly scores.
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <span>
+#include <string>
+#include <vector>
+
+#include <tessik_core/kit/skeletons.hpp>
+
+#include "tessik_network/types.hpp"
 
 namespace tessik_network::protocol_analyzer {
+namespace kit = tessik_core::kit;
+using namespace kit::literals;
+using namespace std::chrono_literals;
 
 enum class Protocol : std::uint8_t {
     Http, Https, Dns, Ssh, Ftp, Smtp, Imap, Pop3, Smb, Rdp, Telnet, Ntp, Snmp, Ldap, MySql, PostgreSql, Redis, Mqtt,
@@ -45,6 +55,36 @@ struct ScoreWindow {
         }
     }
     friend bool operator==(const ScoreWindow&, const ScoreWindow&) = default;
+};
+
+struct ProtocolState {
+    Protocol expected = Protocol::Http;
+    std::uint64_t packets = 0;
+    std::uint64_t mismatches = 0;
+    std::int64_t last_seen = 0;  // seconds since the Unix epoch, UTC
+};
+
+struct ProtocolAnomaly {
+    std::string component;
+    std::string title;
+    std::string details;
+    std::int64_t timestamp = 0;  // seconds since the Unix epoch, UTC
+    std::uint16_t port = 0;
+    types::Severity severity = types::Severity::Info;
+};
+
+struct ProtocolAnalyzer : kit::Report<ProtocolAnalyzer, kit::NoAlerts, std::uint16_t, ProtocolState,
+                                      ProtoWindowSummary, kit::with::Stream<float, ProtoWindowSummary>> {
+    static constexpr auto components = kit::components({{"proto_cache", 4_MiB}, {"proto_audit", 256_KiB}});
+    static constexpr kit::ReportParams params{.cache_capacity = 5'000, .prune_limit = 50'000, .max_age = 300s};
+    static constexpr kit::compute::PercentAbove compute{.t = 0.5};
+    static constexpr ScoreWindow fold{};
+
+    ProtocolAnalyzer();  // loads the port table
+
+    kit::Locked<kit::Map<std::uint16_t, Protocol>> ports;
+    kit::Locked<std::vector<ProtocolAnomaly>> anomalies;
+    kit::Counters<3> counters{};
 };
 
 }  // namespace tessik_network::protocol_analyzer
