@@ -256,14 +256,16 @@ TEST(NetworkModules, TablesLoadedInOrder) {
     });
 
     const net::vpn_monitor::VpnMonitor vpn;
-    EXPECT_EQ(vpn.ports, std::vector<net::vpn_monitor::VpnPort>(net::vpn_monitor::kVpnPorts.begin(),
-                                                                 net::vpn_monitor::kVpnPorts.end()));
-    EXPECT_EQ(vpn.ports.capacity(), 5u);
-    EXPECT_EQ(std::ranges::count(vpn.ports, 1701, &net::vpn_monitor::VpnPort::port), 0);
-    EXPECT_EQ(vpn.providers, (std::vector<std::string>{"nordvpn", "expressvpn", "surfshark", "protonvpn"}));
+    const auto ports = vpn.ports.copy();
+    EXPECT_EQ(ports, std::vector<net::vpn_monitor::VpnPort>(net::vpn_monitor::kVpnPorts.begin(),
+                                                             net::vpn_monitor::kVpnPorts.end()));
+    EXPECT_EQ(vpn.ports.read([](const auto& p) { return p.capacity(); }), 5u);
+    EXPECT_EQ(std::ranges::count(ports, 1701, &net::vpn_monitor::VpnPort::port), 0);
+    EXPECT_EQ(vpn.providers.copy(), (std::vector<std::string>{"nordvpn", "expressvpn", "surfshark", "protonvpn"}));
 
     const net::cert_validator::CertValidator cert;
-    EXPECT_EQ(cert.weak_algorithms, (std::vector<std::string>{"md5WithRSAEncryption", "sha1WithRSAEncryption"}));
+    EXPECT_EQ(cert.weak_algorithms.copy(),
+              (std::vector<std::string>{"md5WithRSAEncryption", "sha1WithRSAEncryption"}));
     EXPECT_EQ(cert.min_key_bits, 2048u);
 }
 

@@ -57,7 +57,7 @@ struct CertValidator : kit::Window<CertValidator, kit::NoAlerts, std::string, Ce
 
     kit::Locked<kit::Map<std::string, CertRecord>> records;   // by fingerprint
     kit::Locked<kit::Map<std::string, std::string>> pinned;   // host -> fingerprint
-    std::vector<std::string> weak_algorithms;
+    kit::Locked<std::vector<std::string>> weak_algorithms;
     std::uint32_t min_key_bits = kMinKeySizeBits;
     kit::Locked<std::vector<CertEvent>> events;
 };

@@ -63,8 +63,8 @@ struct VpnMonitor : kit::Window<VpnMonitor, kit::NoAlerts, std::uint64_t, VpnTun
     VpnMonitor();  // loads the port table and the provider names
 
     kit::Locked<kit::Map<std::uint64_t, std::uint64_t>> bytes_by_tunnel;
-    std::vector<VpnPort> ports;
-    std::vector<std::string> providers;
+    kit::Locked<std::vector<VpnPort>> ports;
+    kit::Locked<std::vector<std::string>> providers;
     kit::Locked<std::vector<std::array<std::uint8_t, 16>>> known_endpoints;  // IPv6-sized addresses
     kit::Locked<std::vector<VpnEvent>> events;
     kit::Counters<2> counters{};
