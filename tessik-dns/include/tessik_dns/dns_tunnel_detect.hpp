@@ -1,0 +1,28 @@
+#pragma once
+// Spots data tunnelled through DNS names: long, high-entropy labels whose letter pairs read
+// unlike English text.
+#include <array>
+#include <string_view>
+
+namespace tessik_dns::dns_tunnel_detect {
+
+struct Bigram {
+    std::string_view pair;
+    double percent = 0.0;  // share of all letter pairs in English text
+};
+
+// The 50 most common letter pairs of English, most common first.
+inline constexpr std::array bigram_frequencies{
+    Bigram{"th", 3.56}, Bigram{"he", 3.07}, Bigram{"in", 2.43}, Bigram{"er", 2.05}, Bigram{"an", 1.99},
+    Bigram{"re", 1.85}, Bigram{"on", 1.76}, Bigram{"at", 1.49}, Bigram{"en", 1.45}, Bigram{"nd", 1.35},
+    Bigram{"ti", 1.34}, Bigram{"es", 1.34}, Bigram{"or", 1.28}, Bigram{"te", 1.27}, Bigram{"of", 1.17},
+    Bigram{"ed", 1.17}, Bigram{"is", 1.13}, Bigram{"it", 1.12}, Bigram{"al", 1.09}, Bigram{"ar", 1.07},
+    Bigram{"st", 1.05}, Bigram{"to", 1.04}, Bigram{"nt", 1.04}, Bigram{"ng", 0.95}, Bigram{"se", 0.93},
+    Bigram{"ha", 0.93}, Bigram{"as", 0.87}, Bigram{"ou", 0.87}, Bigram{"io", 0.83}, Bigram{"le", 0.83},
+    Bigram{"ve", 0.83}, Bigram{"co", 0.79}, Bigram{"me", 0.79}, Bigram{"de", 0.76}, Bigram{"hi", 0.76},
+    Bigram{"ri", 0.73}, Bigram{"ro", 0.73}, Bigram{"ic", 0.70}, Bigram{"ne", 0.69}, Bigram{"ea", 0.69},
+    Bigram{"ra", 0.69}, Bigram{"ce", 0.65}, Bigram{"li", 0.62}, Bigram{"ch", 0.60}, Bigram{"ll", 0.58},
+    Bigram{"be", 0.58}, Bigram{"ma", 0.57}, Bigram{"si", 0.55}, Bigram{"om", 0.55}, Bigram{"ur", 0.54},
+};
+
+}  // namespace tessik_dns::dns_tunnel_detect
