@@ -15,3 +15,11 @@ ClientPolicy ClientPolicy::security_only(std::string name) {
 }
 
 }  // namespace tessik_dns::dns_filter
+
+namespace tessik_dns::dns_filter {
+
+DnsFilter::DnsFilter() {
+    for (const auto& row : safe_search_rewrites) safe_search.emplace(row.host, row.safe_host);
+}
+
+}  // namespace tessik_dns::dns_filter

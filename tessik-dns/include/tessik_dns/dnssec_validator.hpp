@@ -3,8 +3,15 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include <tessik_core/kit/skeletons.hpp>
+
+#include "tessik_dns/types.hpp"
 
 namespace tessik_dns::dnssec_validator {
+namespace kit = tessik_core::kit;
+using namespace kit::literals;
 
 struct TrustAnchor {
     std::string zone;
@@ -27,5 +34,28 @@ struct RootAnchor {
 
 // The root anchor, taken into the table at `now`.
 TrustAnchor root_anchor(std::int64_t now);
+
+struct ZoneState {
+    std::uint64_t validated = 0;
+    std::uint64_t failed = 0;
+    std::uint64_t last_checked = 0;
+};
+
+struct DnssecValidator : kit::SmallEngine<DnssecValidator, types::DnsAlert, std::string, std::uint8_t> {
+    static constexpr auto components = kit::components({{"dnssec_validator", 4_MiB}});
+    static constexpr std::size_t cache_capacity = 100'000;
+
+    // Reads the clock once, for the root anchor's time.
+    explicit DnssecValidator(bool strict);
+
+    kit::Locked<kit::Map<std::string, std::vector<TrustAnchor>>> trust_anchors;  // zone -> anchors
+    kit::Locked<kit::Map<std::string, ZoneState>> zones;
+    kit::Locked<kit::Map<std::string, std::uint64_t>> key_expiry;
+    kit::Locked<kit::Map<std::string, std::uint64_t>> negative_answers;
+    kit::Counters<8> counters{};
+    std::uint64_t alert_limit = 5'000;
+    std::uint64_t signature_grace_seconds = 3'600;
+    bool strict;
+};
 
 }  // namespace tessik_dns::dnssec_validator

@@ -4,8 +4,15 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include <tessik_core/kit/skeletons.hpp>
+
+#include "tessik_dns/types.hpp"
 
 namespace tessik_dns::doh_proxy {
+namespace kit = tessik_core::kit;
+using namespace kit::literals;
 
 struct DohUpstream {
     std::string url;
@@ -26,6 +33,26 @@ struct UpstreamRow {
 inline constexpr std::array upstream_rows{
     UpstreamRow{"https://cloudflare-dns.com/dns-query", "Cloudflare", 1, 1},
     UpstreamRow{"https://dns.google/dns-query", "Google", 1, 2},
+};
+
+struct DohReport {
+    std::uint64_t queries = 0;
+    std::uint64_t failures = 0;
+    double failure_share = 0.0;
+    std::int64_t generated_at = 0;
+};
+
+struct DohProxy : kit::Report<DohProxy, types::DnsAlert, std::string, std::uint8_t, DohReport> {
+    static constexpr auto components = kit::components({{"doh_cache", 1_MiB}, {"doh_audit", 512_KiB}});
+    static constexpr kit::ReportParams params{.cache_capacity = 10'000};
+    static constexpr kit::compute::PercentAbove compute{.t = 0.5};
+    static constexpr kit::fold::MovingAverage fold{0.1, 0.9};
+
+    explicit DohProxy(bool fallback_to_plain);  // loads the upstreams
+
+    kit::Locked<std::vector<DohUpstream>> upstreams;
+    kit::Counters<2> counters{};
+    bool fallback_to_plain;
 };
 
 }  // namespace tessik_dns::doh_proxy
