@@ -5,5 +5,8 @@
 namespace app_lib::tessik::catalogue {
 
 void ai(DomainBuilder& b);
+void dns(DomainBuilder& b);
+void vpn(DomainBuilder& b);
+void microseg(DomainBuilder& b);
 
 }  // namespace app_lib::tessik::catalogue
