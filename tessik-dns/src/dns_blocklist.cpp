@@ -1,12 +1,13 @@
 #include "tessik_dns/dns_blocklist.hpp"
 
+#include <utility>
+
+#include <tessik_core/kit/tables.hpp>
+
 namespace tessik_dns::dns_blocklist {
 
 DnsBlocklist::DnsBlocklist() {
-    // One write lock per seed, as any later addition takes it.
-    for (const auto& seed : seeds) {
-        blocked.write([&](auto& map) { map.emplace(seed.domain, seed.category); });
-    }
+    kit::load(blocked, seeds, [](const Seed& s) { return std::pair{s.domain, s.category}; });
 }
 
 }  // namespace tessik_dns::dns_blocklist

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include <tessik_core/kit/tables.hpp>
+
 namespace tessik_dns::dns_filter {
 
 ClientPolicy ClientPolicy::security_only(std::string name) {
@@ -14,12 +16,8 @@ ClientPolicy ClientPolicy::security_only(std::string name) {
     return policy;
 }
 
-}  // namespace tessik_dns::dns_filter
-
-namespace tessik_dns::dns_filter {
-
 DnsFilter::DnsFilter() {
-    for (const auto& row : safe_search_rewrites) safe_search.emplace(row.host, row.safe_host);
+    kit::load(safe_search, safe_search_rewrites, [](const SafeSearchRewrite& r) { return std::pair{r.host, r.safe_host}; });
 }
 
 }  // namespace tessik_dns::dns_filter

@@ -73,7 +73,7 @@ TEST(DnsTunnelDetector, BigramsAndRecentQueryWindow) {
     ASSERT_EQ(detector.bigrams.size(), 50u);
     EXPECT_EQ(detector.bigrams.at("th"), 3.56);
     EXPECT_EQ(detector.bigrams.at("ur"), 0.54);
-    detector.recent.read([](const auto& p) {
+    detector.pruned.read([](const auto& p) {
         EXPECT_EQ(p.max_entries(), 100'000u);
         ASSERT_TRUE(p.max_age().has_value());
         EXPECT_EQ(*p.max_age(), std::chrono::seconds(600));

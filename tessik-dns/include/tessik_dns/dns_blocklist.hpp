@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include <tessik_core/kit/holders.hpp>
 #include <tessik_core/kit/skeletons.hpp>
 
-#include "tessik_dns/content_store.hpp"
 #include "tessik_dns/types.hpp"
 
 namespace tessik_dns::dns_blocklist {
@@ -45,7 +45,7 @@ struct DnsBlocklist : kit::SmallEngine<DnsBlocklist, types::DnsAlert, std::strin
     kit::Locked<kit::Map<std::string, std::uint8_t>> blocked;  // domain -> category code
     kit::Locked<kit::Map<std::string, kit::Set<std::string>>> list_members;
     kit::Locked<kit::Map<std::string, ListEntry>> entries;
-    content_store::ContentStore answers;
+    kit::Dedup<std::string, kit::Blob> dedup;  // raw answers by name
     std::uint64_t alert_limit = 5'000;
 };
 

@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include <tessik_core/kit/holders.hpp>
 #include <tessik_core/kit/skeletons.hpp>
 #include <tessik_core/regex.hpp>
 
-#include "tessik_dns/content_store.hpp"
 #include "tessik_dns/types.hpp"
 
 namespace tessik_dns::dns_filter {
@@ -86,7 +86,7 @@ struct DnsFilter : kit::SmallEngine<DnsFilter, types::DnsAlert, std::string, boo
     kit::Locked<kit::Map<std::string, ClientPolicy>> client_policies;
     kit::Locked<ClientPolicy> default_policy{ClientPolicy::security_only("default")};
     kit::Locked<kit::Set<DomainCategory>> blocked_categories;
-    content_store::ContentStore answers;
+    kit::Dedup<std::string, kit::Blob> dedup;  // raw answers by name
     std::uint64_t alert_limit = 10'000;
     kit::Counters<4> counters{};
     kit::Map<std::uint64_t, std::uint64_t> address_hits;

@@ -2,6 +2,7 @@
 // Spots data tunnelled through DNS names: long, high-entropy labels whose letter pairs read
 // unlike English text.
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -55,7 +56,7 @@ struct DnsTunnelDetector : kit::SmallEngine<DnsTunnelDetector, types::DnsAlert, 
 
     kit::Locked<kit::Map<std::string, QueryStats>> stats;
     kit::Locked<kit::Map<std::string, std::vector<std::uint64_t>>> query_times;
-    kit::Pruned<QueryStats> recent{100'000, std::chrono::seconds(600)};
+    kit::Pruned<QueryStats> pruned{100'000, std::chrono::seconds(600)};
     kit::Map<std::string, double> bigrams;  // written once, by the constructor
     double entropy_threshold = 3.5;         // bits per character
     std::uint64_t label_length_limit = 50;
