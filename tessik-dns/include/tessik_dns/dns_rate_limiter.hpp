@@ -3,9 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include <tessik_core/kit/skeletons.hpp>
-
-#include "tessik_dns/types.hpp"
+#include "tessik_dns/share_report.hpp"
 
 namespace tessik_dns::dns_rate_limiter {
 namespace kit = tessik_core::kit;
@@ -24,17 +22,14 @@ struct RateLimitReport {
     std::int64_t generated_at = 0;
 };
 
-struct DnsRateLimiter : kit::Report<DnsRateLimiter, types::DnsAlert, std::string, std::uint64_t, RateLimitReport> {
+struct DnsRateLimiter : share_report::ShareReport<DnsRateLimiter, std::uint64_t, RateLimitReport> {
     static constexpr auto components = kit::components({{"dns_rl_cache", 2_MiB}, {"dns_rl_audit", 512_KiB}});
     static constexpr kit::ReportParams params{.cache_capacity = 100'000};
-    static constexpr kit::compute::PercentAbove compute{.t = 0.5};
-    static constexpr kit::fold::MovingAverage fold{0.1, 0.9};
 
     DnsRateLimiter(std::uint64_t queries_per_window, std::uint64_t window_seconds)
         : queries_per_window(queries_per_window), window_seconds(window_seconds) {}
 
     kit::Locked<kit::Map<std::string, ClientWindow>> clients;
-    kit::Counters<2> counters{};
     std::uint64_t queries_per_window;
     std::uint64_t window_seconds;
 };

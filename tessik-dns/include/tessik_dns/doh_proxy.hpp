@@ -6,9 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include <tessik_core/kit/skeletons.hpp>
-
-#include "tessik_dns/types.hpp"
+#include "tessik_dns/share_report.hpp"
 
 namespace tessik_dns::doh_proxy {
 namespace kit = tessik_core::kit;
@@ -42,16 +40,13 @@ struct DohReport {
     std::int64_t generated_at = 0;
 };
 
-struct DohProxy : kit::Report<DohProxy, types::DnsAlert, std::string, std::uint8_t, DohReport> {
+struct DohProxy : share_report::ShareReport<DohProxy, std::uint8_t, DohReport> {
     static constexpr auto components = kit::components({{"doh_cache", 1_MiB}, {"doh_audit", 512_KiB}});
     static constexpr kit::ReportParams params{.cache_capacity = 10'000};
-    static constexpr kit::compute::PercentAbove compute{.t = 0.5};
-    static constexpr kit::fold::MovingAverage fold{0.1, 0.9};
 
     explicit DohProxy(bool fallback_to_plain);  // loads the upstreams
 
     kit::Locked<std::vector<DohUpstream>> upstreams;
-    kit::Counters<2> counters{};
     bool fallback_to_plain;
 };
 
