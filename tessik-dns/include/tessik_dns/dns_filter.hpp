@@ -68,7 +68,7 @@ struct DomainRecord {
 
 struct CategoryRule {
     tessik_core::regex::Regex pattern;
-    DomainCategory category;
+    DomainCategory category{};
     std::string description;
 };
 
