@@ -34,11 +34,6 @@ struct TrustScore {
     std::int64_t updated_at = 0;
 };
 
-struct Session {
-    std::uint64_t started_at = 0;
-    std::uint64_t requests = 0;
-};
-
 struct ZeroTrustEngine : kit::Report<ZeroTrustEngine, types::MicrosegAlert, std::string, bool, ZtReport> {
     static constexpr auto components = kit::components({{"zt_cache", 4_MiB}, {"zt_audit", 8_MiB}});
     static constexpr kit::ReportParams params{
@@ -49,7 +44,7 @@ struct ZeroTrustEngine : kit::Report<ZeroTrustEngine, types::MicrosegAlert, std:
     kit::Locked<std::vector<ZtPolicy>> policies;
     kit::Locked<kit::Map<std::string, std::uint64_t>> last_verified;
     kit::Locked<kit::Map<std::string, TrustScore>> trust_scores;
-    kit::Locked<kit::Map<std::uint64_t, Session>> sessions;
+    kit::Locked<kit::Map<std::uint64_t, std::uint64_t>> session_starts;  // session id -> start time
     std::uint64_t policy_version = 1;
     kit::Counters<2> counters{};
 };
