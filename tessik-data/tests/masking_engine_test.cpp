@@ -23,3 +23,18 @@ TEST(MaskingFieldNames, ThirtyEightDistinctLowerCaseNames) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MaskingEngine, HoldsExactlyTheNamesCaseSensitively) {
+    tessik_data::masking_engine::MaskingEngine engine;
+    engine.sensitive_fields.read([](const auto& names) {
+        EXPECT_EQ(names.size(), 38u);
+        for (auto name : sensitive_field_names) EXPECT_TRUE(names.contains(name)) << name;
+        EXPECT_FALSE(names.contains("Password"));
+        EXPECT_FALSE(names.contains("PASSWORD"));
+        EXPECT_FALSE(names.contains("passcode"));
+    });
+}
+
+}  // namespace
