@@ -1,11 +1,11 @@
 #include "tessik_data/masking_engine.hpp"
 
+#include <tessik_core/kit/tables.hpp>
+
 namespace tessik_data::masking_engine {
 
 MaskingEngine::MaskingEngine() {
-    sensitive_fields.write([](auto& names) {
-        for (auto name : sensitive_field_names) names.emplace(name);
-    });
+    kit::load(sensitive_fields, sensitive_field_names);
 }
 
 }  // namespace tessik_data::masking_engine

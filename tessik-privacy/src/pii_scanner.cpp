@@ -4,6 +4,8 @@
 #include <utility>
 #include <variant>
 
+#include <fmt/format.h>
+
 namespace tessik_privacy::pii_scanner {
 
 PiiScanner::PiiScanner() {
@@ -21,7 +23,9 @@ void PiiScanner::add_pattern(std::string_view name, std::string_view pattern, Pi
     if (!compiled) {
         // Compiling fails only with a pattern error, which carries the engine's text.
         const auto* error = std::get_if<tessik_core::error::Pattern>(&compiled.error());
-        skipped_.push_back({std::string(name), error != nullptr ? error->message : std::string{}});
+        std::string message = error != nullptr ? error->message : std::string{};
+        auto line = fmt::format("Failed to compile PII regex '{}': {}", name, message);
+        skipped.add(std::string(name), std::move(message), "tessik_privacy::pii_scanner", line);
         return;
     }
     patterns_.push_back(PiiPattern{name, std::move(*compiled), category, confidence, pii_type, severity, country,

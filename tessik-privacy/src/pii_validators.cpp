@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include <tessik_core/text.hpp>
+
 namespace tessik_privacy::pii_scanner {
 namespace {
 
@@ -45,27 +47,6 @@ bool luhn(const std::basic_string<std::uint8_t>& d) {
 unsigned cpf_check(unsigned sum) {
     const unsigned r = sum % 11;
     return r < 2 ? 0 : 11 - r;
-}
-
-// TEMPORARY until the kit's text helper lands: the text without its Unicode white space.
-bool is_white_space(char32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-           c == 0x3000;
-}
-std::string strip_white_space(std::string_view text) {
-    std::string out;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        std::size_t len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 1;
-        if (i + len > text.size()) len = 1;
-        char32_t cp = len == 1 ? b : b & (0x7F >> len);
-        for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        if (!is_white_space(cp)) out.append(text.substr(i, len));
-        i += len;
-    }
-    return out;
 }
 
 bool is_capital(char c) { return c >= 'A' && c <= 'Z'; }
@@ -125,7 +106,7 @@ bool validate_tfn(std::string_view text) {
 }
 
 bool validate_iban(std::string_view text) {
-    const std::string iban = strip_white_space(text);
+    const std::string iban = tessik_core::text::remove_white_space(text);
     if (iban.size() < 15 || iban.size() > 34) return false;
     if (!is_capital(iban[0]) || !is_capital(iban[1]) || !is_digit(iban[2]) || !is_digit(iban[3])) return false;
     // Anything but digits and capitals would otherwise be read as the digit 0 below.

@@ -1,14 +1,15 @@
 #include "tessik_privacy/tracker_blocker.hpp"
 
+#include <string>
+#include <utility>
+
+#include <tessik_core/kit/tables.hpp>
+
 namespace tessik_privacy::tracker_blocker {
 
 TrackerBlocker::TrackerBlocker() {
-    hosts.write([](auto& set) {
-        for (const auto& row : tracker_hosts) set.emplace(row.host);
-    });
-    categories.write([](auto& map) {
-        for (const auto& row : tracker_hosts) map.emplace(row.host, row.category);
-    });
+    kit::load(hosts, tracker_hosts, [](const TrackerRow& row) { return row.host; });
+    kit::load(categories, tracker_hosts, [](const TrackerRow& row) { return std::pair{row.host, row.category}; });
 }
 
 }  // namespace tessik_privacy::tracker_blocker

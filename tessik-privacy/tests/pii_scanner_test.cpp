@@ -1,4 +1,9 @@
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <tessik_core/diagnostics.hpp>
 
 #include <gtest/gtest.h>
 
@@ -13,7 +18,7 @@ TEST(PiiScanner, CompilesTheWholeTableInOrder) {
     PiiScanner scanner;
     const auto& patterns = scanner.patterns();
     ASSERT_EQ(patterns.size(), builtin_patterns.size());
-    EXPECT_TRUE(scanner.skipped().empty());
+    EXPECT_TRUE(scanner.skipped.entries().empty());
     for (std::size_t i = 0; i < patterns.size(); ++i) {
         const auto& row = builtin_patterns[i];
         const auto& p = patterns[i];
@@ -32,14 +37,23 @@ TEST(PiiScanner, CompilesTheWholeTableInOrder) {
     EXPECT_EQ(scanner.cache.name(), "");
 }
 
-TEST(PiiScanner, ARowThatDoesNotCompileIsSkipped) {
+TEST(PiiScanner, ARowThatDoesNotCompileIsSkippedWithOneWarning) {
     PiiScanner scanner;
+    std::vector<std::pair<std::string, std::string>> warnings;
+    tessik_core::set_warning_sink([&](std::string_view target, std::string_view message) {
+        warnings.emplace_back(std::string(target), std::string(message));
+    });
     scanner.add_pattern("Broken", "(unclosed", PiiCategory::Credential, 0.5, "token", Severity::Low, std::nullopt,
                         std::nullopt);
     EXPECT_EQ(scanner.patterns().size(), 40u);
-    ASSERT_EQ(scanner.skipped().size(), 1u);
-    EXPECT_EQ(scanner.skipped()[0].rule, "Broken");
-    EXPECT_FALSE(scanner.skipped()[0].message.empty());
+    const auto skipped = scanner.skipped.entries();
+    ASSERT_EQ(skipped.size(), 1u);
+    EXPECT_EQ(skipped[0].rule, "Broken");
+    EXPECT_FALSE(skipped[0].message.empty());
+    tessik_core::set_warning_sink(nullptr);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].first, "tessik_privacy::pii_scanner");
+    EXPECT_EQ(warnings[0].second, "Failed to compile PII regex 'Broken': " + skipped[0].message);
 
     scanner.add_pattern("Extra", R"(\bX\d+\b)", PiiCategory::Credential, 0.5, "token", Severity::Low, "ZZ",
                         always_valid);

@@ -26,7 +26,7 @@ struct AuditLogger : kit::SmallEngine<AuditLogger, types::ComplianceAlert, std::
     static constexpr std::size_t cache_capacity = 50'000;
 
     kit::Locked<std::vector<AuditEntry>> entries;
-    kit::ChangeLog diffs;
+    kit::ChangeLog<> diffs;
     kit::Counters<1> counters{};
 };
 

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include <tessik_core/kit/skeletons.hpp>
-#include <tessik_core/vq_codec.hpp>
 
 #include "tessik_forensics/types.hpp"
 
@@ -34,11 +33,11 @@ struct MemoryAnalyzer : kit::Report<MemoryAnalyzer, types::ForensicAlert, std::s
                                                         {"mem_artifacts", 8_MiB},
                                                         {"mem_snippets", 16_MiB},
                                                         {"mem_dedup", 4_MiB}});
-    static constexpr kit::ReportParams params{.cache_capacity = 50'000, .batch_size = 256, .compressed = false};
+    static constexpr kit::ReportParams params{
+        .cache_capacity = 50'000, .batch_size = 256, .compressed = false, .codec = kit::CodecSize{128, 8}};
     static constexpr kit::compute::Maximum compute{};
     static constexpr kit::fold::RunningMaximum fold{};
 
-    kit::Locked<tessik_core::vq_codec::VqCodec> codec{128, 8};
     kit::Locked<std::vector<MemoryArtifact>> artifacts;
     kit::Locked<kit::Map<std::string, std::string>> process_names;
     kit::Locked<kit::Map<std::string, std::uint64_t>> scores_by_process;

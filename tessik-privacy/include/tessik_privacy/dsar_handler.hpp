@@ -30,9 +30,8 @@ struct DsarWindowSummary {
 };
 
 struct DsarHandler : kit::Window<DsarHandler, types::PrivacyAlert, std::string, std::uint64_t, DsarWindowSummary,
-                                 DsarWindowSummary, std::uint32_t> {
-    static constexpr kit::WindowParams params{
-        .cache_capacity = 10'000, .prune_limit = 50'000, .max_age = std::chrono::seconds{7'776'000}};  // 90 days
+                                 kit::with::Cell<std::uint32_t>> {
+    static constexpr kit::WindowParams params{.cache_capacity = 10'000, .prune_limit = 50'000, .max_age = 7'776'000s};  // 90 days
     static constexpr kit::compute::PercentAbove compute{.t = 0.0};
 
     kit::Locked<std::vector<DsarRequest>> requests;

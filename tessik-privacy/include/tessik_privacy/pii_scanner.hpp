@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <tessik_core/kit/skeletons.hpp>
+#include <tessik_core/kit/skip_record.hpp>
 #include <tessik_core/regex.hpp>
 
 #include "tessik_privacy/pii_patterns.hpp"
@@ -39,35 +40,28 @@ struct PiiDetection {
     std::int64_t timestamp = 0;
 };
 
-// TEMPORARY until the kit's record of skipped rows lands.
-struct SkippedRow {
-    std::string rule;
-    std::string message;
-};
-
 struct PiiScanner : kit::SmallEngine<PiiScanner, types::PrivacyAlert, std::string, std::uint64_t> {
     static constexpr std::size_t cache_capacity = 10'000;
 
     // Compiles and appends every built-in row, in table order.
     PiiScanner();
 
-    // Appends the row when its pattern compiles; otherwise logs a warning and keeps it among the
-    // skipped rows.
+    // Appends the row when its pattern compiles; otherwise leaves it out, with a warning and an entry
+    // in `skipped`.
     void add_pattern(std::string_view name, std::string_view pattern, PiiCategory category, double confidence,
                      std::string_view pii_type, types::Severity severity, std::optional<std::string_view> country,
                      std::optional<Validator> validator);
 
     const std::vector<PiiPattern>& patterns() const { return patterns_; }
-    const std::vector<SkippedRow>& skipped() const { return skipped_; }
 
     kit::Locked<std::vector<PiiDetection>> detections;
     kit::Counters<2> counters{};
     kit::Locked<kit::Map<std::string, std::uint64_t>> counts_by_type;
     kit::Locked<kit::Map<std::string, std::uint64_t>> last_seen;
+    kit::SkipRecord skipped;
 
 private:
     std::vector<PiiPattern> patterns_;  // written only while the scanner is built
-    std::vector<SkippedRow> skipped_;
 };
 
 }  // namespace tessik_privacy::pii_scanner
