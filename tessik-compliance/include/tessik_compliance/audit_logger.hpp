@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
 #include <tessik_core/kit/skeletons.hpp>
 
 #include "tessik_compliance/types.hpp"
@@ -19,7 +20,12 @@ struct AuditEntry {
     std::string outcome;
     std::uint64_t sequence = 0;
     std::int64_t timestamp = 0;
+
+    friend bool operator==(const AuditEntry&, const AuditEntry&) = default;
 };
+// The cache's cold tier keeps entries as JSON, in member order.
+void to_json(nlohmann::ordered_json& j, const AuditEntry& e);
+void from_json(const nlohmann::ordered_json& j, AuditEntry& e);
 
 struct AuditLogger : kit::SmallEngine<AuditLogger, types::ComplianceAlert, std::uint64_t, AuditEntry> {
     static constexpr auto components = kit::components({{"audit_logger", 8_MiB}});

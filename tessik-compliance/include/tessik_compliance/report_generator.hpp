@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "tessik_compliance/compliance_report.hpp"
 
 namespace tessik_compliance::report_generator {
@@ -17,7 +19,12 @@ struct ComplianceReport {
     std::uint64_t controls = 0;
     std::uint64_t findings = 0;
     double score = 0.0;
+
+    friend bool operator==(const ComplianceReport&, const ComplianceReport&) = default;
 };
+// The cache's cold tier keeps reports as JSON, in member order.
+void to_json(nlohmann::ordered_json& j, const ComplianceReport& r);
+void from_json(const nlohmann::ordered_json& j, ComplianceReport& r);
 
 struct ReportRun {
     std::uint64_t report_id = 0;
