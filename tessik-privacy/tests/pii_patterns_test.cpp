@@ -64,6 +64,10 @@ TEST(PiiPatternTable, CountsByCategoryAndValidator) {
     EXPECT_EQ(count([](const PiiRow& r) { return r.validator != nullptr; }), 15);
     EXPECT_EQ(count([](const PiiRow& r) { return r.validator == &always_valid; }), 5);
     EXPECT_EQ(count([](const PiiRow& r) { return r.country.has_value(); }), 17);
+    // Value 1 stays unused.
+    EXPECT_EQ(static_cast<int>(PiiCategory::NationalId), 0);
+    EXPECT_EQ(static_cast<int>(PiiCategory::Financial), 2);
+    EXPECT_EQ(static_cast<int>(PiiCategory::Credential), 3);
 }
 
 TEST(PiiPatternTable, EveryRowCompilesAndOnlyTheMarkerRowsLackAGroup) {

@@ -4,9 +4,7 @@
 #include <string>
 #include <vector>
 
-#include <tessik_core/kit/skeletons.hpp>
-
-#include "tessik_data/types.hpp"
+#include "tessik_data/data_report.hpp"
 
 namespace tessik_data::backup_manager {
 namespace kit = tessik_core::kit;
@@ -32,11 +30,10 @@ struct BackupReport {
     double coverage = 0.0;
 };
 
-struct BackupManager : kit::Report<BackupManager, types::DataAlert, std::string, std::int64_t, BackupReport> {
+struct BackupManager : data_report::DataReport<BackupManager, std::int64_t, BackupReport> {
     static constexpr auto components = kit::components({{"backup_cache", 4_MiB}, {"backup_audit", 2_MiB}});
     static constexpr kit::ReportParams params{.cache_capacity = 10'000};
     static constexpr kit::compute::PercentAbove compute{.t = 0.5, .empty = 100};
-    static constexpr kit::fold::MovingAverage fold{0.1, 0.9};
 
     kit::Locked<std::vector<BackupRecord>> backups;
     kit::Locked<kit::Map<std::string, std::uint64_t>> sizes;

@@ -4,9 +4,7 @@
 #include <string>
 #include <vector>
 
-#include <tessik_core/kit/skeletons.hpp>
-
-#include "tessik_data/types.hpp"
+#include "tessik_data/data_report.hpp"
 
 namespace tessik_data::encryption_engine {
 namespace kit = tessik_core::kit;
@@ -29,12 +27,10 @@ struct EncryptionReport {
     double compliant_share = 0.0;
 };
 
-struct EncryptionEngine
-    : kit::Report<EncryptionEngine, types::DataAlert, std::string, std::uint8_t, EncryptionReport> {
+struct EncryptionEngine : data_report::DataReport<EncryptionEngine, std::uint8_t, EncryptionReport> {
     static constexpr auto components = kit::components({{"enc_cache", 8_MiB}, {"enc_audit", 2_MiB}});
     static constexpr kit::ReportParams params{.cache_capacity = 100'000};
     static constexpr kit::compute::PercentAbove compute{.t = 0.5, .empty = 100};
-    static constexpr kit::fold::MovingAverage fold{0.1, 0.9};
 
     kit::Locked<std::vector<EncryptionPolicy>> policies;
     kit::Locked<kit::Map<std::string, std::uint64_t>> key_versions;

@@ -4,9 +4,7 @@
 #include <string>
 #include <vector>
 
-#include <tessik_core/kit/skeletons.hpp>
-
-#include "tessik_data/types.hpp"
+#include "tessik_data/data_report.hpp"
 
 namespace tessik_data::integrity_checker {
 namespace kit = tessik_core::kit;
@@ -33,13 +31,11 @@ struct IntegrityReport {
     double intact_fraction = 0.0;
 };
 
-struct IntegrityChecker
-    : kit::Report<IntegrityChecker, types::DataAlert, std::string, std::string, IntegrityReport> {
+struct IntegrityChecker : data_report::DataReport<IntegrityChecker, std::string, IntegrityReport> {
     static constexpr auto components =
         kit::components({{"integrity_cache", 4_MiB}, {"integrity_audit", 2_MiB}});
     static constexpr kit::ReportParams params{.cache_capacity = 100'000, .prune_limit = 50'000};
     static constexpr kit::compute::FractionAtLeast compute{.t = 1.0};
-    static constexpr kit::fold::MovingAverage fold{0.1, 0.9};
 
     kit::Locked<kit::Map<std::string, FileDigest>> digests;
     kit::Locked<kit::Map<std::string, DigestSet>> digest_sets;

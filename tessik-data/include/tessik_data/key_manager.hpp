@@ -3,9 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include <tessik_core/kit/skeletons.hpp>
-
-#include "tessik_data/types.hpp"
+#include "tessik_data/data_report.hpp"
 
 namespace tessik_data::key_manager {
 namespace kit = tessik_core::kit;
@@ -24,11 +22,10 @@ struct KeyManagerReport {
     std::uint64_t overdue_rotations = 0;
 };
 
-struct KeyManager : kit::Report<KeyManager, types::DataAlert, std::string, bool, KeyManagerReport> {
+struct KeyManager : data_report::DataReport<KeyManager, bool, KeyManagerReport> {
     static constexpr auto components = kit::components({{"key_mgr_cache", 4_MiB}, {"key_mgr_audit", 512_KiB}});
     static constexpr kit::ReportParams params{.cache_capacity = 50'000};
     static constexpr kit::compute::PercentAbove compute{.t = 0.5};
-    static constexpr kit::fold::MovingAverage fold{0.1, 0.9};
 
     kit::Locked<kit::Map<std::string, ManagedKey>> keys;
     kit::Counters<1> counters{};

@@ -5,9 +5,7 @@
 #include <string>
 #include <vector>
 
-#include <tessik_core/kit/skeletons.hpp>
-
-#include "tessik_forensics/types.hpp"
+#include "tessik_forensics/forensics_report.hpp"
 
 namespace tessik_forensics::chain_of_custody {
 namespace kit = tessik_core::kit;
@@ -33,11 +31,9 @@ struct CustodyReport {
     std::uint64_t transfers = 0;
 };
 
-struct ChainOfCustody
-    : kit::Report<ChainOfCustody, types::ForensicAlert, std::string, std::size_t, CustodyReport> {
+struct ChainOfCustody : forensics_report::ForensicsReport<ChainOfCustody, std::size_t, CustodyReport> {
     static constexpr auto components = kit::components({{"custody_cache", 4_MiB}, {"custody_audit", 2_MiB}});
     static constexpr kit::ReportParams params{.cache_capacity = 50'000, .batch_size = 256, .prune_limit = 50'000};
-    static constexpr kit::compute::Mean compute{};
     static constexpr kit::fold::MovingAverage fold{0.1, 0.9};
 
     kit::Locked<kit::Map<std::string, std::vector<CustodyEntry>>> chains;

@@ -5,9 +5,7 @@
 #include <string>
 #include <vector>
 
-#include <tessik_core/kit/skeletons.hpp>
-
-#include "tessik_forensics/types.hpp"
+#include "tessik_forensics/forensics_report.hpp"
 
 namespace tessik_forensics::disk_imager {
 namespace kit = tessik_core::kit;
@@ -42,11 +40,10 @@ struct ImagingReport {
     std::uint64_t images = 0;
 };
 
-struct DiskImager : kit::Report<DiskImager, types::ForensicAlert, std::string, bool, ImagingReport> {
+struct DiskImager : forensics_report::ForensicsReport<DiskImager, bool, ImagingReport> {
     static constexpr auto components = kit::components({{"imager_cache", 4_MiB}, {"imager_audit", 2_MiB}});
     static constexpr kit::ReportParams params{
         .cache_capacity = 10'000, .history_limit = 1'024, .batch_size = 64, .prune_limit = 5'000};
-    static constexpr kit::compute::Mean compute{};
     static constexpr kit::fold::MovingAverage fold{0.1, 0.9};
 
     kit::Locked<kit::Map<std::string, DiskImage>> images;

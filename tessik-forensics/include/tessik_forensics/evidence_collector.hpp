@@ -5,9 +5,7 @@
 #include <string>
 #include <vector>
 
-#include <tessik_core/kit/skeletons.hpp>
-
-#include "tessik_forensics/types.hpp"
+#include "tessik_forensics/forensics_report.hpp"
 
 namespace tessik_forensics::evidence_collector {
 namespace kit = tessik_core::kit;
@@ -37,11 +35,9 @@ struct EvidenceReport {
     std::uint64_t items = 0;
 };
 
-struct EvidenceCollector
-    : kit::Report<EvidenceCollector, types::ForensicAlert, std::string, std::uint64_t, EvidenceReport> {
+struct EvidenceCollector : forensics_report::ForensicsReport<EvidenceCollector, std::uint64_t, EvidenceReport> {
     static constexpr auto components = kit::components({{"evidence_cache", 8_MiB}, {"evidence_audit", 4_MiB}});
     static constexpr kit::ReportParams params{.cache_capacity = 50'000, .batch_size = 256, .prune_limit = 50'000};
-    static constexpr kit::compute::Mean compute{};
     static constexpr kit::fold::MovingAverage fold{0.05, 0.95};
 
     kit::Locked<kit::Map<std::string, Evidence>> evidence;

@@ -4,9 +4,7 @@
 #include <string>
 #include <vector>
 
-#include <tessik_core/kit/skeletons.hpp>
-
-#include "tessik_forensics/types.hpp"
+#include "tessik_forensics/forensics_report.hpp"
 
 namespace tessik_forensics::memory_analyzer {
 namespace kit = tessik_core::kit;
@@ -28,7 +26,7 @@ struct AnalysisReport {
 };
 
 // Keeps the largest score seen, and a codebook of memory snippets.
-struct MemoryAnalyzer : kit::Report<MemoryAnalyzer, types::ForensicAlert, std::string, double, AnalysisReport> {
+struct MemoryAnalyzer : forensics_report::ForensicsReport<MemoryAnalyzer, double, AnalysisReport> {
     static constexpr auto components = kit::components({{"mem_artifact_cache", 8_MiB},
                                                         {"mem_artifacts", 8_MiB},
                                                         {"mem_snippets", 16_MiB},

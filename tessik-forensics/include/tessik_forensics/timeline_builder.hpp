@@ -5,9 +5,7 @@
 #include <string>
 #include <vector>
 
-#include <tessik_core/kit/skeletons.hpp>
-
-#include "tessik_forensics/types.hpp"
+#include "tessik_forensics/forensics_report.hpp"
 
 namespace tessik_forensics::timeline_builder {
 namespace kit = tessik_core::kit;
@@ -33,11 +31,9 @@ struct TimelineReport {
     std::int64_t latest = 0;
 };
 
-struct TimelineBuilder
-    : kit::Report<TimelineBuilder, types::ForensicAlert, std::string, std::uint64_t, TimelineReport> {
+struct TimelineBuilder : forensics_report::ForensicsReport<TimelineBuilder, std::uint64_t, TimelineReport> {
     static constexpr auto components = kit::components({{"timeline_cache", 16_MiB}, {"timeline_audit", 4_MiB}});
     static constexpr kit::ReportParams params{.cache_capacity = 50'000, .batch_size = 512};
-    static constexpr kit::compute::Mean compute{};
     static constexpr kit::fold::MovingAverage fold{0.05, 0.95};
 
     kit::Locked<kit::Map<std::string, std::vector<TimelineEvent>>> timelines;
