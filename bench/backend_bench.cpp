@@ -29,6 +29,14 @@ void ai_domain(benchmark::State& state) {
     });
 }
 
+// The network domain alone, as the bootstrap builds it (its intrusion detector compiles its matcher).
+void network_domain(benchmark::State& state) {
+    measure_start_up(state, [] {
+        return build_domain("network", "Network Security", catalogue::network,
+                            tessik_core::MemoryMetrics::create(kMemoryBudget));
+    });
+}
+
 template <auto Command>
 void command(benchmark::State& state) {
     static const auto backend = TessikBackend::create();
@@ -49,6 +57,7 @@ void config(benchmark::State& state) {
 
 BENCHMARK(backend_new)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ai_domain)->Unit(benchmark::kMicrosecond);
+BENCHMARK(network_domain)->Unit(benchmark::kMicrosecond);
 BENCHMARK(command<get_status>)->Name("get_status");
 BENCHMARK(command<get_alerts>)->Name("get_alerts");
 BENCHMARK(command<get_metrics>)->Name("get_metrics");

@@ -15,7 +15,7 @@ struct DomainEntry {
 
 // The bootstrap order, which is also the order of the rows of get_status.
 constexpr std::array<DomainEntry, 38> kDomains{{
-    {"network", "Network Security", nullptr},
+    {"network", "Network Security", catalogue::network},
     {"endpoint", "Endpoint Protection", nullptr},
     {"dns", "DNS Security", nullptr},
     {"email", "Email Security", nullptr},
