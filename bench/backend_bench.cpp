@@ -29,26 +29,18 @@ void ai_domain(benchmark::State& state) {
     });
 }
 
-// The seven host protection and resilience domains, sharing one accounting as in the bootstrap.
-void host_domains(benchmark::State& state) {
+// The network domain alone, as the bootstrap builds it (its intrusion detector compiles its matcher).
+void network_domain(benchmark::State& state) {
     measure_start_up(state, [] {
-        struct Domain {
-            std::string_view key, display;
-            DomainCatalogue catalogue;
-        };
-        static constexpr Domain kHost[] = {
-            {"endpoint", "Endpoint Protection", catalogue::endpoint},
-            {"deception", "Deception Tech", catalogue::deception},
-            {"hardware", "Hardware Security", catalogue::hardware},
-            {"exfiltration", "Data Exfiltration", catalogue::exfiltration},
-            {"selfprotect", "Self-Protection", catalogue::selfprotect},
-            {"resilience", "Resilience", catalogue::resilience},
-            {"time", "Time Security", catalogue::time},
-        };
-        const auto metrics = tessik_core::MemoryMetrics::create(kMemoryBudget);
-        std::vector<DomainLists> built;
-        for (const Domain& d : kHost) built.push_back(build_domain(d.key, d.display, d.catalogue, metrics));
-        return built;
+        return build_domain("network", "Network Security", catalogue::network,
+                            tessik_core::MemoryMetrics::create(kMemoryBudget));
+    });
+}
+
+// Any domain alone, as the bootstrap builds it.
+void domain(benchmark::State& state, std::string_view key, std::string_view display, DomainCatalogue catalogue) {
+    measure_start_up(state, [&] {
+        return build_domain(key, display, catalogue, tessik_core::MemoryMetrics::create(kMemoryBudget));
     });
 }
 
@@ -72,7 +64,24 @@ void config(benchmark::State& state) {
 
 BENCHMARK(backend_new)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ai_domain)->Unit(benchmark::kMicrosecond);
-BENCHMARK(host_domains)->Unit(benchmark::kMicrosecond);
+BENCHMARK(network_domain)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(domain, data, "data", "Data Protection", catalogue::data)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(domain, forensics, "forensics", "Digital Forensics", catalogue::forensics)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(domain, compliance, "compliance", "Compliance", catalogue::compliance)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(domain, privacy, "privacy", "Privacy", catalogue::privacy)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(domain, backup, "backup", "Backup Security", catalogue::backup)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(domain, regulatory, "regulatory", "Regulatory", catalogue::regulatory)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(domain, endpoint, "endpoint", "Endpoint Protection", catalogue::endpoint)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(domain, deception, "deception", "Deception Tech", catalogue::deception)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(domain, hardware, "hardware", "Hardware Security", catalogue::hardware)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(domain, exfiltration, "exfiltration", "Data Exfiltration", catalogue::exfiltration)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(domain, selfprotect, "selfprotect", "Self-Protection", catalogue::selfprotect)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(domain, resilience, "resilience", "Resilience", catalogue::resilience)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(domain, time, "time", "Time Security", catalogue::time)->Unit(benchmark::kMicrosecond);
 BENCHMARK(command<get_status>)->Name("get_status");
 BENCHMARK(command<get_alerts>)->Name("get_alerts");
 BENCHMARK(command<get_metrics>)->Name("get_metrics");
