@@ -19,6 +19,7 @@
 #include <cmath>
 #include <limits>
 #include <span>
+#include <string_view>
 #include <typeinfo>
 #include <vector>
 
@@ -132,6 +133,18 @@ TEST(RansomwareDetector, PruningMapTakesItsRoomAtTheFirstEntry) {
     });
     EXPECT_TRUE(detector.canaries.copy().empty());
     EXPECT_TRUE(detector.activity.copy().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EndpointSeverity, FiveNamesFromInfoToCritical) {
+    using tessik_endpoint::types::Severity;
+    constexpr std::string_view names[] = {"Info", "Low", "Medium", "High", "Critical"};
+    for (std::uint8_t level = 0; level < 5; ++level) {
+        EXPECT_EQ(severity_name(static_cast<Severity>(level)), names[level]) << int(level);
+    }
 }
 
 }  // namespace
