@@ -114,12 +114,13 @@ TEST(GovernanceDomains, RegulatoryKeepsTheLaterGdprRegistration) {
     for (const auto& r : kRegulatory) registrations += r.components.size();
     EXPECT_EQ(registrations, 12u);
 
-    Rows standing = kRegulatory;
-    standing[0].components.clear();  // replaced by the monitor's
     Built built("regulatory", "Regulatory", catalogue::regulatory);
-    const auto totals = expect_domain(built, "regulatory", "Regulatory", standing);
+    const auto totals = expect_domain(built, "regulatory", "Regulatory", kRegulatory);
     EXPECT_EQ(totals.components, 10u);
-    EXPECT_EQ(totals.bytes, 22'282'240u);
+    EXPECT_EQ(totals.bytes, 25'427'968u);  // every registration
+    std::uint64_t standing = 0;
+    for (const auto& c : registered(*built.metrics)) standing += c.budget;
+    EXPECT_EQ(standing, 22'282'240u);
 }
 
 // Names an earlier domain registered first: the e-mail DLP scanner's and the container policy
