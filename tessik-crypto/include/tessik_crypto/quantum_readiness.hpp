@@ -3,9 +3,18 @@
 // reference tables of the quantum-readiness assessor.
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <tuple>
+#include <vector>
+
+#include <tessik_core/kit/skeletons.hpp>
+
+#include "tessik_crypto/types.hpp"
 
 namespace tessik_crypto::quantum_readiness {
+namespace kit = tessik_core::kit;
+using namespace kit::literals;
 
 // A protocol's cryptographic component, its exposure score and its post-quantum replacement.
 struct ProtocolExposure {
@@ -89,5 +98,47 @@ inline constexpr std::array<AlgorithmStrength, 31> kAlgorithmStrength{{
     {"HMAC", "HMAC-SHA256", 0.0, 256, 128, "Already quantum-resistant"},
     {"HMAC", "HMAC-SHA384", 0.0, 384, 192, "Already quantum-resistant"},
 }};
+
+// What the cache keeps of an algorithm: classical bits, quantum bits, score and replacement. It
+// serialises as a JSON array in that order.
+using AlgorithmInfo = std::tuple<std::uint32_t, std::uint32_t, double, std::string>;
+
+// What every loaded algorithm row is charged in the cache, whatever its replacement's length.
+inline constexpr std::size_t kAlgorithmEntrySize = 40;
+
+struct QuantumAuditResult {
+    std::string system;
+    std::string algorithm;
+    std::string recommendation;
+    std::vector<std::string> protocols;
+    double exposure = 0.0;
+    std::int64_t audited_at = 0;  // seconds since the Unix epoch, UTC
+};
+
+struct QuantumReadinessReport {
+    std::uint64_t systems = 0;
+    std::uint64_t exposed = 0;
+    double mean_exposure = 0.0;
+    std::int64_t generated_at = 0;
+};
+
+// The protocol table fills the matrix and the algorithm table the cache's hot tier, both in the
+// constructor, before any accounting is attached, so nothing is recorded for them.
+struct QuantumReadiness
+    : kit::Report<QuantumReadiness, types::CryptoAlert, std::string, AlgorithmInfo, QuantumReadinessReport> {
+    static constexpr auto components = kit::components(
+        {{"quantum_algo_cache", 2_MiB}, {"quantum_results", 4_MiB}, {"quantum_dedup", 2_MiB}});
+    static constexpr kit::ReportParams params{
+        .cache_capacity = 5'000, .compressed = false, .codec = kit::CodecSize{64, 4}};
+    static constexpr kit::compute::Mean compute{};
+    static constexpr kit::fold::MovingAverage fold{0.1, 0.9};
+
+    QuantumReadiness();
+
+    kit::Locked<std::vector<QuantumAuditResult>> audits;  // in place of the compressed-blob list
+    kit::Locked<kit::Map<std::string, double>> exposure_by_system;
+    kit::Locked<kit::Map<std::string, std::uint64_t>> findings_by_algorithm;
+    kit::Counters<6> counters{};
+};
 
 }  // namespace tessik_crypto::quantum_readiness

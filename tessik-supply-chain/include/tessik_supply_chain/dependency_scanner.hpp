@@ -1,10 +1,17 @@
 #pragma once
 // Finds dependencies in known-vulnerable versions: the built-in table of vulnerable packages.
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "tessik_supply_chain/supply_window.hpp"
 
 namespace tessik_supply_chain::dependency_scanner {
+namespace kit = tessik_core::kit;
+using namespace std::chrono_literals;
 
 // One row of the vulnerability table. The level has a scale of its own (2 to 4 here), not `Severity`;
 // which release the version names is not settled, so nothing compares against it.
@@ -32,5 +39,38 @@ inline constexpr std::array<VulnRow, 15> kVulnerabilities{{
     {"tokio", "1.18.6", "CVE-2023-22466", 2},
     {"hyper", "0.14.24", "CVE-2023-26964", 2},
 }};
+
+struct VulnEntry {
+    std::string package;
+    std::string version;
+    std::string cve;
+    std::uint8_t level = 0;
+
+    friend bool operator==(const VulnEntry&, const VulnEntry&) = default;
+};
+
+struct Dependency {
+    std::string name;
+    std::string version;
+    std::vector<std::string> depended_on_by;
+    std::int64_t found_at = 0;  // seconds since the Unix epoch, UTC
+    std::uint64_t depth = 0;
+};
+
+struct ScanWindowSummary {
+    std::uint64_t count = 0;
+    std::uint64_t vulnerable = 0;
+};
+
+struct DependencyScanner : supply_window::SupplyWindow<DependencyScanner, ScanWindowSummary> {
+    static constexpr kit::WindowParams params = supply_window::params(604'800s);
+    static constexpr kit::compute::PercentAbove compute{.t = 0.0};
+
+    DependencyScanner();
+
+    kit::Locked<std::vector<Dependency>> dependencies;
+    kit::Locked<std::vector<VulnEntry>> vulnerabilities;
+    kit::Counters<2> counters{};
+};
 
 }  // namespace tessik_supply_chain::dependency_scanner
