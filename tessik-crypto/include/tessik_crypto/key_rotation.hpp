@@ -25,12 +25,7 @@ struct RotationSchedule {
     std::uint64_t missed = 0;
 };
 
-struct RotationReport {
-    std::uint64_t keys = 0;
-    std::uint64_t overdue = 0;
-    double on_time_share = 0.0;
-    std::int64_t generated_at = 0;
-};
+using RotationReport = types::ReportFigures;
 
 // The cache maps a key to the time it was last rotated.
 struct KeyRotation : kit::Report<KeyRotation, types::CryptoAlert, std::string, std::int64_t, RotationReport> {

@@ -115,12 +115,7 @@ struct QuantumAuditResult {
     std::int64_t audited_at = 0;  // seconds since the Unix epoch, UTC
 };
 
-struct QuantumReadinessReport {
-    std::uint64_t systems = 0;
-    std::uint64_t exposed = 0;
-    double mean_exposure = 0.0;
-    std::int64_t generated_at = 0;
-};
+using QuantumReadinessReport = types::ReportFigures;
 
 // The protocol table fills the matrix and the algorithm table the cache's hot tier, both in the
 // constructor, before any accounting is attached, so nothing is recorded for them.

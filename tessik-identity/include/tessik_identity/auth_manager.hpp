@@ -18,12 +18,7 @@ struct AttemptWindow {
     bool locked = false;
 };
 
-struct AuthReport {
-    std::uint64_t attempts = 0;
-    std::uint64_t failures = 0;
-    double failure_share = 0.0;
-    std::int64_t generated_at = 0;
-};
+using AuthReport = types::ReportFigures;
 
 struct AuthManager : kit::Report<AuthManager, types::IdentityAlert, std::string, std::uint64_t, AuthReport> {
     static constexpr auto components = kit::components({{"auth_cache", 8_MiB}, {"auth_audit", 512_KiB}});

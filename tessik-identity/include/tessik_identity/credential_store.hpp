@@ -22,12 +22,7 @@ struct StoredCredential {
     double strength = 0.0;
 };
 
-struct CredentialReport {
-    std::uint64_t credentials = 0;
-    std::uint64_t weak = 0;
-    double weak_share = 0.0;
-    std::int64_t generated_at = 0;
-};
+using CredentialReport = types::ReportFigures;
 
 struct CredentialStore
     : kit::Report<CredentialStore, types::IdentityAlert, std::string, std::uint8_t, CredentialReport> {

@@ -23,12 +23,7 @@ struct PrivilegedSession {
     std::int64_t ends_at = 0;
 };
 
-struct PamReport {
-    std::uint64_t sessions = 0;
-    std::uint64_t overruns = 0;
-    double mean_length = 0.0;
-    std::int64_t generated_at = 0;
-};
+using PamReport = types::ReportFigures;
 
 struct PrivilegeAccessManager
     : kit::Report<PrivilegeAccessManager, types::IdentityAlert, std::string, std::int64_t, PamReport> {

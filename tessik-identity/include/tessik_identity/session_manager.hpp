@@ -22,12 +22,7 @@ struct Session {
     std::uint64_t requests = 0;
 };
 
-struct SessionReport {
-    std::uint64_t sessions = 0;
-    std::uint64_t expired = 0;
-    double mean_length = 0.0;
-    std::int64_t generated_at = 0;
-};
+using SessionReport = types::ReportFigures;
 
 struct SessionManager
     : kit::Report<SessionManager, types::IdentityAlert, std::string, std::int64_t, SessionReport> {

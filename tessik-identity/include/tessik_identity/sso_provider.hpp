@@ -28,12 +28,7 @@ struct SsoToken {
     std::int64_t expires_at = 0;
 };
 
-struct SsoReport {
-    std::uint64_t tokens = 0;
-    std::uint64_t expired = 0;
-    double mean_lifetime = 0.0;
-    std::int64_t generated_at = 0;
-};
+using SsoReport = types::ReportFigures;
 
 struct SsoManager : kit::Report<SsoManager, types::IdentityAlert, std::string, std::int64_t, SsoReport> {
     static constexpr auto components = kit::components({{"sso_cache", 8_MiB}, {"sso_audit", 256_KiB}});

@@ -19,12 +19,7 @@ struct AlertState {
     std::uint64_t acknowledged = 0;
 };
 
-struct AlertManagerReport {
-    std::uint64_t alerts = 0;
-    std::uint64_t open = 0;
-    double mean_age = 0.0;
-    std::int64_t generated_at = 0;
-};
+using AlertManagerReport = types::ReportFigures;
 
 struct AlertManager
     : kit::Report<AlertManager, kit::NoAlerts, std::string, std::uint8_t, AlertManagerReport> {

@@ -25,12 +25,7 @@ struct AuditEntry {
     std::uint64_t chain_hash = 0;
 };
 
-struct AuditReport {
-    std::uint64_t entries = 0;
-    std::uint64_t gaps = 0;
-    double tampered_share = 0.0;
-    std::int64_t generated_at = 0;
-};
+using AuditReport = types::ReportFigures;
 
 struct AuditTrail : kit::Report<AuditTrail, kit::NoAlerts, std::string, std::uint64_t, AuditReport> {
     static constexpr auto components =

@@ -25,12 +25,7 @@ struct ComplianceEvent {
     std::uint64_t sequence = 0;
 };
 
-struct ComplianceReport {
-    std::uint64_t events = 0;
-    std::uint64_t violations = 0;
-    double violation_share = 0.0;
-    std::int64_t generated_at = 0;
-};
+using ComplianceReport = types::ReportFigures;
 
 struct ComplianceLogger
     : kit::Report<ComplianceLogger, kit::NoAlerts, std::string, std::uint8_t, ComplianceReport> {

@@ -22,12 +22,7 @@ struct RuleState {
     std::uint64_t matches = 0;
 };
 
-struct CorrelationReport {
-    std::uint64_t rules = 0;
-    std::uint64_t alerts = 0;
-    double match_share = 0.0;
-    std::int64_t generated_at = 0;
-};
+using CorrelationReport = types::ReportFigures;
 
 struct CorrelationEngine
     : kit::Report<CorrelationEngine, kit::NoAlerts, std::string, std::uint32_t, CorrelationReport> {

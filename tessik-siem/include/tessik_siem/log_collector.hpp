@@ -24,12 +24,7 @@ struct SourceHealth {
     std::uint64_t lag_secs = 0;
 };
 
-struct CollectorReport {
-    std::uint64_t sources = 0;
-    std::uint64_t events = 0;
-    double mean_rate = 0.0;
-    std::int64_t generated_at = 0;
-};
+using CollectorReport = types::ReportFigures;
 
 using Tallies = kit::Locked<kit::Map<std::string, std::uint64_t>>;
 

@@ -18,12 +18,7 @@ struct ForwardDestination {
     std::uint64_t forwarded = 0;
 };
 
-struct ForwarderReport {
-    std::uint64_t destinations = 0;
-    std::uint64_t forwarded = 0;
-    double mean_latency = 0.0;
-    std::int64_t generated_at = 0;
-};
+using ForwarderReport = types::ReportFigures;
 
 struct LogForwarder : kit::Report<LogForwarder, kit::NoAlerts, std::string, std::uint8_t, ForwarderReport> {
     static constexpr auto components =

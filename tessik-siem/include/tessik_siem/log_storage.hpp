@@ -12,12 +12,7 @@ namespace tessik_siem::log_storage {
 namespace kit = tessik_core::kit;
 using namespace kit::literals;
 
-struct StorageReport {
-    std::uint64_t events = 0;
-    std::uint64_t expired = 0;
-    double mean_age = 0.0;
-    std::int64_t generated_at = 0;
-};
+using StorageReport = types::ReportFigures;
 
 struct LogStorage : kit::Report<LogStorage, kit::NoAlerts, std::string, std::uint64_t, StorageReport> {
     static constexpr auto components =

@@ -1,7 +1,7 @@
 #pragma once
-// The SIEM library's shared records: its alert, the log event, the log source and the correlation
-// rule with its pattern. The library has no severity: its modules are held, and no SIEM alert is
-// ever turned into a dashboard alert.
+// The SIEM library's shared records: its alert, the log event, the log source, the correlation rule
+// with its pattern, and the figures its report modules checkpoint. The library has no severity: its
+// modules are held, and no SIEM alert is ever turned into a dashboard alert.
 #include <cstdint>
 #include <string>
 #include <variant>
@@ -57,6 +57,15 @@ struct CorrelationRule {
     RulePattern pattern;
     std::uint64_t window_secs = 0;
     std::uint64_t threshold = 0;
+};
+
+// What a report-layout module checkpoints: how much it saw, how much of that stood out, the score
+// its computation gave, and when. Each module names it after its report.
+struct ReportFigures {
+    std::uint64_t seen = 0;
+    std::uint64_t flagged = 0;
+    double score = 0.0;
+    std::int64_t generated_at = 0;  // seconds since the Unix epoch, UTC
 };
 
 }  // namespace tessik_siem::types

@@ -21,12 +21,7 @@ struct FeedSource {
     std::uint64_t indicators = 0;
 };
 
-struct FeedReport {
-    std::uint64_t feeds = 0;
-    std::uint64_t indicators = 0;
-    double freshness = 0.0;
-    std::int64_t generated_at = 0;
-};
+using FeedReport = types::ReportFigures;
 
 struct FeedManager : kit::Report<FeedManager, types::ThreatAlert, std::string, std::uint64_t, FeedReport> {
     static constexpr auto components = kit::components({{"feed_cache", 4_MiB}, {"feed_audit", 256_KiB}});

@@ -11,12 +11,7 @@ namespace tessik_threat_intel::ioc_store {
 namespace kit = tessik_core::kit;
 using namespace kit::literals;
 
-struct IocStoreReport {
-    std::uint64_t indicators = 0;
-    std::uint64_t matches = 0;
-    double match_share = 0.0;
-    std::int64_t generated_at = 0;
-};
+using IocStoreReport = types::ReportFigures;
 
 struct IocStore : kit::Report<IocStore, types::ThreatAlert, std::string, std::uint8_t, IocStoreReport> {
     static constexpr auto components = kit::components({{"ioc_cache", 32_MiB}, {"ioc_audit", 2_MiB}});

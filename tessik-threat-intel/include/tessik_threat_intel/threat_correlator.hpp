@@ -21,12 +21,7 @@ struct Correlation {
     std::int64_t found_at = 0;  // seconds since the Unix epoch, UTC
 };
 
-struct CorrelatorReport {
-    std::uint64_t correlations = 0;
-    std::uint64_t indicators = 0;
-    double linked_share = 0.0;
-    std::int64_t generated_at = 0;
-};
+using CorrelatorReport = types::ReportFigures;
 
 struct ThreatCorrelator
     : kit::Report<ThreatCorrelator, types::ThreatAlert, std::string, std::uint8_t, CorrelatorReport> {

@@ -1,6 +1,6 @@
 #pragma once
-// The threat-intelligence library's alert record and severity, and the indicator record the
-// indicator-of-compromise store keeps.
+// The threat-intelligence library's alert record and severity, the indicator record the
+// indicator-of-compromise store keeps, and the figures its report modules checkpoint.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,4 +22,14 @@ struct Ioc {
     std::int64_t last_seen = 0;
     std::uint64_t hits = 0;
 };
+
+// What a report-layout module checkpoints: how much it saw, how much of that stood out, the score
+// its computation gave, and when. Each module names it after its report.
+struct ReportFigures {
+    std::uint64_t seen = 0;
+    std::uint64_t flagged = 0;
+    double score = 0.0;
+    std::int64_t generated_at = 0;  // seconds since the Unix epoch, UTC
+};
+
 }  // namespace tessik_threat_intel::types

@@ -20,12 +20,7 @@ struct CveRecord {
     bool exploited = false;
 };
 
-struct CveReport {
-    std::uint64_t records = 0;
-    std::uint64_t critical = 0;
-    double critical_share = 0.0;
-    std::int64_t generated_at = 0;
-};
+using CveReport = types::ReportFigures;
 
 struct CveDatabase : kit::Report<CveDatabase, types::VulnAlert, std::string, double, CveReport> {
     static constexpr auto components = kit::components({{"cve_cache", 16_MiB}, {"cve_audit", 256_KiB}});

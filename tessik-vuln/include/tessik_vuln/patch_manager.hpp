@@ -23,12 +23,7 @@ struct Patch {
     bool reboot_required = false;
 };
 
-struct PatchReport {
-    std::uint64_t patches = 0;
-    std::uint64_t applied = 0;
-    double overdue_share = 0.0;
-    std::int64_t generated_at = 0;
-};
+using PatchReport = types::ReportFigures;
 
 // The cache tells whether a host is patched.
 struct PatchManager : kit::Report<PatchManager, types::VulnAlert, std::string, bool, PatchReport> {

@@ -29,12 +29,7 @@ struct RemediationProgress {
     std::int64_t last_change = 0;
 };
 
-struct RemediationReport {
-    std::uint64_t tasks = 0;
-    std::uint64_t overdue = 0;
-    double overdue_share = 0.0;
-    std::int64_t generated_at = 0;
-};
+using RemediationReport = types::ReportFigures;
 
 struct RemediationEngine
     : kit::Report<RemediationEngine, types::VulnAlert, std::string, std::uint8_t, RemediationReport> {

@@ -24,12 +24,7 @@ struct RiskFactors {
     double exploitability = 0.0;
 };
 
-struct RiskReport {
-    std::uint64_t assets = 0;
-    double mean_risk = 0.0;
-    double max_risk = 0.0;
-    std::int64_t generated_at = 0;
-};
+using RiskReport = types::ReportFigures;
 
 struct RiskScorer : kit::Report<RiskScorer, types::VulnAlert, std::string, double, RiskReport> {
     static constexpr auto components = kit::components({{"risk_cache", 4_MiB}, {"risk_audit", 2_MiB}});

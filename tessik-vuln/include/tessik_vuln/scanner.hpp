@@ -32,12 +32,7 @@ struct AssetInfo {
     std::uint64_t open_findings = 0;
 };
 
-struct ScanReport {
-    std::uint64_t assets = 0;
-    std::uint64_t findings = 0;
-    double worst_score = 0.0;
-    std::int64_t generated_at = 0;
-};
+using ScanReport = types::ReportFigures;
 
 struct VulnScanner : kit::Report<VulnScanner, types::VulnAlert, std::string, double, ScanReport> {
     static constexpr auto components = kit::components({{"vuln_cache", 8_MiB}, {"vuln_audit", 4_MiB}});
