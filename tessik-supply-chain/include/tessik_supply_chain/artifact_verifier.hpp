@@ -25,12 +25,9 @@ struct Artifact {
     std::uint64_t verifications = 0;
 };
 
-struct VerifyWindowSummary {
-    std::uint64_t count = 0;
-    std::uint64_t unverified = 0;
-};
+using VerifyWindowSummary = supply_window::Summary;
 
-struct ArtifactVerifier : supply_window::SupplyWindow<ArtifactVerifier, VerifyWindowSummary> {
+struct ArtifactVerifier : supply_window::SupplyWindow<ArtifactVerifier> {
     static constexpr kit::WindowParams params = supply_window::params(604'800s);
     static constexpr kit::compute::PercentZero compute{};
 

@@ -20,12 +20,9 @@ struct BuildRecord {
     std::uint64_t steps = 0;
 };
 
-struct BuildWindowSummary {
-    std::uint64_t count = 0;
-    std::uint64_t mismatches = 0;
-};
+using BuildWindowSummary = supply_window::Summary;
 
-struct BuildIntegrity : supply_window::SupplyWindow<BuildIntegrity, BuildWindowSummary> {
+struct BuildIntegrity : supply_window::SupplyWindow<BuildIntegrity> {
     static constexpr kit::WindowParams params = supply_window::params(2'592'000s);
     static constexpr kit::compute::PercentZero compute{};
     kit::Locked<std::vector<BuildRecord>> builds;

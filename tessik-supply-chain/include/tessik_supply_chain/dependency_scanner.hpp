@@ -57,12 +57,9 @@ struct Dependency {
     std::uint64_t depth = 0;
 };
 
-struct ScanWindowSummary {
-    std::uint64_t count = 0;
-    std::uint64_t vulnerable = 0;
-};
+using ScanWindowSummary = supply_window::Summary;
 
-struct DependencyScanner : supply_window::SupplyWindow<DependencyScanner, ScanWindowSummary> {
+struct DependencyScanner : supply_window::SupplyWindow<DependencyScanner> {
     static constexpr kit::WindowParams params = supply_window::params(604'800s);
     static constexpr kit::compute::PercentAbove compute{.t = 0.0};
 

@@ -18,12 +18,9 @@ inline constexpr std::array<std::string_view, 12> kRestrictedLicences{
     "CC-BY-SA-4.0", "CC-BY-NC-4.0", "CC-BY-NC-SA-4.0", "CC-BY-NC-ND-4.0", "Elastic-2.0", "BSL-1.1",
 };
 
-struct LicenseWindowSummary {
-    std::uint64_t count = 0;
-    std::uint64_t restricted = 0;
-};
+using LicenseWindowSummary = supply_window::Summary;
 
-struct LicenseChecker : supply_window::SupplyWindow<LicenseChecker, LicenseWindowSummary> {
+struct LicenseChecker : supply_window::SupplyWindow<LicenseChecker> {
     static constexpr kit::WindowParams params = supply_window::params(604'800s);
     static constexpr kit::compute::PercentAbove compute{.t = 0.0};
 

@@ -18,12 +18,9 @@ struct Sbom {
     std::int64_t generated_at = 0;  // seconds since the Unix epoch, UTC
 };
 
-struct SbomWindowSummary {
-    std::uint64_t count = 0;
-    std::uint64_t components = 0;
-};
+using SbomWindowSummary = supply_window::Summary;
 
-struct SbomManager : supply_window::SupplyWindow<SbomManager, SbomWindowSummary> {
+struct SbomManager : supply_window::SupplyWindow<SbomManager> {
     static constexpr kit::WindowParams params = supply_window::params(7'776'000s);
     static constexpr kit::compute::PercentAbove compute{.t = 0.0};
     kit::Locked<kit::Map<std::string, Sbom>> sboms;

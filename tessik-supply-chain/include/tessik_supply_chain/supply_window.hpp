@@ -1,6 +1,7 @@
 #pragma once
-// The window the five supply-chain modules share: a cache of counts and a pruning map of 50,000
-// entries, which each module keeps for its own age. None of them takes the accounting.
+// The window the five supply-chain modules share: a cache of counts, a summary of counts, and a
+// pruning map of 50,000 entries, which each module keeps for its own age. None of them takes the
+// accounting.
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -12,7 +13,14 @@
 namespace tessik_supply_chain::supply_window {
 namespace kit = tessik_core::kit;
 
-template <typename Self, typename Summary>
+// What each window counts: the values folded in, and one further figure of the module's own.
+struct Summary {
+    std::uint64_t count = 0;
+    std::uint64_t flagged = 0;
+};
+static_assert(sizeof(Summary) == 16);
+
+template <typename Self>
 using SupplyWindow =
     kit::Window<Self, types::SupplyChainAlert, std::string, std::uint64_t, Summary, kit::with::Cell<float>>;
 
