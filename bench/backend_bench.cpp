@@ -72,6 +72,15 @@ BENCHMARK_CAPTURE(domain, compliance, "compliance", "Compliance", catalogue::com
 BENCHMARK_CAPTURE(domain, privacy, "privacy", "Privacy", catalogue::privacy)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(domain, backup, "backup", "Backup Security", catalogue::backup)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(domain, regulatory, "regulatory", "Regulatory", catalogue::regulatory)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(domain, identity, "identity", "Identity & Access", catalogue::identity)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(domain, siem, "siem", "SIEM", catalogue::siem)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(domain, threat_intel, "threat_intel", "Threat Intelligence", catalogue::threat_intel)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(domain, vuln, "vuln", "Vulnerability Mgmt", catalogue::vuln)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(domain, supply_chain, "supply_chain", "Supply Chain", catalogue::supply_chain)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(domain, crypto, "crypto", "Cryptography", catalogue::crypto)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(domain, darkweb, "darkweb", "Dark Web Intel", catalogue::darkweb)->Unit(benchmark::kMicrosecond);
 BENCHMARK(command<get_status>)->Name("get_status");
 BENCHMARK(command<get_alerts>)->Name("get_alerts");
 BENCHMARK(command<get_metrics>)->Name("get_metrics");
