@@ -1,6 +1,8 @@
-// Start-up of the engine backend (time, and resident memory before and after), and one call of
-// each dashboard command.
+// Start-up of the engine backend and of each domain alone (time, and resident memory before and after),
+// and one call of each dashboard command.
 #include <benchmark/benchmark.h>
+
+#include <string>
 
 #include "tessik/catalogues.hpp"
 #include "tessik/commands.hpp"
@@ -22,25 +24,10 @@ void measure_start_up(benchmark::State& state, Build build) {
 
 void backend_new(benchmark::State& state) { measure_start_up(state, [] { return TessikBackend::create(); }); }
 
-// The AI-agent domain alone, as the bootstrap builds it.
-void ai_domain(benchmark::State& state) {
-    measure_start_up(state, [] {
-        return build_domain("ai", "AI Agent Security", catalogue::ai, tessik_core::MemoryMetrics::create(kMemoryBudget));
-    });
-}
-
-// The network domain alone, as the bootstrap builds it (its intrusion detector compiles its matcher).
-void network_domain(benchmark::State& state) {
-    measure_start_up(state, [] {
-        return build_domain("network", "Network Security", catalogue::network,
-                            tessik_core::MemoryMetrics::create(kMemoryBudget));
-    });
-}
-
-// Any domain alone, as the bootstrap builds it.
-void domain(benchmark::State& state, std::string_view key, std::string_view display, DomainCatalogue catalogue) {
+// One domain alone, as the bootstrap builds it.
+void domain(benchmark::State& state, const DomainEntry& entry) {
     measure_start_up(state, [&] {
-        return build_domain(key, display, catalogue, tessik_core::MemoryMetrics::create(kMemoryBudget));
+        return build_domain(entry.key, entry.display_name, entry.build, tessik_core::MemoryMetrics::create(kMemoryBudget));
     });
 }
 
@@ -63,27 +50,20 @@ void config(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(backend_new)->Unit(benchmark::kMicrosecond);
-BENCHMARK(ai_domain)->Unit(benchmark::kMicrosecond);
-BENCHMARK(network_domain)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(domain, data, "data", "Data Protection", catalogue::data)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(domain, forensics, "forensics", "Digital Forensics", catalogue::forensics)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(domain, compliance, "compliance", "Compliance", catalogue::compliance)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(domain, privacy, "privacy", "Privacy", catalogue::privacy)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(domain, backup, "backup", "Backup Security", catalogue::backup)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(domain, regulatory, "regulatory", "Regulatory", catalogue::regulatory)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(domain, endpoint, "endpoint", "Endpoint Protection", catalogue::endpoint)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(domain, deception, "deception", "Deception Tech", catalogue::deception)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(domain, hardware, "hardware", "Hardware Security", catalogue::hardware)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(domain, exfiltration, "exfiltration", "Data Exfiltration", catalogue::exfiltration)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(domain, selfprotect, "selfprotect", "Self-Protection", catalogue::selfprotect)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(domain, resilience, "resilience", "Resilience", catalogue::resilience)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(domain, time, "time", "Time Security", catalogue::time)->Unit(benchmark::kMicrosecond);
 BENCHMARK(command<get_status>)->Name("get_status");
 BENCHMARK(command<get_alerts>)->Name("get_alerts");
 BENCHMARK(command<get_metrics>)->Name("get_metrics");
 BENCHMARK(config)->Name("get_config");
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+    for (const auto& entry : domain_table()) {
+        if (!entry.build) continue;
+        benchmark::RegisterBenchmark(("domain/" + std::string(entry.key)).c_str(), domain, entry)
+            ->Unit(benchmark::kMicrosecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

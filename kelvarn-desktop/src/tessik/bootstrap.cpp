@@ -1,4 +1,5 @@
 #include <array>
+#include <span>
 #include <string_view>
 
 #include "tessik/backend.hpp"
@@ -7,28 +8,22 @@
 namespace app_lib::tessik {
 
 namespace {
-struct DomainEntry {
-    std::string_view key;
-    std::string_view display_name;
-    DomainCatalogue build;  // null until the domain's engines exist; such a domain has no row
-};
-
 // The bootstrap order, which is also the order of the rows of get_status.
 constexpr std::array<DomainEntry, 38> kDomains{{
     {"network", "Network Security", catalogue::network},
     {"endpoint", "Endpoint Protection", catalogue::endpoint},
     {"dns", "DNS Security", catalogue::dns},
     {"email", "Email Security", nullptr},
-    {"identity", "Identity & Access", nullptr},
-    {"siem", "SIEM", nullptr},
+    {"identity", "Identity & Access", catalogue::identity},
+    {"siem", "SIEM", catalogue::siem},
     {"iot", "IoT Security", nullptr},
     {"data", "Data Protection", catalogue::data},
-    {"threat_intel", "Threat Intelligence", nullptr},
+    {"threat_intel", "Threat Intelligence", catalogue::threat_intel},
     {"forensics", "Digital Forensics", catalogue::forensics},
-    {"vuln", "Vulnerability Mgmt", nullptr},
+    {"vuln", "Vulnerability Mgmt", catalogue::vuln},
     {"web", "Web App Security", nullptr},
     {"container", "Container Security", nullptr},
-    {"supply_chain", "Supply Chain", nullptr},
+    {"supply_chain", "Supply Chain", catalogue::supply_chain},
     {"compliance", "Compliance", catalogue::compliance},
     {"privacy", "Privacy", catalogue::privacy},
     {"ai", "AI Agent Security", catalogue::ai},
@@ -41,10 +36,10 @@ constexpr std::array<DomainEntry, 38> kDomains{{
     {"mgmt", "Management", nullptr},
     {"selfprotect", "Self-Protection", catalogue::selfprotect},
     {"phishing", "Anti-Phishing", nullptr},
-    {"crypto", "Cryptography", nullptr},
+    {"crypto", "Cryptography", catalogue::crypto},
     {"resilience", "Resilience", catalogue::resilience},
     {"mobile", "Mobile Security", nullptr},
-    {"darkweb", "Dark Web Intel", nullptr},
+    {"darkweb", "Dark Web Intel", catalogue::darkweb},
     {"ot", "OT/ICS Security", nullptr},
     {"microseg", "Micro-Segmentation", catalogue::microseg},
     {"backup", "Backup Security", catalogue::backup},
@@ -55,6 +50,8 @@ constexpr std::array<DomainEntry, 38> kDomains{{
     {"ops", "Operations", nullptr},
 }};
 }  // namespace
+
+std::span<const DomainEntry> domain_table() { return kDomains; }
 
 void build_domain(BootstrapLists& lists, std::string_view key, std::string_view display_name, DomainCatalogue build) {
     DomainBuilder builder(lists, key, display_name);

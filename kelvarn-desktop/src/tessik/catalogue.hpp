@@ -1,6 +1,7 @@
 #pragma once
 // What a domain's catalogue is written with: one line per module, in construction order.
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -63,6 +64,14 @@ private:
 
 // One function per domain, defined in the catalogue file of its engine subsystem.
 using DomainCatalogue = void (*)(DomainBuilder&);
+
+struct DomainEntry {
+    std::string_view key;
+    std::string_view display_name;
+    DomainCatalogue build;  // null until the domain's engines exist; such a domain has no row
+};
+// The 38 domains in bootstrap order, which is also the order of the rows of get_status.
+std::span<const DomainEntry> domain_table();
 
 // Builds one domain into the lists: its modules in catalogue order, then its row.
 void build_domain(BootstrapLists& lists, std::string_view key, std::string_view display_name, DomainCatalogue build);
