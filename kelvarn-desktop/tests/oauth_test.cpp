@@ -184,6 +184,21 @@ TEST_F(Listener, OnlyTheFirst4096BytesAreRead) {
     EXPECT_EQ(std::string("GET /cb?state=" + state + "&email=a@b.c&name=").size() + got->name.size(), 4096u);
 }
 
+TEST_F(Listener, RequestHeadArrivingInSegmentsIsReadWhole) {
+    start();
+    int fd = connect_to(port);
+    ASSERT_GE(fd, 0);
+    std::string request = "GET /cb?state=" + state + "&email=a@b.c HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    std::size_t cut = request.find(state) + state.size() / 2;
+    send(fd, request.data(), cut, MSG_NOSIGNAL);
+    std::this_thread::sleep_for(50ms);
+    send(fd, request.data() + cut, request.size() - cut, MSG_NOSIGNAL);
+    auto got = result.get();
+    close(fd);
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(got->email, "a@b.c");
+}
+
 TEST_F(Listener, NobodyComingBackTimesOutAndFreesThePort) {
     auto started = std::chrono::steady_clock::now();
     start(300ms);
