@@ -1,6 +1,7 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <future>
 #include <regex>
+#include <sstream>
 #include <thread>
 
 #include "auth/user_store.hpp"
@@ -240,6 +242,25 @@ protected:
         setenv("BROWSER", script.c_str(), 1);
     }
     std::filesystem::path opened_log() const { return home / "opened.txt"; }
+    // The command lines of this process's children that name a provider page.
+    static std::vector<std::string> browser_children() {
+        std::vector<std::string> out;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+            std::string pid = entry.path().filename().string();
+            if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+            std::string stat = read_file(entry.path() / "stat");
+            auto close_paren = stat.rfind(')');
+            if (close_paren == std::string::npos) continue;
+            std::istringstream rest(stat.substr(close_paren + 2));
+            std::string state;
+            pid_t parent = 0;
+            rest >> state >> parent;
+            if (parent != getpid()) continue;
+            std::string cmdline = read_file(entry.path() / "cmdline");
+            if (cmdline.find("callback_port=") != std::string::npos) out.push_back(cmdline);
+        }
+        return out;
+    }
 
 private:
     std::vector<std::pair<std::string, std::string>> saved_;
@@ -292,6 +313,45 @@ TEST_F(ProviderSignIn, BrowserFailureAndTimeOutAnswerSignedOut) {
     EXPECT_EQ(timed_out,
               (app_lib::auth::AuthResult{false, "google sign-in timed out or failed", AuthState::signed_out()}));
     EXPECT_EQ(store.get_auth_state(), signed_in.state);  // the stored session is untouched
+}
+
+}  // namespace
+
+namespace {
+
+// The browser is started on the calling thread: once the sign-in has returned, nothing of it reads the
+// environment any more, so a caller (or the next test) may change it at once.
+TEST_F(ProviderSignIn, TheBrowserHasStartedWhenTheSignInReturns) {
+    auto script = home / "slow-browser.sh";
+    write_file(script, "#!/bin/sh\nsleep 2\n");
+    chmod(script.c_str(), 0755);
+    setenv("BROWSER", script.c_str(), 1);
+    app_lib::auth::UserStore store("http://127.0.0.1:1/api");
+    app_lib::oauth::OAuthOptions options;
+    options.redirect_limit = 0ms;
+    auto result = app_lib::oauth::oauth_login(store, OAuthProvider::Google, "http://127.0.0.1:1/api", options);
+    EXPECT_FALSE(result.success);
+    EXPECT_EQ(browser_children().size(), 1u);
+}
+
+// Without its wake-up descriptor the sign-in cannot wait for a failing browser: it answers at once
+// and starts none.
+TEST_F(ProviderSignIn, WithoutAWakeUpDescriptorNoBrowserIsStarted) {
+    use_browser(Follow::No);
+    app_lib::auth::UserStore store("http://127.0.0.1:1/api");
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    int lowest_free = dup(0);
+    close(lowest_free);
+    rlimit tight = saved;
+    tight.rlim_cur = static_cast<rlim_t>(lowest_free + 1);  // room for the listener only
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+    auto result = app_lib::oauth::oauth_login(store, OAuthProvider::GitHub, "http://127.0.0.1:1/api");
+    setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_EQ(result, (app_lib::auth::AuthResult{false, "github sign-in timed out or failed", AuthState::signed_out()}));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(browser_children().empty());
+    EXPECT_FALSE(std::filesystem::exists(opened_log()));
 }
 
 }  // namespace
