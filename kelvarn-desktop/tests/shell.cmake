@@ -28,3 +28,6 @@ add_test(NAME window_under_xvfb
 set_tests_properties(window_under_xvfb PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
 
 kelvarn_add_test(http_server_test SOURCES http_server_test.cpp LIBS kelvarn_shell)
+
+add_test(NAME run_script COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/run_script.sh ${PROJECT_SOURCE_DIR})
+set_tests_properties(run_script PROPERTIES TIMEOUT 120)
