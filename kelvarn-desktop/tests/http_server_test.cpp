@@ -13,11 +13,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-using app_lib::shell::HttpReply;
-using app_lib::shell::HttpRequest;
-using app_lib::shell::HttpResponse;
-using app_lib::shell::HttpServer;
-using app_lib::shell::HttpServerLimits;
+using namespace app_lib::shell;
 
 // A server answering "ok <path>" on its own thread.
 class Server : public ::testing::Test {
