@@ -2,19 +2,38 @@
 # The run command: installs what is missing, starts the development account server, builds Kelvarn
 # against it (in build/run, so the test build keeps its built-in addresses) and starts Kelvarn.
 # Without a display it starts it on a virtual one (Xvfb) and says so. The account server stops when
-# Kelvarn exits.
+# Kelvarn exits. The build's and the session's output go to build/run/run.log; the terminal shows a
+# line per step and, once the window is up, what to do next.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
 
 build=build/run
+log=$build/run.log
 mkdir -p "$build"
+: >"$log"
 server_pid= xvfb_pid=
 cleanup() {
   [[ -n $server_pid ]] && kill "$server_pid" 2>/dev/null || true
   [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
 }
 trap cleanup EXIT
+
+say() { echo "run: $*"; }
+# step <what> <command...>: runs the command with its output in the log; on failure shows the end of
+# the log and stops.
+step() {
+  local what=$1
+  shift
+  say "$what..."
+  echo "=== $what" >>"$log"
+  if ! "$@" >>"$log" 2>&1; then
+    echo "run: $what failed; the last lines of $log:" >&2
+    tail -n 30 "$log" >&2
+    exit 1
+  fi
+}
+
+step "checking the system packages (apt-get runs only when some are missing)" bash scripts/setup.sh
 
 # start_account_server <port>: true once it reports its address in $server_origin.
 start_account_server() {
@@ -40,34 +59,64 @@ start_account_server 8787 || start_account_server 0 || {
   cat "$build/account-server.log" >&2
   exit 1
 }
-echo "run: development account server at $server_origin (log: $build/account-server.log)"
+say "development account server at $server_origin"
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  "-DKELVARN_ACCOUNT_SERVER_URL=$server_origin/api" "-DKELVARN_MANIFEST_URL=$server_origin/version.json" >/dev/null
-cmake --build "$build" -j "$(nproc)" --target kelvarn
+step "configuring the build in $build" cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  "-DKELVARN_ACCOUNT_SERVER_URL=$server_origin/api" "-DKELVARN_MANIFEST_URL=$server_origin/version.json"
+# The build, with its step counter on one line when the output is a terminal.
+say "building Kelvarn (the first build takes a few minutes)..."
+echo "=== building Kelvarn" >>"$log"
+set +e
+cmake --build "$build" -j "$(nproc)" --target kelvarn 2>&1 | while IFS= read -r line; do
+  printf '%s\n' "$line" >>"$log"
+  [[ -t 1 && $line =~ ^\[([0-9]+)/([0-9]+)\] ]] && printf '\rrun:   step %s of %s' "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}"
+done
+built=${PIPESTATUS[0]}
+set -e
+[[ -t 1 ]] && printf '\n'
+if ((built != 0)); then
+  echo "run: the build failed; the last lines of $log:" >&2
+  tail -n 30 "$log" >&2
+  exit 1
+fi
 app=$build/kelvarn-desktop/src/lib/kelvarn
+
+# What to do once the window is up: next_steps [<where the window is> <how to end it>].
+next_steps() {
+  say "Kelvarn is starting: the window \"Kelvarn\"${1:+ on $1}."
+  say "  New here? Click \"Sign up free\", enter a name, an e-mail and a password of at least 6"
+  say "  characters, and press \"Create Account\". Accounts live in the development account server"
+  say "  until Kelvarn quits; signing in again needs the same server."
+  say "  ${2:-Quit from the tray menu (\"Quit\") or close the window}; that also stops the account server."
+  say "  Output of this session: $log; Kelvarn's own log: ${XDG_STATE_HOME:-~/.local/state}/com.kelvarn.desktop/Kelvarn.log"
+}
 
 status=0
 if [[ -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} ]]; then
-  "$app" || status=$?
+  next_steps
+  echo "=== Kelvarn" >>"$log"
+  "$app" >>"$log" 2>&1 || status=$?
+  say "Kelvarn ended (status $status)."
   exit "$status"
 fi
 
 display_file=$build/run-display
-echo "run: no display found; starting Kelvarn under Xvfb (a virtual display nobody sees)."
-echo "run: take a picture with: DISPLAY=\$(cat $display_file) import -window root shot.png"
+say "no display found; starting Kelvarn under Xvfb (a virtual display nobody sees)."
 rm -f "$display_file"
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$display_file" &
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$display_file" >>"$log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do [[ -s $display_file ]] && break; sleep 0.1; done
-[[ -s $display_file ]] || { echo "run: Xvfb did not start" >&2; exit 1; }
+[[ -s $display_file ]] || { echo "run: Xvfb did not start; see $log" >&2; exit 1; }
 export DISPLAY=":$(head -1 "$display_file")"
 echo "$DISPLAY" >"$display_file"
-echo "run: Xvfb display $DISPLAY"
+next_steps "the virtual display $DISPLAY" "There is no tray or window manager there: Ctrl+C ends Kelvarn"
+say "  To see it, take a picture: DISPLAY=$DISPLAY import -window root shot.png"
 export WEBKIT_DISABLE_COMPOSITING_MODE=1 LIBGL_ALWAYS_SOFTWARE=1 NO_AT_BRIDGE=1
+echo "=== Kelvarn on $DISPLAY" >>"$log"
 if [[ -z ${DBUS_SESSION_BUS_ADDRESS:-} ]]; then
-  dbus-run-session -- "$app" || status=$?
+  dbus-run-session -- "$app" >>"$log" 2>&1 || status=$?
 else
-  "$app" || status=$?
+  "$app" >>"$log" 2>&1 || status=$?
 fi
+say "Kelvarn ended (status $status)."
 exit "$status"

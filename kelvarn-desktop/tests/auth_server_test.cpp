@@ -5,6 +5,8 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <fmt/format.h>
+
 #include "auth/commands.hpp"
 #include "auth/user_store.hpp"
 #include "support/canned_server.hpp"
@@ -61,6 +63,26 @@ TEST_F(AccountServerTest, SignUpThenSignInAgainstTheDevelopmentServer) {
     auto other = app_lib::auth::login(fresh, "eve@example.com", "whatever1");
     EXPECT_EQ(other.message, "Invalid email or password");
     EXPECT_EQ(other.state, in.state);
+}
+
+// The development server takes every password the sign-up page lets through (6 UTF-16 code units).
+TEST_F(AccountServerTest, DevelopmentServerFollowsThePagesPasswordRule) {
+    kelvarn_test::DevAccountServer server;
+    UserStore store(server.base());
+    struct Case {
+        const char* password;
+        bool accepted;
+    };
+    int n = 0;
+    for (auto [password, accepted] : {Case{"123456", true}, Case{"12345", false}, Case{"\U0001F600\U0001F600\U0001F600", true},
+                                      Case{"\u00e4\u00e4\u00e4\u00e4\u00e4", false}}) {
+        auto email = fmt::format("user{}@example.com", n++);
+        auto result = app_lib::auth::signup(store, email, password, "User", std::nullopt);
+        EXPECT_EQ(result.success, accepted) << password << ": " << result.message;
+        if (!accepted) {
+            EXPECT_EQ(result.message, "Password must be at least 6 characters");
+        }
+    }
 }
 
 TEST_F(AccountServerTest, UnreachableAndUnreadableServers) {

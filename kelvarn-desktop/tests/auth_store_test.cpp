@@ -107,6 +107,29 @@ TEST_F(StoreTest, SavedFilesHaveTheirExactFormAndAreOwnerOnly) {
     EXPECT_EQ(reopened.oauth_login("a@b.c", "", "").state.user->id, u.id);  // the account survived
 }
 
+TEST_F(StoreTest, StartUpRemovesStaleTemporaryFilesOfItsOwnNamesOnly) {
+    std::filesystem::create_directories(store_dir());
+    auto config_dir = app_lib::config::TessikConfig::config_path().parent_path();
+    std::filesystem::create_directories(config_dir);
+    auto old = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5);
+    auto make = [&](const std::filesystem::path& file, bool stale) {
+        write_file(file, R"({"a@b.c":{}})");
+        if (stale) std::filesystem::last_write_time(file, old);
+        return file;
+    };
+    std::vector<std::filesystem::path> removed{make(store_dir() / ".users.json.tmp-0123456789ab", true),
+                                               make(store_dir() / ".session.json.tmp-ffffffffffff", true),
+                                               make(config_dir / ".config.json.tmp-00000000beef", true)};
+    std::vector<std::filesystem::path> kept{make(store_dir() / ".users.json.tmp-0a1b2c3d4e5f", false),  // being written
+                                            make(store_dir() / ".users.json.tmp-0123456789abc", true),
+                                            make(store_dir() / ".users.json.tmp-0123456789AB", true),
+                                            make(store_dir() / ".other.json.tmp-0123456789ab", true),
+                                            make(store_dir() / "users.json.tmp-0123456789ab", true)};
+    UserStore store(kBuiltin);
+    for (const auto& file : removed) EXPECT_FALSE(std::filesystem::exists(file)) << file;
+    for (const auto& file : kept) EXPECT_TRUE(std::filesystem::exists(file)) << file;
+}
+
 TEST_F(StoreTest, ExistingDirectoryIsTightenedToOwnerOnly) {
     std::filesystem::create_directories(store_dir());
     chmod(store_dir().c_str(), 0755);

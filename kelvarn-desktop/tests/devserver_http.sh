@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Drives kelvarn-devserver over HTTP: the listening line, get_status and its rows, an unknown command,
 # the asset handling, the bridge script, a foreign origin, SIGTERM ending it with status 0, and the
-# fatal end when the log directory cannot be created.
+# fatal end when the log directory cannot be created (without claiming to listen).
 # usage: devserver_http.sh <kelvarn-devserver>
 set -euo pipefail
 server=$1
@@ -63,6 +63,7 @@ touch "$broken/.local/state"
 status=0
 HOME=$broken "$server" --port 0 >"$work/stdout" 2>"$work/stderr" || status=$?
 [[ $status == 101 ]] || fail "exit status $status with an uncreatable log directory"
+[[ ! -s $work/stdout ]] || fail "a start-up that failed said: $(cat "$work/stdout")"
 grep -q 'error while running the application: .*cannot create log directory .*com.kelvarn.desktop' "$work/stderr" ||
   fail "fatal message: $(cat "$work/stderr")"
 echo "devserver_http: ok"

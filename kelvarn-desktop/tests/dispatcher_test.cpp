@@ -142,6 +142,23 @@ TEST(Dispatcher, NamesAreGroupedByLength) {
     for (std::size_t i = 1; i < table.size(); ++i) EXPECT_LE(table[i - 1].name.size(), table[i].name.size());
 }
 
+// A table as a new command changes it: the ranges follow the table, and one out of place is caught.
+TEST(Dispatcher, LengthRangesFollowTheTable) {
+    constexpr CommandBody body = [](const CommandCall&) -> shell::CommandResult { return json::Json(); };
+    constexpr std::array grown{CommandEntry{"login", Runs::Task, body}, CommandEntry{"refresh", Runs::Inline, body},
+                               CommandEntry{"restart", Runs::Inline, body}, CommandEntry{"get_status", Runs::Inline, body}};
+    constexpr LengthRanges ranges = length_ranges(grown);
+    static_assert(ranges.grouped && ranges.largest_group == 2);
+    for (const auto& entry : grown) EXPECT_EQ(find_in(grown, ranges, entry.name), &entry) << entry.name;
+    for (std::string_view absent : {"logout", "refreshes", "", "Refresh"})
+        EXPECT_EQ(find_in(grown, ranges, absent), nullptr) << absent;
+    EXPECT_EQ(find_in(grown, ranges, std::string(40, 'a')), nullptr);
+
+    constexpr std::array misplaced{CommandEntry{"refresh", Runs::Inline, body}, CommandEntry{"login", Runs::Task, body},
+                                   CommandEntry{"restart", Runs::Inline, body}};
+    static_assert(!length_ranges(misplaced).grouped);
+}
+
 TEST_F(DispatcherTest, DashboardCommandsAnswerTheirRecordsWhateverTheArguments) {
     auto app = application();
     auto plain = call(*app, "get_status");

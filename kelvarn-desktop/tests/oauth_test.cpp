@@ -1,6 +1,7 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <future>
 #include <regex>
+#include <sstream>
 #include <thread>
 
 #include "auth/user_store.hpp"
@@ -184,6 +186,21 @@ TEST_F(Listener, OnlyTheFirst4096BytesAreRead) {
     EXPECT_EQ(std::string("GET /cb?state=" + state + "&email=a@b.c&name=").size() + got->name.size(), 4096u);
 }
 
+TEST_F(Listener, RequestHeadArrivingInSegmentsIsReadWhole) {
+    start();
+    int fd = connect_to(port);
+    ASSERT_GE(fd, 0);
+    std::string request = "GET /cb?state=" + state + "&email=a@b.c HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    std::size_t cut = request.find(state) + state.size() / 2;
+    send(fd, request.data(), cut, MSG_NOSIGNAL);
+    std::this_thread::sleep_for(50ms);
+    send(fd, request.data() + cut, request.size() - cut, MSG_NOSIGNAL);
+    auto got = result.get();
+    close(fd);
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(got->email, "a@b.c");
+}
+
 TEST_F(Listener, NobodyComingBackTimesOutAndFreesThePort) {
     auto started = std::chrono::steady_clock::now();
     start(300ms);
@@ -225,6 +242,25 @@ protected:
         setenv("BROWSER", script.c_str(), 1);
     }
     std::filesystem::path opened_log() const { return home / "opened.txt"; }
+    // The command lines of this process's children that name a provider page under `base`.
+    static std::vector<std::string> browser_children(const std::string& base) {
+        std::vector<std::string> out;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+            std::string pid = entry.path().filename().string();
+            if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+            std::string stat = read_file(entry.path() / "stat");
+            auto close_paren = stat.rfind(')');
+            if (close_paren == std::string::npos) continue;
+            std::istringstream rest(stat.substr(close_paren + 2));
+            std::string state;
+            pid_t parent = 0;
+            rest >> state >> parent;
+            if (parent != getpid()) continue;
+            std::string cmdline = read_file(entry.path() / "cmdline");
+            if (cmdline.find(base + "/auth/") != std::string::npos) out.push_back(cmdline);
+        }
+        return out;
+    }
 
 private:
     std::vector<std::pair<std::string, std::string>> saved_;
@@ -277,6 +313,54 @@ TEST_F(ProviderSignIn, BrowserFailureAndTimeOutAnswerSignedOut) {
     EXPECT_EQ(timed_out,
               (app_lib::auth::AuthResult{false, "google sign-in timed out or failed", AuthState::signed_out()}));
     EXPECT_EQ(store.get_auth_state(), signed_in.state);  // the stored session is untouched
+}
+
+}  // namespace
+
+namespace {
+
+// The browser is started on the calling thread: once the sign-in has returned, nothing of it reads the
+// environment any more, so a caller (or the next test) may change it at once.
+TEST_F(ProviderSignIn, TheBrowserHasStartedWhenTheSignInReturns) {
+    auto script = home / "slow-browser.sh";
+    write_file(script, "#!/bin/sh\nsleep 2\n");
+    chmod(script.c_str(), 0755);
+    setenv("BROWSER", script.c_str(), 1);
+    const std::string base = "http://127.0.0.1:1/slow-browser";  // names this test's browser
+    app_lib::auth::UserStore store(base);
+    app_lib::oauth::OAuthOptions options;
+    options.redirect_limit = 0ms;
+    auto result = app_lib::oauth::oauth_login(store, OAuthProvider::Google, base, options);
+    EXPECT_FALSE(result.success);
+    EXPECT_EQ(browser_children(base).size(), 1u);
+}
+
+// Without its wake-up descriptor the sign-in cannot wait for a failing browser: it answers at once
+// and starts none.
+TEST_F(ProviderSignIn, WithoutAWakeUpDescriptorNoBrowserIsStarted) {
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizers check memory through a pipe of their own: with no descriptor left they report
+    // every virtual call as a fault.
+    GTEST_SKIP() << "needs descriptors the sanitizers take";
+#endif
+    use_browser(Follow::No);
+    const std::string base = "http://127.0.0.1:1/no-wake-up";
+    app_lib::auth::UserStore store(base);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    int lowest_free = dup(0);
+    close(lowest_free);
+    rlimit tight = saved;
+    tight.rlim_cur = static_cast<rlim_t>(lowest_free + 1);  // room for the listener only
+    auto config = app_lib::config::TessikConfig::defaults(base);
+    // Nothing but the sign-in itself under the limit.
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+    auto result = app_lib::oauth::server_oauth(store, config, OAuthProvider::GitHub);
+    setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_EQ(result, (app_lib::auth::AuthResult{false, "github sign-in timed out or failed", AuthState::signed_out()}));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(browser_children(base).empty());
+    EXPECT_FALSE(std::filesystem::exists(opened_log()));
 }
 
 }  // namespace

@@ -26,3 +26,8 @@ add_test(NAME window_under_xvfb
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/window_under_xvfb.sh $<TARGET_FILE:kelvarn> $<TARGET_FILE:x11-close-window>
           ${CMAKE_BINARY_DIR}/kelvarn-window.png)
 set_tests_properties(window_under_xvfb PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+
+kelvarn_add_test(http_server_test SOURCES http_server_test.cpp LIBS kelvarn_shell)
+
+add_test(NAME run_script COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/run_script.sh ${PROJECT_SOURCE_DIR})
+set_tests_properties(run_script PROPERTIES TIMEOUT 120)

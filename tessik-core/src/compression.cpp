@@ -10,6 +10,9 @@ namespace tessik_core::compression {
 
 namespace {
 constexpr std::size_t kPrefix = 4;
+// One byte of an LZ4 block never expands to more than 255 bytes, so a length prefix above this bound
+// for the block at hand is a lie, refused before anything is allocated for it.
+constexpr std::size_t kMaxExpansion = 255;
 }
 
 std::size_t max_block_input() { return LZ4_MAX_INPUT_SIZE; }
@@ -36,6 +39,8 @@ std::expected<Bytes, TessikError> decompress_lz4(std::span<const std::uint8_t> c
     std::uint32_t len = 0;
     for (std::size_t i = 0; i < kPrefix; ++i) len |= static_cast<std::uint32_t>(compressed[i]) << (8 * i);
     if (len > max_block_input()) return std::unexpected(error::Decompression{"length prefix exceeds the block limit"});
+    if (len > (compressed.size() - kPrefix) * kMaxExpansion)
+        return std::unexpected(error::Decompression{"length prefix exceeds what the block can expand to"});
     Bytes out(std::max<std::size_t>(len, 1));  // LZ4 wants a real buffer even for an empty block
     const int got = LZ4_decompress_safe(reinterpret_cast<const char*>(compressed.data() + kPrefix),
                                         reinterpret_cast<char*>(out.data()),

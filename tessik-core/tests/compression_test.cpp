@@ -1,5 +1,7 @@
 #include "tessik_core/compression.hpp"
 
+#include <sys/resource.h>
+
 #include <cmath>
 #include <limits>
 #include <tuple>
@@ -9,6 +11,12 @@
 using namespace tessik_core::compression;
 
 namespace {
+// The process's peak resident size: a length prefix that is believed shows as the buffer filled for it.
+long peak_resident_kib() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
 
 // Members deliberately out of alphabetical order, as a record's JSON form fixes them.
 struct Signature {
@@ -60,6 +68,25 @@ TEST(Compression, CorruptInputIsAnError) {
     for (Bytes bad : {Bytes{1, 2}, Bytes{0xff, 0xff, 0xff, 0xff, 0}, Bytes(packed.begin(), packed.end() - 2)}) {
         EXPECT_FALSE(decompress_lz4(bad).has_value());
     }
+}
+
+TEST(Compression, LengthPrefixBeyondTheBlocksExpansionIsRefusedBeforeAllocating) {
+    // 146 MiB claimed by a one-byte block; the largest prefix accepted for a 16-byte block.
+    for (Bytes lie : {Bytes{0x01, 0x00, 0x00, 0x09, 0x00}, Bytes{0x00, 0x00, 0x00, 0x7e, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                                 0, 0, 0, 0, 0, 0}}) {
+        const long before = peak_resident_kib();
+        auto r = decompress_lz4(lie);
+        ASSERT_FALSE(r.has_value());
+        EXPECT_TRUE(std::holds_alternative<tessik_core::error::Decompression>(r.error()));
+        EXPECT_LT(peak_resident_kib() - before, 8 * 1024);
+    }
+    // The most compressible input still round-trips: the bound is never below a real block's size.
+    Bytes zeros(16u << 20, 0);
+    auto packed = compress_lz4(zeros);
+    ASSERT_TRUE(packed.has_value());
+    auto back = decompress_lz4(*packed);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(*back, zeros);
 }
 
 TEST(Compression, SerializesCompactJsonWithNullForNonFiniteFloats) {

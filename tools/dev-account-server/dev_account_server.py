@@ -102,8 +102,10 @@ class Handler(BaseHTTPRequestHandler):
         if path.endswith("signup"):
             if not EMAIL.match(email):
                 return self.reply(400, {"success": False, "message": "Invalid email address"})
-            if len(password) < 8:
-                return self.reply(400, {"success": False, "message": "Password must be at least 8 characters"})
+            # The page's rule, counted as the page counts (UTF-16 code units), so whatever the page
+            # lets through is accepted here.
+            if len(password.encode("utf-16-le")) // 2 < 6:
+                return self.reply(400, {"success": False, "message": "Password must be at least 6 characters"})
             company = body.get("company") if isinstance(body.get("company"), str) else None
             if not self.accounts.signup(email, password, body["name"], company):
                 return self.reply(409, {"success": False, "message": "An account with this email already exists"})

@@ -109,8 +109,11 @@ std::expected<ServerAuthResponse, std::string> read_server_response(std::string_
 }
 
 std::string users_text(const UserMap& users) {
+    // Keys of a map are distinct: appended without the object's linear lookup, so saving stays linear.
     json::Json j = json::Json::object();
-    for (const auto& [email, user] : users) j[email] = user;
+    auto& members = j.get_ref<json::Json::object_t&>();
+    members.reserve(users.size());
+    for (const auto& [email, user] : users) members.Container::emplace_back(email, user);
     return json::pretty(j);
 }
 

@@ -66,6 +66,8 @@ std::optional<Session> load_session(const std::filesystem::path& path) {
 
 UserStore::UserStore(std::string_view builtin_server_url) : data_dir_(store_dir()) {
     make_private_dir(data_dir_);
+    for (const auto& file : {data_dir_ / "users.json", data_dir_ / "session.json", config::TessikConfig::config_path()})
+        files::remove_stale_temps(file);
     users_ = load_users(data_dir_ / "users.json");
     session_ = load_session(data_dir_ / "session.json");
     config_ = config::TessikConfig::load(builtin_server_url);

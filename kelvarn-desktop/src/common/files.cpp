@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -21,13 +23,21 @@ namespace app_lib::files {
 
 namespace {
 
+constexpr std::string_view kTempInfix = ".tmp-";
+constexpr std::size_t kTempDigits = 12;
+constexpr auto kStaleAfter = std::chrono::minutes(1);
+
+std::string temp_prefix(const std::filesystem::path& path) {
+    return "." + path.filename().string() + std::string(kTempInfix);
+}
+
 // A new file beside `path` under a random name; `temp` receives its name. -1 on failure.
 int create_temp(const std::filesystem::path& path, mode_t create_mode, std::string& temp) {
     std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::uint64_t r = 0;
         if (::getrandom(&r, sizeof r, 0) != sizeof r) return -1;
-        temp = (dir / fmt::format(".{}.tmp-{:012x}", path.filename().string(), r & 0xFFFFFFFFFFFF)).string();
+        temp = (dir / fmt::format("{}{:0{}x}", temp_prefix(path), r & 0xFFFFFFFFFFFF, kTempDigits)).string();
         int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, create_mode);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
@@ -75,6 +85,25 @@ bool write_atomic(const std::filesystem::path& path, std::string_view content, m
 
 bool write_atomic(const std::filesystem::path& path, std::string_view content) {
     return write_via_temp(path, content, std::nullopt);
+}
+
+void remove_stale_temps(const std::filesystem::path& path) {
+    const std::string prefix = temp_prefix(path);
+    std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    std::error_code ec;
+    const auto now = std::filesystem::file_time_type::clock::now();
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        std::string_view digits = std::string_view(name).substr(std::min(name.size(), prefix.size()));
+        if (!name.starts_with(prefix) || digits.size() != kTempDigits ||
+            digits.find_first_not_of("0123456789abcdef") != std::string_view::npos)
+            continue;
+        std::error_code file_ec;
+        if (!it->is_regular_file(file_ec) || file_ec) continue;
+        auto written = it->last_write_time(file_ec);
+        if (file_ec || now - written < kStaleAfter) continue;
+        std::filesystem::remove(it->path(), file_ec);
+    }
 }
 
 }  // namespace app_lib::files

@@ -19,4 +19,9 @@ bool write_atomic(const std::filesystem::path& path, std::string_view content, m
 // The same with the permissions a new file gets by default (0666 less the umask).
 bool write_atomic(const std::filesystem::path& path, std::string_view content);
 
+// Removes the temporary files write_atomic left beside `path` when the process died mid-write (they
+// may hold accounts). Only files of exactly its names, untouched for a minute, so the write of another
+// running instance is never taken away. Failures are silent.
+void remove_stale_temps(const std::filesystem::path& path);
+
 }  // namespace app_lib::files

@@ -1,7 +1,7 @@
 #include "common/json_read.hpp"
 
 #include <algorithm>
-#include <unordered_set>
+#include <unordered_map>
 
 #include <fmt/format.h>
 
@@ -12,6 +12,7 @@ namespace {
 // Builds the value from parser events and remembers which members were named twice.
 class Builder : public nlohmann::json_sax<Json> {
 public:
+    explicit Builder(bool keep_duplicates) : keep_duplicates_(keep_duplicates) {}
     Document doc;
     std::string error;
 
@@ -28,11 +29,13 @@ public:
     bool end_array() override { return close(); }
     bool key(string_t& k) override {
         Frame& top = stack_.back();
-        if (!top.keys.insert(k).second) {
+        auto [slot, fresh] = top.members.try_emplace(k, top.node->size());
+        if (!fresh && keep_duplicates_) {
             Path p = path();
             p.push_back(k);
             doc.duplicates.insert(std::move(p));
         }
+        top.slot = slot->second;
         top.key = k;
         return true;
     }
@@ -47,7 +50,10 @@ private:
     struct Frame {
         Json* node;
         std::string key;
-        std::unordered_set<std::string> keys;  // seen in this object; the value's own lookup is linear
+        std::size_t slot = 0;  // where the member named by `key` stands in the object
+        // Each key's place in the object: the object's own lookup is a linear scan, which would make
+        // reading an object quadratic in its members.
+        std::unordered_map<std::string, std::size_t> members;
     };
 
     Path path() const {
@@ -69,7 +75,13 @@ private:
             top.node->push_back(std::move(v));
             return &top.node->back();
         }
-        Json& slot = (*top.node)[top.key];
+        // A key named again keeps its first place and takes the last value, as the plain parser does.
+        auto& members = top.node->get_ref<Json::object_t&>();
+        if (top.slot == members.size()) {
+            members.Container::emplace_back(top.key, std::move(v));
+            return &members.back().second;
+        }
+        Json& slot = (members.begin() + static_cast<std::ptrdiff_t>(top.slot))->second;
         slot = std::move(v);
         return &slot;
     }
@@ -78,7 +90,7 @@ private:
         return true;
     }
     bool open(Json v) {
-        stack_.push_back({place(std::move(v)), {}, {}});
+        stack_.push_back({place(std::move(v)), {}, 0, {}});
         return true;
     }
     bool close() {
@@ -86,6 +98,7 @@ private:
         return true;
     }
 
+    bool keep_duplicates_;
     std::vector<Frame> stack_;
 };
 
@@ -180,7 +193,7 @@ std::expected<Document, std::string> parse_document(std::string_view text) {
     if (text.starts_with("\xEF\xBB\xBF"))
         return std::unexpected(std::string("parse error at line 1, column 1: syntax error while parsing value - "
                                            "invalid literal; last read: '\xEF'"));
-    Builder builder;
+    Builder builder(true);
     bool ok = false;
     try {
         ok = Json::sax_parse(text, &builder, nlohmann::detail::input_format_t::json, true, false);
@@ -190,6 +203,16 @@ std::expected<Document, std::string> parse_document(std::string_view text) {
     if (!ok) return std::unexpected(builder.error.empty() ? std::string("invalid JSON") : builder.error);
     builder.doc.text = std::string(text);
     return std::move(builder.doc);
+}
+
+std::optional<Json> parse_value(std::string_view text) {
+    Builder builder(false);
+    try {
+        if (Json::sax_parse(text, &builder, nlohmann::detail::input_format_t::json, true, false))
+            return std::move(builder.doc.value);
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
 }
 
 std::string describe(const Json& v) {

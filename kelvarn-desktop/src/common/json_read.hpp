@@ -30,6 +30,10 @@ struct Document {
 
 std::expected<Document, std::string> parse_document(std::string_view text);
 
+// One value as the plain parser reads it (a key named twice keeps the last value), in time linear in
+// the text; none when it is not valid JSON.
+std::optional<Json> parse_value(std::string_view text);
+
 // Reads one record from an object (or from an array holding exactly its fields in declared order).
 // The first failure is kept; later reads return empty values, so a record can be built in one
 // expression and checked once.

@@ -14,26 +14,35 @@ extern char** environ;
 
 namespace app_lib::open_facility {
 
-std::expected<void, std::string> open_with_system(std::string_view address) {
-    std::string target(address);
+std::expected<Started, std::string> start_open(std::string_view address) {
+    Started started{-1, std::string(address)};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     char program[] = "xdg-open";
-    char* argv[] = {program, target.data(), nullptr};
-    pid_t pid = 0;
-    int rc = posix_spawnp(&pid, program, &actions, nullptr, argv, environ);
+    char* argv[] = {program, started.address.data(), nullptr};
+    int rc = posix_spawnp(&started.pid, program, &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return std::unexpected(fmt::format("failed to start xdg-open: {}", std::strerror(rc)));
+    return started;
+}
+
+std::expected<void, std::string> wait_open(const Started& started) {
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
+    while (waitpid(started.pid, &status, 0) < 0) {
         if (errno != EINTR) return std::unexpected(fmt::format("failed to wait for xdg-open: {}", std::strerror(errno)));
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return std::unexpected(fmt::format("xdg-open failed for {}", address));
+        return std::unexpected(fmt::format("xdg-open failed for {}", started.address));
     return {};
+}
+
+std::expected<void, std::string> open_with_system(std::string_view address) {
+    auto started = start_open(address);
+    if (!started) return std::unexpected(started.error());
+    return wait_open(*started);
 }
 
 }  // namespace app_lib::open_facility

@@ -1,14 +1,28 @@
 #pragma once
 // The system's open facility: hands an address to the user's default handler (`xdg-open`).
+#include <sys/types.h>
+
 #include <expected>
 #include <string>
 #include <string_view>
 
 namespace app_lib::open_facility {
 
-// Runs `xdg-open <address>` directly (no shell, so the address cannot become a command), with its
-// input and output on /dev/null, and waits for it. The error names why it did not succeed:
-// "failed to start xdg-open: ...", "failed to wait for xdg-open: ..." or "xdg-open failed for <address>".
+// An `xdg-open` that has started and is still to be waited for.
+struct Started {
+    pid_t pid = -1;
+    std::string address;
+};
+
+// Starts `xdg-open <address>` directly (no shell, so the address cannot become a command), with its
+// input and output on /dev/null. The environment is read here, on the calling thread, and never by
+// wait_open, so the wait can go on elsewhere while the caller changes the environment.
+// The error reads "failed to start xdg-open: ...".
+std::expected<Started, std::string> start_open(std::string_view address);
+// Waits for it to end; the error reads "failed to wait for xdg-open: ..." or "xdg-open failed for <address>".
+std::expected<void, std::string> wait_open(const Started& started);
+
+// Both, in turn.
 std::expected<void, std::string> open_with_system(std::string_view address);
 
 }  // namespace app_lib::open_facility

@@ -117,8 +117,13 @@ constexpr std::array kCommands{
     CommandEntry{"check_for_update", Runs::Task, check_for_update},
 };
 
+constexpr LengthRanges kRanges = length_ranges(kCommands);
+static_assert(kRanges.grouped, "the commands of one name length must stand together, none longer than 32 bytes");
+static_assert(kRanges.largest_group <= 3, "a lookup makes at most three comparisons");
+
 }  // namespace
 
 std::span<const CommandEntry> command_table() { return kCommands; }
+const CommandEntry* find_command(std::string_view name) { return find_in(kCommands, kRanges, name); }
 
 }  // namespace app_lib

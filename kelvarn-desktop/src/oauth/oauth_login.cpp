@@ -10,15 +10,17 @@
 
 #include <fmt/format.h>
 
-#include "oauth/browser.hpp"
+#include "common/open_facility.hpp"
 
 namespace app_lib::oauth {
 
 namespace {
 auth::AuthResult failed(std::string message) { return auth::AuthResult{false, std::move(message), auth::AuthState::signed_out()}; }
 
-// The browser start, run beside the wait: the open facility may keep the browser in the foreground
-// until it is closed, and that browser must reach the listener meanwhile. A failed start wakes the wait.
+// The browser, waited for beside the redirect: the open facility may keep the browser in the
+// foreground until it is closed, and that browser must reach the listener meanwhile. It is started on
+// the calling thread, so nothing reads the environment once the sign-in has returned; a browser that
+// fails wakes the wait.
 struct BrowserStart {
     int wake = ::eventfd(0, EFD_CLOEXEC);
     std::atomic<bool> failed{false};
@@ -27,10 +29,17 @@ struct BrowserStart {
     }
 };
 
-std::shared_ptr<BrowserStart> start_browser(std::string url) {
+// None when the wake-up descriptor cannot be made: then no browser is started at all.
+std::shared_ptr<BrowserStart> start_browser(std::string_view url) {
     auto start = std::make_shared<BrowserStart>();
-    std::thread([start, url = std::move(url)] {
-        if (open_in_browser(url)) return;
+    if (start->wake < 0) return nullptr;
+    auto started = open_facility::start_open(url);
+    if (!started) {
+        start->failed = true;
+        return start;
+    }
+    std::thread([start, started = std::move(*started)] {
+        if (open_facility::wait_open(started)) return;
         start->failed = true;
         std::uint64_t one = 1;
         [[maybe_unused]] auto n = ::write(start->wake, &one, sizeof one);
@@ -55,8 +64,9 @@ auth::AuthResult server_oauth(auth::UserStore& store, const config::TessikConfig
     std::string state = new_state();
     std::string url =
         fmt::format("{}/auth/{}?callback_port={}&state={}", base, path_word(provider), listener->port(), state);
-    auto browser = start_browser(std::move(url));
-    if (browser->wake < 0) return failed(timed_out);
+    auto browser = start_browser(url);
+    if (!browser) return failed(timed_out);
+    if (browser->failed) return failed("Failed to open browser");
 
     auto result = wait_for_oauth_redirect(std::move(*listener), state, options.redirect_limit, browser->wake);
     if (!result && browser->failed) return failed("Failed to open browser");

@@ -156,14 +156,19 @@ std::optional<OAuthResult> wait_for_oauth_redirect(LoopbackListener bound, std::
                                                    std::chrono::milliseconds limit, int stop_fd) {
     auto deadline = std::chrono::steady_clock::now() + limit;
     const LoopbackListener listener = std::move(bound);
-    // Connections waiting for their request; a silent one must not hold up the real redirect.
-    std::vector<Socket> pending;
+    // Connections waiting for their request head, which may come in several segments; a silent or slow
+    // one must not hold up the real redirect.
+    struct Pending {
+        Socket conn;
+        std::string head;  // at most kRequestBytes
+    };
+    std::vector<Pending> pending;
     constexpr std::size_t kMaxPending = 16;
     for (;;) {
         auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return std::nullopt;
         std::vector<pollfd> watched{{listener.fd(), POLLIN, 0}, {stop_fd, POLLIN, 0}};
-        for (const Socket& c : pending) watched.push_back({c.fd(), POLLIN, 0});
+        for (const Pending& p : pending) watched.push_back({p.conn.fd(), POLLIN, 0});
         int n = ::poll(watched.data(), watched.size(), static_cast<int>(std::min<long long>(left.count(), 60'000)));
         if (n < 0 && errno != EINTR) return std::nullopt;
         if (n <= 0) continue;
@@ -171,19 +176,25 @@ std::optional<OAuthResult> wait_for_oauth_redirect(LoopbackListener bound, std::
 
         for (std::size_t i = watched.size(); i-- > 2;) {
             if (!watched[i].revents) continue;
-            Socket conn = std::move(pending[i - 2]);
+            Pending& p = pending[i - 2];
+            char buffer[kRequestBytes];
+            ssize_t got = ::recv(p.conn.fd(), buffer, kRequestBytes - p.head.size(), 0);
+            if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+            if (got > 0) p.head.append(buffer, static_cast<std::size_t>(got));
+            // Wait for the rest of the head unless the peer is done or the limit is reached.
+            bool complete = got <= 0 || p.head.size() == kRequestBytes || p.head.find("\r\n\r\n") != std::string::npos;
+            if (!complete) continue;
+            Pending taken = std::move(p);
             pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(i - 2));
-            std::vector<char> buffer(kRequestBytes, '\0');
-            ssize_t got = ::recv(conn.fd(), buffer.data(), buffer.size(), 0);
-            if (got <= 0) continue;
-            auto query = parse_redirect_query(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
+            if (got < 0 || taken.head.empty()) continue;
+            auto query = parse_redirect_query(taken.head);
             if (!query) continue;
             auto given = query->find("state");
             if (given == query->end() || !same_secret(given->second, state)) continue;  // not our redirect
 
             auto email = query->find("email");
             if (email == query->end()) return std::nullopt;
-            write_all(conn.fd(), signed_in_reply());
+            write_all(taken.conn.fd(), signed_in_reply());
             if (email->second.empty()) return std::nullopt;
             auto value = [&](const char* key) {
                 auto it = query->find(key);
@@ -198,7 +209,7 @@ std::optional<OAuthResult> wait_for_oauth_redirect(LoopbackListener bound, std::
                 return std::nullopt;
             }
             if (pending.size() == kMaxPending) pending.erase(pending.begin());
-            pending.push_back(std::move(conn));
+            pending.push_back({std::move(conn), {}});
         }
     }
 }

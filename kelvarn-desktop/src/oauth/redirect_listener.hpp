@@ -20,6 +20,7 @@ struct OAuthResult {
     friend bool operator==(const OAuthResult&, const OAuthResult&) = default;
 };
 
+// A connection is read until its request head is complete, or this much of it has come.
 inline constexpr std::size_t kRequestBytes = 4096;
 inline constexpr std::chrono::milliseconds kRedirectLimit{120'000};
 

@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "common/json_read.hpp"
 #include "common/log.hpp"
 #include "shell/asset_request.hpp"
 #include "shell/backend.hpp"
@@ -112,7 +113,7 @@ gboolean on_bridge_message(WebKitUserContentManager*, JSCValue* value, WebKitScr
     json::Json message;
     if (jsc_value_is_string(value)) {
         char* text = jsc_value_to_string(value);
-        message = json::Json::parse(text, nullptr, false);
+        message = json::parse_value(text).value_or(json::Json());
         g_free(text);
     }
     if (!message.is_object() || !message.contains("name") || !message["name"].is_string()) {

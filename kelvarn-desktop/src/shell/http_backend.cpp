@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include "common/json_read.hpp"
 #include "shell/asset_request.hpp"
 #include "shell/backend.hpp"
 #include "shell/bridge_script.hpp"
@@ -46,10 +47,10 @@ void serve_invoke(App& app, HttpRequest&& request, HttpReply reply, std::uint16_
     } else if (request.body.empty()) {
         payload = json::Json::object();
     } else {
-        auto parsed = json::Json::parse(request.body, nullptr, false);
-        if (parsed.is_discarded())
+        auto parsed = json::parse_value(request.body);
+        if (!parsed)
             return reply(json_response(400, json::compact(json::Json(fmt::format("the body of {} is not valid JSON", name)))));
-        payload = std::move(parsed);
+        payload = std::move(*parsed);
     }
     app.invoke(Invoke{std::move(name), std::move(payload), "main", true, [reply = std::move(reply)](CommandResult result) mutable {
                           if (result) reply(json_response(200, json::compact(*result)));
@@ -62,8 +63,6 @@ RunResult run_http(std::shared_ptr<App> app, std::uint16_t port) {
     auto server = HttpServer::bind_loopback(port);
     if (!server) return std::unexpected(run_error_message(server.error()));
     const std::uint16_t bound = (*server)->port();
-    std::fputs(fmt::format("listening on http://127.0.0.1:{}\n", bound).c_str(), stdout);
-    std::fflush(stdout);
 
     int exit_status = 0;
     // Kept until the process ends: task replies may still arrive after the loop has stopped.
@@ -77,6 +76,10 @@ RunResult run_http(std::shared_ptr<App> app, std::uint16_t port) {
     });
     if (auto started = app->initialise_plugins(); !started) return std::unexpected(run_error_message(started.error()));
     if (auto setup = app->run_setup(); !setup) return std::unexpected(setup_error_message(setup.error()));
+    // Only now is the server up: a script waiting for this line must not be told so before a start-up
+    // failure ends the process.
+    std::fputs(fmt::format("listening on http://127.0.0.1:{}\n", bound).c_str(), stdout);
+    std::fflush(stdout);
 
     g_server = &srv;
     struct sigaction action {};

@@ -118,7 +118,8 @@ std::string serialize_http_response(const HttpResponse& response) {
     return out;
 }
 
-std::expected<std::unique_ptr<HttpServer>, std::string> HttpServer::bind_loopback(std::uint16_t port) {
+std::expected<std::unique_ptr<HttpServer>, std::string> HttpServer::bind_loopback(std::uint16_t port,
+                                                                                 HttpServerLimits limits) {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return std::unexpected(fmt::format("socket: {}", std::strerror(errno)));
     int one = 1;
@@ -140,7 +141,7 @@ std::expected<std::unique_ptr<HttpServer>, std::string> HttpServer::bind_loopbac
         ::close(fd);
         return std::unexpected(fmt::format("eventfd: {}", std::strerror(errno)));
     }
-    return std::unique_ptr<HttpServer>(new HttpServer(fd, wake, ntohs(addr.sin_port)));
+    return std::unique_ptr<HttpServer>(new HttpServer(fd, wake, ntohs(addr.sin_port), limits));
 }
 
 HttpServer::~HttpServer() {
@@ -155,23 +156,56 @@ void HttpServer::stop() {
     [[maybe_unused]] auto n = ::write(wake_fd_, &one, sizeof one);
 }
 
-void HttpServer::accept_all() {
-    for (;;) {
+void HttpServer::accept_all(Clock::time_point now) {
+    while (connections_.size() < limits_.max_connections) {
         int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0) return;
-        connections_[next_id_++].fd = fd;
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            // Out of descriptors or memory the listen socket stays readable: retrying at once would spin.
+            if (errno != EAGAIN && errno != EWOULDBLOCK) accept_resume_ = now + limits_.accept_backoff;
+            return;
+        }
+        Connection& c = connections_[next_id_++];
+        c.fd = fd;
+        c.progress = now;
     }
+}
+
+int HttpServer::close_idle(Clock::time_point now) {
+    std::optional<Clock::duration> next;
+    for (auto it = connections_.begin(); it != connections_.end();) {
+        Connection& c = it->second;
+        if (!c.timed()) {
+            ++it;
+            continue;
+        }
+        auto deadline = c.progress + limits_.idle;
+        if (deadline <= now) {
+            ::close(c.fd);
+            it = connections_.erase(it);
+            continue;
+        }
+        if (!next || deadline - now < *next) next = deadline - now;
+        ++it;
+    }
+    if (!next) return -1;
+    return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(*next).count());
 }
 
 bool HttpServer::read_from(std::uint64_t id, Connection& c, const HttpHandler& handler) {
     char chunk[16384];
+    bool ended = false;  // the peer closed its sending side; what it sent may still be a whole request
     for (;;) {
         ssize_t n = ::read(c.fd, chunk, sizeof chunk);
         if (n > 0) {
             c.in.append(chunk, static_cast<std::size_t>(n));
+            c.progress = Clock::now();
             continue;
         }
-        if (n == 0) return false;  // the peer left before its request was complete
+        if (n == 0) {
+            ended = true;
+            break;
+        }
         if (errno == EINTR) continue;
         if (errno == EAGAIN || errno == EWOULDBLOCK) break;
         return false;
@@ -182,7 +216,7 @@ bool HttpServer::read_from(std::uint64_t id, Connection& c, const HttpHandler& h
         c.out = serialize_http_response(parsed.error());
         return true;
     }
-    if (!*parsed) return true;
+    if (!*parsed) return !ended;  // incomplete, and nothing more will come
     c.answered = true;
     c.in.clear();
     handler(std::move(**parsed), [this, id](HttpResponse response) { deliver(id, std::move(response)); });
@@ -206,20 +240,31 @@ void HttpServer::take_replies() {
     }
     for (auto& [id, response] : ready) {
         auto it = connections_.find(id);
-        if (it != connections_.end()) it->second.out = serialize_http_response(response);
+        if (it == connections_.end()) continue;
+        it->second.out = serialize_http_response(response);
+        it->second.progress = Clock::now();
     }
 }
 
 void HttpServer::run(const HttpHandler& handler) {
     while (!stopping_.load()) {
-        std::vector<pollfd> fds{{listen_fd_, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
+        auto now = Clock::now();
+        int timeout = close_idle(now);
+        // Full, or backing off after a failed accept: new peers wait in the listen queue meanwhile.
+        bool accepting = connections_.size() < limits_.max_connections;
+        if (accepting && accept_resume_ > now) {
+            accepting = false;
+            int pause = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(accept_resume_ - now).count());
+            timeout = timeout < 0 ? pause : std::min(timeout, pause);
+        }
+        std::vector<pollfd> fds{{accepting ? listen_fd_ : -1, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
         std::vector<std::uint64_t> ids;
         for (auto& [id, c] : connections_) {
             short events = !c.out.empty() ? POLLOUT : c.answered ? 0 : POLLIN;
             fds.push_back({c.fd, events, 0});
             ids.push_back(id);
         }
-        if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) return;
+        if (::poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) return;
         if (fds[1].revents & POLLIN) {
             std::uint64_t count;
             [[maybe_unused]] auto n = ::read(wake_fd_, &count, sizeof count);
@@ -234,8 +279,12 @@ void HttpServer::run(const HttpHandler& handler) {
             if (!c.out.empty()) {
                 if (revents & POLLOUT) {
                     ssize_t n = ::send(c.fd, c.out.data(), c.out.size(), MSG_NOSIGNAL);
-                    if (n > 0) c.out.erase(0, static_cast<std::size_t>(n));
-                    else if (n < 0 && errno != EAGAIN && errno != EINTR) keep = false;
+                    if (n > 0) {
+                        c.out.erase(0, static_cast<std::size_t>(n));
+                        c.progress = Clock::now();
+                    } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+                        keep = false;
+                    }
                     if (c.out.empty()) keep = false;  // one request per connection
                 } else if (revents & (POLLHUP | POLLERR)) {
                     keep = false;
@@ -250,7 +299,7 @@ void HttpServer::run(const HttpHandler& handler) {
                 connections_.erase(it);
             }
         }
-        if (fds[0].revents & POLLIN) accept_all();
+        if (fds[0].revents & POLLIN) accept_all(Clock::now());
     }
 }
 

@@ -2,6 +2,7 @@
 // A small HTTP/1.1 server on 127.0.0.1: one poll loop on the calling thread, one request per
 // connection. Replies may come from any thread; they are written by the loop.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <expected>
@@ -43,9 +44,22 @@ using HttpHandler = std::function<void(HttpRequest&&, HttpReply)>;
 std::expected<std::optional<HttpRequest>, HttpResponse> parse_http_request(std::string_view buffer);
 std::string serialize_http_response(const HttpResponse& response);
 
+// What one loop holds on to: its only thread must never be held by idle or stalled peers, nor spin
+// when the process is out of descriptors.
+struct HttpServerLimits {
+    // A connection making no progress for this long (no request byte in, no reply byte out) is closed;
+    // one whose request is with the handler waits for its reply without limit.
+    std::chrono::milliseconds idle = std::chrono::seconds(10);
+    // Beyond this, new connections wait in the listen queue until one of these ends.
+    std::size_t max_connections = 256;
+    // The pause before accepting again after accept failed for want of resources.
+    std::chrono::milliseconds accept_backoff{100};
+};
+
 class HttpServer {
 public:
-    static std::expected<std::unique_ptr<HttpServer>, std::string> bind_loopback(std::uint16_t port);
+    static std::expected<std::unique_ptr<HttpServer>, std::string> bind_loopback(std::uint16_t port,
+                                                                                HttpServerLimits limits = {});
     ~HttpServer();
     std::uint16_t port() const { return port_; }
     // Serves until stop(); the handler runs on this thread.
@@ -54,14 +68,21 @@ public:
     void stop();
 
 private:
+    using Clock = std::chrono::steady_clock;
     struct Connection {
         int fd = -1;
         std::string in;
         std::string out;
         bool answered = false;  // a request was handed on; the connection waits for its reply
+        Clock::time_point progress;  // the last byte in or out, or the reply's arrival
+        // Whether the idle limit applies: not while the handler holds the request.
+        bool timed() const { return !answered || !out.empty(); }
     };
-    HttpServer(int listen_fd, int wake_fd, std::uint16_t port) : listen_fd_(listen_fd), wake_fd_(wake_fd), port_(port) {}
-    void accept_all();
+    HttpServer(int listen_fd, int wake_fd, std::uint16_t port, HttpServerLimits limits)
+        : listen_fd_(listen_fd), wake_fd_(wake_fd), port_(port), limits_(limits) {}
+    void accept_all(Clock::time_point now);
+    // Closes the connections past the idle limit; the time until the next one would be, or -1.
+    int close_idle(Clock::time_point now);
     // False when the connection is to be closed.
     bool read_from(std::uint64_t id, Connection& c, const HttpHandler& handler);
     void deliver(std::uint64_t id, HttpResponse response);
@@ -70,6 +91,8 @@ private:
     int listen_fd_;
     int wake_fd_;
     std::uint16_t port_;
+    HttpServerLimits limits_;
+    Clock::time_point accept_resume_{};  // accepting waits until then after a failed accept
     std::atomic<bool> stopping_{false};
     std::map<std::uint64_t, Connection> connections_;
     std::uint64_t next_id_ = 1;

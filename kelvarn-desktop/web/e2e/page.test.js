@@ -78,6 +78,12 @@ const form = {
 	title: () => page.locator('h2').first(),
 	message: () => page.getByTestId('form-message'),
 	submit: () => page.locator('form button[type=submit]'),
+	/** Whether the whole message box lies inside the window as it is scrolled now. */
+	messageInView: () =>
+		page.getByRole('alert').evaluate((box) => {
+			const r = box.getBoundingClientRect();
+			return r.top >= 0 && r.bottom <= window.innerHeight;
+		}),
 	async fill(values) {
 		for (const [id, value] of Object.entries(values)) await page.fill(`#${id}`, value);
 	}
@@ -150,10 +156,13 @@ describe('account form', () => {
 			[{ name: account.name, password: '12345', confirm: '12345' }, 'Password must be at least 6 characters'],
 			[{ password: account.password, confirm: `${account.password}x` }, 'Passwords do not match']
 		];
+		// Sent with Enter from the last field, as a user does: the message must come into view in the
+		// 1280 x 820 window by itself, or the key seems to do nothing.
 		for (const [values, message] of cases) {
 			await form.fill(values);
-			await form.submit().click();
+			await page.press('#confirm', 'Enter');
 			assert.equal(await form.message().textContent(), message, JSON.stringify(values));
+			assert.ok(await form.messageInView(), `"${message}" is visible without scrolling`);
 		}
 		await shoot('form-sign-up-check');
 		assert.deepEqual(sent, [], 'a failed check sends nothing');
