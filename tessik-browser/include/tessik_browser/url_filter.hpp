@@ -1,0 +1,37 @@
+#pragma once
+// Blocks addresses by host, site category and top-level domain.
+#include <array>
+#include <string_view>
+
+#include "tessik_browser/types.hpp"
+
+namespace tessik_browser::url_filter {
+
+// Whole host names, and two domain suffixes (leading dot) that cover every host under them.
+inline constexpr std::array<std::string_view, 12> kBlockedHosts{
+    // malware downloads
+    "malware-download.example",
+    "payload-drop.example",
+    "trojan-files.invalid",
+    // account phishing
+    "account-verify.example",
+    "secure-login-update.invalid",
+    "bank-signin.example",
+    // cryptocurrency giveaways
+    "free-crypto-giveaway.example",
+    "double-your-bitcoin.invalid",
+    // browser-fingerprinting test sites
+    "amiunique.org",
+    "browserleaks.com",
+    // Tor web gateways
+    ".onion.to",
+    ".onion.ws",
+};
+
+inline constexpr std::array<std::string_view, 4> kBlockedCategories{"gambling", "adult", "malware", "phishing"};
+
+inline constexpr std::array<std::string_view, 13> kSuspiciousTlds{
+    ".tk", ".ml", ".ga", ".cf", ".gq", ".xyz", ".top", ".work", ".click", ".loan", ".racing", ".win", ".bid",
+};
+
+}  // namespace tessik_browser::url_filter
