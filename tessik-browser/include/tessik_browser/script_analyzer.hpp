@@ -1,6 +1,7 @@
 #pragma once
 // Recognises dangerous constructs in page scripts by plain substrings of the lower-cased source.
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "tessik_browser/types.hpp"
@@ -45,5 +46,10 @@ inline constexpr std::array<ScriptRuleRow, 30> kScriptRules{{
     {"opacity:0", "clickjack_invisible", types::Severity::Medium},
     {"pointer-events:none", "clickjack_pointer", types::Severity::Medium},
 }};
+
+struct ScriptWindowSummary {
+    std::uint64_t count = 0;  // events
+    std::uint64_t flagged = 0;
+};
 
 }  // namespace tessik_browser::script_analyzer

@@ -1,6 +1,7 @@
 #pragma once
 // Blocks addresses by host, site category and top-level domain.
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "tessik_browser/types.hpp"
@@ -32,6 +33,11 @@ inline constexpr std::array<std::string_view, 4> kBlockedCategories{"gambling", 
 
 inline constexpr std::array<std::string_view, 13> kSuspiciousTlds{
     ".tk", ".ml", ".ga", ".cf", ".gq", ".xyz", ".top", ".work", ".click", ".loan", ".racing", ".win", ".bid",
+};
+
+struct UrlWindowSummary {
+    std::uint64_t count = 0;  // events
+    std::uint64_t flagged = 0;
 };
 
 }  // namespace tessik_browser::url_filter

@@ -16,4 +16,11 @@ inline constexpr std::array<std::string_view, 20> kDangerousExtensions{
 
 inline constexpr std::uint64_t kMaxAttachmentBytes = 26'214'400;  // 25 MiB
 
+struct ScanReport {
+    std::uint64_t scanned = 0;
+    std::uint64_t blocked = 0;
+    std::uint64_t oversized = 0;
+    std::int64_t generated_at = 0;
+};
+
 }  // namespace tessik_email::attachment_scanner

@@ -1,6 +1,7 @@
 #pragma once
 // Recognises suspicious link shapes with six regular expressions compiled at construction.
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "tessik_phishing/types.hpp"
@@ -14,6 +15,13 @@ inline constexpr std::array<std::string_view, 6> kLinkExpressions{
     R"(\.\w{2,4}\.\w{2,4}$)",                                                   // double extension
     R"(://[^:]+:[^@]+@)",                                                       // credentials before the host
     R"((?i)(?:redirect|url|next|return|goto|dest|target|rurl|link)=https?)",    // open redirect
+};
+
+// A cached verdict on one link.
+struct LinkVerdict {
+    std::uint8_t flags = 0;  // one bit per expression that matched
+    double risk = 0.0;
+    std::int64_t checked_at = 0;
 };
 
 }  // namespace tessik_phishing::link_scanner
