@@ -2,11 +2,17 @@
 // Screens attachments by file extension and size.
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
+#include <tessik_core/kit/tables.hpp>
+
+#include "tessik_email/skeletons.hpp"
 #include "tessik_email/types.hpp"
 
 namespace tessik_email::attachment_scanner {
+namespace kit = tessik_core::kit;
+using namespace kit::literals;
 
 // Lower case, without the leading dot.
 inline constexpr std::array<std::string_view, 20> kDangerousExtensions{
@@ -21,6 +27,17 @@ struct ScanReport {
     std::uint64_t blocked = 0;
     std::uint64_t oversized = 0;
     std::int64_t generated_at = 0;
+};
+
+struct AttachmentScanner : skeletons::MessageReport<AttachmentScanner, bool, ScanReport> {
+    static constexpr auto components = kit::components({{"att_scan_cache", 4_MiB}, {"att_scan_audit", 512_KiB}});
+
+    AttachmentScanner() { kit::load(dangerous_extensions, kDangerousExtensions); }
+
+    kit::Locked<kit::Set<std::string>> dangerous_extensions;
+    kit::Locked<kit::Set<std::string>> known_bad_hashes;
+    std::uint64_t max_attachment_bytes = kMaxAttachmentBytes;
+    kit::Counters<3> counters{};
 };
 
 }  // namespace tessik_email::attachment_scanner

@@ -1,11 +1,19 @@
 #pragma once
 // Looks for sensitive data leaving in outgoing mail.
 #include <array>
+#include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include <tessik_core/kit/tables.hpp>
+
+#include "tessik_email/skeletons.hpp"
 #include "tessik_email/types.hpp"
 
 namespace tessik_email::dlp_scanner {
+namespace kit = tessik_core::kit;
+using namespace kit::literals;
 
 // A pattern is kept as text: the scanner holds its rules but never matches with them.
 struct DlpRuleRow {
@@ -23,5 +31,24 @@ inline constexpr std::array<DlpRuleRow, 7> kDlpRules{{
     {"AWS Access Key", "AKIA", types::Severity::Critical},
     {"Bank Account", "account.*number", types::Severity::High},
 }};
+
+struct DlpRule {
+    std::string name;
+    std::string pattern;
+    types::Severity severity = types::Severity::Low;
+};
+
+struct DlpScanner : skeletons::MailEngine<DlpScanner, std::uint32_t> {
+    static constexpr auto components = kit::components({{"dlp_scanner", 4_MiB}});
+
+    DlpScanner() {
+        kit::load(rules, kDlpRules, [](const DlpRuleRow& r) {
+            return DlpRule{std::string(r.name), std::string(r.pattern), r.severity};
+        });
+    }
+
+    std::vector<DlpRule> rules;  // never changed after construction, so not locked
+    std::uint64_t max_findings = 10'000;
+};
 
 }  // namespace tessik_email::dlp_scanner
