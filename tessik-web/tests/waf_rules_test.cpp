@@ -1,5 +1,5 @@
 // The firewall's built-in rule table and User-Agent patterns, as typed in.
-#include "tessik_web/waf_rules.hpp"
+#include "tessik_web/waf_engine.hpp"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +90,7 @@ struct Probe {
 
 // One request fragment per rule that it must flag, and one it must let pass; both show the
 // pattern reads as typed (weak spots included).
-TEST(WafRuleTable, EveryPatternCompilesAndFlagsItsAttack) {
+TEST(WafRuleTable, EachCompiledRuleFlagsItsAttack) {
     const std::vector<Probe> probes{
         {942100, "1 UNION ALL SELECT name", "union of workers"},
         {942110, "' or 'a'='a'", "order now"},
@@ -130,28 +130,28 @@ TEST(WafRuleTable, EveryPatternCompilesAndFlagsItsAttack) {
         {950110, "config.bak", "backup plan"},
         {951100, "shell.php5", "photo.png"},
     };
-    ASSERT_EQ(probes.size(), waf::kRules.size());
+    const waf::WafEngine engine;
+    ASSERT_EQ(engine.rules.size(), probes.size());
     for (std::size_t i = 0; i < probes.size(); ++i) {
-        const auto& row = waf::kRules[i];
-        ASSERT_EQ(probes[i].id, row.id);
-        auto re = Regex::compile(row.pattern);
-        ASSERT_TRUE(re.has_value()) << row.id;
-        EXPECT_TRUE(hits(*re, probes[i].hit)) << row.id << " on " << probes[i].hit;
-        EXPECT_FALSE(hits(*re, probes[i].miss)) << row.id << " on " << probes[i].miss;
+        const auto& rule = engine.rules[i];
+        ASSERT_EQ(rule.id, probes[i].id);
+        EXPECT_TRUE(hits(rule.expression, probes[i].hit)) << rule.id << " on " << probes[i].hit;
+        EXPECT_FALSE(hits(rule.expression, probes[i].miss)) << rule.id << " on " << probes[i].miss;
     }
 }
 
-TEST(WafRuleTable, UserAgentPatternsCompileInOrder) {
+TEST(WafRuleTable, UserAgentPatternsFlagTheirToolsInOrder) {
     const std::array<std::string_view, 7> agents{
         "sqlmap/1.7", "Burp Suite Pro", "gobuster/3.6", "Hydra v9", "Cobalt Strike beacon", "curl/8.4.0",
         "HeadlessChrome/120",
     };
-    ASSERT_EQ(waf::kUserAgentPatterns.size(), 7u);
+    const waf::WafEngine engine;
+    ASSERT_EQ(engine.user_agents.size(), agents.size());
     for (std::size_t i = 0; i < agents.size(); ++i) {
-        auto re = Regex::compile(waf::kUserAgentPatterns[i]);
-        ASSERT_TRUE(re.has_value()) << i;
-        EXPECT_TRUE(hits(*re, agents[i])) << agents[i];
-        EXPECT_FALSE(hits(*re, "Mozilla/5.0 (X11; Linux x86_64) Firefox/120.0")) << i;
+        const auto& re = engine.user_agents[i];
+        EXPECT_EQ(re.pattern(), waf::kUserAgentPatterns[i]);
+        EXPECT_TRUE(hits(re, agents[i])) << agents[i];
+        EXPECT_FALSE(hits(re, "Mozilla/5.0 (X11; Linux x86_64) Firefox/120.0")) << i;
     }
 }
 
