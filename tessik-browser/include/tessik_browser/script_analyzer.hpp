@@ -2,11 +2,17 @@
 // Recognises dangerous constructs in page scripts by plain substrings of the lower-cased source.
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include <tessik_core/kit/tables.hpp>
+
+#include "tessik_browser/browser_window.hpp"
 #include "tessik_browser/types.hpp"
 
 namespace tessik_browser::script_analyzer {
+namespace kit = tessik_core::kit;
 
 struct ScriptRuleRow {
     std::string_view pattern;  // lower case, plain text
@@ -50,6 +56,22 @@ inline constexpr std::array<ScriptRuleRow, 30> kScriptRules{{
 struct ScriptWindowSummary {
     std::uint64_t count = 0;  // events
     std::uint64_t flagged = 0;
+};
+
+struct ScriptRule {
+    std::string pattern;
+    std::string name;
+    types::Severity severity = types::Severity::Low;
+};
+
+struct ScriptAnalyzer : browser_window::BrowserWindow<ScriptAnalyzer, ScriptWindowSummary> {
+    ScriptAnalyzer() {
+        kit::load(rules, kScriptRules, [](const ScriptRuleRow& r) {
+            return ScriptRule{std::string(r.pattern), std::string(r.name), r.severity};
+        });
+    }
+
+    kit::Locked<std::vector<ScriptRule>> rules;
 };
 
 }  // namespace tessik_browser::script_analyzer
