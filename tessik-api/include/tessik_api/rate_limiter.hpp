@@ -1,10 +1,14 @@
 #pragma once
 // Limits API requests per client.
+#include <chrono>
 #include <cstdint>
+#include <string>
 
+#include "tessik_api/api_window.hpp"
 #include "tessik_api/types.hpp"
 
 namespace tessik_api::rate_limiter {
+namespace kit = tessik_core::kit;
 
 struct ClientWindow {
     std::uint64_t requests = 0;
@@ -15,6 +19,22 @@ struct ClientWindow {
 struct RlWindowSummary {
     std::uint64_t count = 0;  // events
     std::uint64_t throttled = 0;
+};
+
+// Counts more clients, for two hours.
+struct RateLimiter : api_window::ApiWindow<RateLimiter, RlWindowSummary> {
+    static constexpr kit::WindowParams params = [] {
+        auto p = api_window::kParams;
+        p.prune_limit = 100'000;
+        p.max_age = std::chrono::seconds(7'200);
+        return p;
+    }();
+
+    // Requests a client may make per window; kept as given.
+    explicit RateLimiter(std::uint64_t max_requests) : max_requests(max_requests) {}
+
+    kit::Locked<kit::Map<std::string, ClientWindow>> clients;
+    std::uint64_t max_requests;
 };
 
 }  // namespace tessik_api::rate_limiter

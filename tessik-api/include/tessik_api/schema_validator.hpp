@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "tessik_api/api_window.hpp"
 #include "tessik_api/types.hpp"
 
 namespace tessik_api::schema_validator {
+namespace kit = tessik_core::kit;
 
 struct ApiSchema {
     std::string endpoint;
@@ -20,6 +22,10 @@ struct ApiSchema {
 struct ValidateWindowSummary {
     std::uint64_t count = 0;  // events
     std::uint64_t invalid = 0;
+};
+
+struct SchemaValidator : api_window::ApiWindow<SchemaValidator, ValidateWindowSummary> {
+    kit::Locked<kit::Map<std::string, ApiSchema>> schemas;  // endpoint -> schema
 };
 
 }  // namespace tessik_api::schema_validator
