@@ -1,4 +1,5 @@
-// The link scanner's six expressions: what each one flags and what it lets pass.
+// The link scanner's six expressions: what each one flags and what it lets pass, and the end of the
+// process when one does not compile.
 #include "tessik_phishing/link_scanner.hpp"
 
 #include <gtest/gtest.h>
@@ -7,8 +8,6 @@
 
 namespace {
 
-using tessik_core::regex::Regex;
-
 struct Case {
     std::size_t expression;  // 1-based, as listed
     std::string_view subject;
@@ -16,11 +15,11 @@ struct Case {
 };
 
 TEST(LinkExpressions, FlagTheShapesTheyName) {
-    std::vector<Regex> compiled;
-    for (std::string_view p : tessik_phishing::link_scanner::kLinkExpressions) {
-        auto re = Regex::compile(p);
-        ASSERT_TRUE(re.has_value()) << p;
-        compiled.push_back(std::move(*re));
+    const tessik_phishing::link_scanner::LinkScanner scanner;
+    const auto& compiled = scanner.expressions;
+    ASSERT_EQ(compiled.size(), 6u);
+    for (std::size_t i = 0; i < compiled.size(); ++i) {
+        EXPECT_EQ(compiled[i].pattern(), tessik_phishing::link_scanner::kLinkExpressions[i]);
     }
     for (const Case& c : {
              Case{1, "http://192.168.1.10/login", true},
@@ -48,6 +47,12 @@ TEST(LinkExpressions, FlagTheShapesTheyName) {
         EXPECT_EQ(*hit, c.flagged)
             << "expression " << c.expression << " on " << c.subject;
     }
+}
+
+TEST(LinkExpressionsDeathTest, AnExpressionThatDoesNotCompileEndsTheProcess) {
+    const std::array<std::string_view, 2> patterns{"xn--[a-z0-9]+", "(?i)(unclosed"};
+    EXPECT_DEATH(tessik_phishing::link_scanner::LinkScanner{patterns},
+                 R"(link scanner: expression 2 \(\(\?i\)\(unclosed\) does not compile: missing closing parenthesis)");
 }
 
 }  // namespace

@@ -2,10 +2,15 @@
 // Watches for registered domains that imitate protected ones.
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include <tessik_core/kit/skeletons.hpp>
 
 #include "tessik_phishing/types.hpp"
 
 namespace tessik_phishing::lookalike_domain {
+namespace kit = tessik_core::kit;
+using namespace kit::literals;
 
 struct LookalikeDomain {
     std::string domain;
@@ -18,6 +23,18 @@ struct LookalikeReport {
     std::uint64_t checked = 0;
     std::uint64_t lookalikes = 0;
     std::int64_t generated_at = 0;
+};
+
+struct LookalikeDomainMonitor
+    : kit::Report<LookalikeDomainMonitor, types::PhishingAlert, std::string, double, LookalikeReport> {
+    static constexpr auto components = kit::components({{"lookalike_cache", 4_MiB}, {"lookalike_audit", 256_KiB}});
+    static constexpr kit::ReportParams params{.cache_capacity = 50'000};
+    static constexpr kit::compute::PercentAbove compute{.t = 0.5};
+    static constexpr kit::fold::MovingAverage fold{0.1, 0.9};
+
+    kit::Locked<kit::Set<std::string>> protected_domains;
+    kit::Locked<std::vector<LookalikeDomain>> lookalikes;
+    kit::Counters<2> counters{};
 };
 
 }  // namespace tessik_phishing::lookalike_domain

@@ -3,9 +3,14 @@
 #include <cstdint>
 #include <string>
 
+#include <nlohmann/json.hpp>
+#include <tessik_core/kit/skeletons.hpp>
+
 #include "tessik_phishing/types.hpp"
 
 namespace tessik_phishing::vishing_detector {
+namespace kit = tessik_core::kit;
+using namespace kit::literals;
 
 struct CallerProfile {
     std::string number;
@@ -24,6 +29,21 @@ struct VishingReport {
     std::uint64_t calls = 0;
     std::uint64_t suspicious = 0;
     std::int64_t generated_at = 0;
+};
+
+// The cache demotes profiles to its cold tier as JSON.
+void to_json(nlohmann::ordered_json& j, const CallerProfile& p);
+void from_json(const nlohmann::ordered_json& j, CallerProfile& p);
+
+struct VishingDetector
+    : kit::Report<VishingDetector, types::PhishingAlert, std::string, CallerProfile, VishingReport> {
+    static constexpr auto components = kit::components({{"vishing_cache", 2_MiB}, {"vishing_audit", 1_MiB}});
+    static constexpr kit::ReportParams params{.cache_capacity = 10'000};
+    static constexpr kit::compute::PercentAbove compute{.t = 0.5};
+    static constexpr kit::fold::MovingAverage fold{0.1, 0.9};
+
+    kit::Locked<kit::Map<std::string, CallPattern>> patterns;
+    kit::Counters<3> counters{};
 };
 
 }  // namespace tessik_phishing::vishing_detector
