@@ -29,6 +29,13 @@ void ai_domain(benchmark::State& state) {
     });
 }
 
+// One domain alone, as the bootstrap builds it.
+void domain(benchmark::State& state, const char* key, const char* display, DomainCatalogue catalogue) {
+    measure_start_up(state, [=] {
+        return build_domain(key, display, catalogue, tessik_core::MemoryMetrics::create(kMemoryBudget));
+    });
+}
+
 template <auto Command>
 void command(benchmark::State& state) {
     static const auto backend = TessikBackend::create();
@@ -49,6 +56,12 @@ void config(benchmark::State& state) {
 
 BENCHMARK(backend_new)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ai_domain)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(domain, email, "email", "Email Security", catalogue::email)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(domain, web, "web", "Web App Security", catalogue::web)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(domain, browser, "browser", "Browser Security", catalogue::browser)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(domain, api, "api", "API Security", catalogue::api)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(domain, phishing, "phishing", "Anti-Phishing", catalogue::phishing)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(domain, soceng, "soceng", "Social Engineering", catalogue::soceng)->Unit(benchmark::kMicrosecond);
 BENCHMARK(command<get_status>)->Name("get_status");
 BENCHMARK(command<get_alerts>)->Name("get_alerts");
 BENCHMARK(command<get_metrics>)->Name("get_metrics");
