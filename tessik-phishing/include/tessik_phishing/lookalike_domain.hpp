@@ -4,9 +4,7 @@
 #include <string>
 #include <vector>
 
-#include <tessik_core/kit/skeletons.hpp>
-
-#include "tessik_phishing/types.hpp"
+#include "tessik_phishing/scored_report.hpp"
 
 namespace tessik_phishing::lookalike_domain {
 namespace kit = tessik_core::kit;
@@ -25,12 +23,9 @@ struct LookalikeReport {
     std::int64_t generated_at = 0;
 };
 
-struct LookalikeDomainMonitor
-    : kit::Report<LookalikeDomainMonitor, types::PhishingAlert, std::string, double, LookalikeReport> {
+struct LookalikeDomainMonitor : scored_report::ScoredReport<LookalikeDomainMonitor, double, LookalikeReport> {
     static constexpr auto components = kit::components({{"lookalike_cache", 4_MiB}, {"lookalike_audit", 256_KiB}});
     static constexpr kit::ReportParams params{.cache_capacity = 50'000};
-    static constexpr kit::compute::PercentAbove compute{.t = 0.5};
-    static constexpr kit::fold::MovingAverage fold{0.1, 0.9};
 
     kit::Locked<kit::Set<std::string>> protected_domains;
     kit::Locked<std::vector<LookalikeDomain>> lookalikes;

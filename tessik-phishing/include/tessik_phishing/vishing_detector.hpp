@@ -4,9 +4,8 @@
 #include <string>
 
 #include <nlohmann/json.hpp>
-#include <tessik_core/kit/skeletons.hpp>
 
-#include "tessik_phishing/types.hpp"
+#include "tessik_phishing/scored_report.hpp"
 
 namespace tessik_phishing::vishing_detector {
 namespace kit = tessik_core::kit;
@@ -35,12 +34,9 @@ struct VishingReport {
 void to_json(nlohmann::ordered_json& j, const CallerProfile& p);
 void from_json(const nlohmann::ordered_json& j, CallerProfile& p);
 
-struct VishingDetector
-    : kit::Report<VishingDetector, types::PhishingAlert, std::string, CallerProfile, VishingReport> {
+struct VishingDetector : scored_report::ScoredReport<VishingDetector, CallerProfile, VishingReport> {
     static constexpr auto components = kit::components({{"vishing_cache", 2_MiB}, {"vishing_audit", 1_MiB}});
     static constexpr kit::ReportParams params{.cache_capacity = 10'000};
-    static constexpr kit::compute::PercentAbove compute{.t = 0.5};
-    static constexpr kit::fold::MovingAverage fold{0.1, 0.9};
 
     kit::Locked<kit::Map<std::string, CallPattern>> patterns;
     kit::Counters<3> counters{};

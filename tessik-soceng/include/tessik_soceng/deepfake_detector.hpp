@@ -4,9 +4,13 @@
 #include <string>
 #include <vector>
 
+#include <tessik_core/kit/skeletons.hpp>
+
 #include "tessik_soceng/types.hpp"
 
 namespace tessik_soceng::deepfake_detector {
+namespace kit = tessik_core::kit;
+using namespace kit::literals;
 
 // One signal found in a piece of media.
 struct Artifact {
@@ -31,6 +35,28 @@ struct DetectionStats {
     std::uint64_t synthetic = 0;
     double mean_score = 0.0;
     std::int64_t generated_at = 0;
+};
+
+// A report module without the deduplicating store, auxiliary matrix and compressed-blob list, and with
+// a codec of 128 code vectors of dimension 12.
+struct DeepfakeDetector : kit::Report<DeepfakeDetector, types::SocengAlert, std::string, double, DetectionStats> {
+    static constexpr auto components = kit::components(
+        {{"deepfake_sigs", 4_MiB}, {"deepfake_analyses", 4_MiB}, {"deepfake_codec", 2_MiB}});
+    static constexpr kit::ReportParams params{.cache_capacity = 20'000,
+                                              .history_limit = 2'048,
+                                              .batch_size = 64,
+                                              .dedup = false,
+                                              .compressed = false,
+                                              .matrix = false,
+                                              .codec = kit::CodecSize{128, 12}};
+    static constexpr kit::compute::Mean compute{};
+    static constexpr kit::fold::MovingAverage fold{0.05, 0.95};
+
+    kit::Locked<std::vector<DeepfakeAnalysis>> analyses;
+    kit::Counters<2> counters{};
+    kit::Locked<kit::Map<std::string, std::uint64_t>> model_hits;     // detection model -> media flagged
+    kit::Locked<kit::Map<std::string, std::uint64_t>> source_counts;  // media source -> media analysed
+    kit::Counters<2> codec_counters{};
 };
 
 }  // namespace tessik_soceng::deepfake_detector

@@ -2,10 +2,13 @@
 // Spots invented pretexts in calls and messages: false urgency, borrowed authority.
 #include <cstdint>
 #include <string>
+#include <vector>
 
-#include "tessik_soceng/types.hpp"
+#include "tessik_soceng/soceng_report.hpp"
 
 namespace tessik_soceng::pretexting_detector {
+namespace kit = tessik_core::kit;
+using namespace kit::literals;
 
 struct PretextingEvent {
     std::string channel;
@@ -26,6 +29,15 @@ struct PretextingReport {
     std::uint64_t events = 0;
     std::uint64_t flagged = 0;
     std::int64_t generated_at = 0;
+};
+
+struct PretextingDetector : soceng_report::HalfShareReport<PretextingDetector, double, PretextingReport> {
+    static constexpr auto components = kit::components({{"pretext_cache", 2_MiB}, {"pretext_audit", 1_MiB}});
+
+    kit::Locked<kit::Set<std::string>> urgency_phrases;
+    kit::Locked<std::vector<PretextingEvent>> events;
+    kit::Locked<kit::Map<std::string, RequesterTally>> requesters;
+    kit::Counters<2> counters{};
 };
 
 }  // namespace tessik_soceng::pretexting_detector
