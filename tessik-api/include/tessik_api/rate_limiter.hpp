@@ -23,12 +23,8 @@ struct RlWindowSummary {
 
 // Counts more clients, for two hours.
 struct RateLimiter : api_window::ApiWindow<RateLimiter, RlWindowSummary> {
-    static constexpr kit::WindowParams params = [] {
-        auto p = api_window::kParams;
-        p.prune_limit = 100'000;
-        p.max_age = std::chrono::seconds(7'200);
-        return p;
-    }();
+    static constexpr kit::WindowParams params{
+        .cache_capacity = 10'000, .prune_limit = 100'000, .max_age = std::chrono::seconds(7'200)};
 
     // Requests a client may make per window; kept as given.
     explicit RateLimiter(std::uint64_t max_requests) : max_requests(max_requests) {}

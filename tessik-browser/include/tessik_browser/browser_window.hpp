@@ -13,12 +13,10 @@
 namespace tessik_browser::browser_window {
 namespace kit = tessik_core::kit;
 
-inline constexpr kit::WindowParams kParams{
-    .cache_capacity = 10'000, .prune_limit = 50'000, .max_age = std::chrono::seconds(86'400)};
-
 template <typename Self, typename Summary>
 struct BrowserWindow : kit::Window<Self, types::BrowserAlert, std::string, std::uint64_t, Summary> {
-    static constexpr kit::WindowParams params = kParams;
+    static constexpr kit::WindowParams params{
+        .cache_capacity = 10'000, .prune_limit = 50'000, .max_age = std::chrono::seconds(86'400)};
     static constexpr kit::compute::PercentAbove compute{.t = 0.0};
     kit::Counters<2> counters{};
 };

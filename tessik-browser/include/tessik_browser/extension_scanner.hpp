@@ -26,11 +26,8 @@ struct ExtWindowSummary {
 
 // Keeps what it saw of an extension for a week rather than a day.
 struct ExtensionScanner : browser_window::BrowserWindow<ExtensionScanner, ExtWindowSummary> {
-    static constexpr kit::WindowParams params = [] {
-        auto p = browser_window::kParams;
-        p.max_age = std::chrono::seconds(604'800);
-        return p;
-    }();
+    static constexpr kit::WindowParams params{
+        .cache_capacity = 10'000, .prune_limit = 50'000, .max_age = std::chrono::seconds(604'800)};
 
     kit::Locked<std::vector<ExtensionScan>> scans;
 };
