@@ -39,6 +39,21 @@ TEST(EmailModules, ListsHoldTheirTablesInOrderWithoutSpareRoom) {
     EXPECT_EQ(links.markers.back(), "@");
 }
 
+// The copy carries the two optional texts, present or absent, with the rest of the record.
+TEST(EmailModules, AlertsCopyTheOptionalTexts) {
+    email::spam_filter::SpamFilter spam(0.7);
+    EXPECT_TRUE(spam.alerts().empty());
+    email::types::EmailAlert alert{"spam", "Spam", "3 phrases", {std::string("msg-1"), std::nullopt}, 1'700'000'000,
+                                   email::types::Severity::High};
+    spam.alert_list.write([&](auto& list) { list.push_back(alert); });
+    const auto first = spam.alerts();
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0], alert);
+    EXPECT_EQ(first[0].notes[0], "msg-1");
+    EXPECT_FALSE(first[0].notes[1].has_value());
+    EXPECT_EQ(spam.alerts(), first);
+}
+
 TEST(EmailModules, ArgumentsAreKeptUnchecked) {
     for (double t : {0.7, 1.5, -1.0}) EXPECT_EQ(email::spam_filter::SpamFilter(t).threshold, t);
 
