@@ -187,10 +187,10 @@ TEST(MessagingDomains, StatusReportsEachDomainsModules) {
         auto it = std::find_if(rows.begin(), rows.end(), [&](const DomainStatus& d) { return d.domain == key; });
         ASSERT_NE(it, rows.end()) << key;
         EXPECT_EQ(it->module_count, count) << key;
-        EXPECT_EQ(static_cast<std::size_t>(std::count_if(backend->alert_sources().begin(), backend->alert_sources().end(),
-                                                         [&](const AlertSource& s) { return s.domain == key; })),
-                  count)
-            << key;
+        const auto& sources = backend->alert_sources();
+        const auto in_domain =
+            std::count_if(sources.begin(), sources.end(), [&](const AlertSource& s) { return s.domain == key; });
+        EXPECT_EQ(static_cast<std::size_t>(in_domain), count) << key;
     }
     std::vector<std::string> rate_limiters;
     for (const auto& s : backend->alert_sources()) {

@@ -171,7 +171,12 @@ TEST(MessagingHolders, Soceng) {
     check<osint_monitor::OsintMonitor>("OSINT Monitor", {}, {{{}, 0}, {{0.8}, 0}, {{0.81}, 100}}, kTenth);
     check<deepfake_detector::DeepfakeDetector>(
         "Deepfake Detector",
-        {.history_limit = 2'048, .batch = 64, .dedup = false, .matrix = false, .compressed = false, .codec = {{128, 12}}},
+        {.history_limit = 2'048,
+         .batch = 64,
+         .dedup = false,
+         .matrix = false,
+         .compressed = false,
+         .codec = {{128, 12}}},
         kMean, kTwentieth);
     check<awareness_tracker::AwarenessTracker>("Awareness Tracker", {.prune_limit = 20'000},
                                                {{{}, 100}, {{70.0, 69.9}, 50}, {{kNaN}, 0}}, kTenth);

@@ -38,7 +38,8 @@ TEST(BrowserTables, ScriptRulesCountFirstLastAndSeverities) {
     EXPECT_EQ(rules.back().name, "clickjack_pointer");
     EXPECT_EQ(rules.back().severity, Severity::Medium);
 
-    auto count = [&](Severity s) { return std::ranges::count(rules, s, &browser::script_analyzer::ScriptRuleRow::severity); };
+    using browser::script_analyzer::ScriptRuleRow;
+    auto count = [&](Severity s) { return std::ranges::count(rules, s, &ScriptRuleRow::severity); };
     EXPECT_EQ(count(Severity::Critical), 4);
     EXPECT_EQ(count(Severity::High), 10);
     EXPECT_EQ(count(Severity::Medium), 13);
