@@ -1,0 +1,21 @@
+#pragma once
+// Verifies DKIM signatures against the signing domains' keys.
+#include <cstdint>
+#include <string>
+
+#include "tessik_email/skeletons.hpp"
+#include "tessik_email/types.hpp"
+
+namespace tessik_email::dkim_validator {
+namespace kit = tessik_core::kit;
+using namespace kit::literals;
+
+struct DkimValidator : skeletons::MailEngine<DkimValidator, std::string> {
+    static constexpr auto components = kit::components({{"dkim_validator", 2_MiB}});
+
+    // Signing domain -> selector -> public key.
+    kit::Locked<kit::Map<std::string, kit::Map<std::string, std::string>>> keys;
+    std::uint64_t max_domains = 5'000;
+};
+
+}  // namespace tessik_email::dkim_validator

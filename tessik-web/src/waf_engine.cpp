@@ -1,0 +1,54 @@
+#include "tessik_web/waf_engine.hpp"
+
+#include <fmt/format.h>
+
+#include <string>
+#include <utility>
+#include <variant>
+
+namespace tessik_web::waf_engine {
+namespace {
+
+constexpr std::string_view kLogTarget = "tessik_web::waf_engine";
+
+std::string message_of(const tessik_core::TessikError& e) {
+    if (const auto* p = std::get_if<tessik_core::error::Pattern>(&e)) return p->message;
+    return "the pattern could not be compiled";
+}
+
+}  // namespace
+
+WafEngine::WafEngine(std::span<const RuleRow> rule_rows, std::span<const std::string_view> agent_patterns) {
+    rules.reserve(rule_rows.size());
+    for (const RuleRow& row : rule_rows) {
+        auto compiled = tessik_core::regex::Regex::compile(row.pattern);
+        if (!compiled) {
+            auto message = message_of(compiled.error());
+            skipped.add(std::to_string(row.id), message, kLogTarget,
+                        fmt::format("WAF rule {} left out: {}", row.id, message));
+            continue;
+        }
+        rules.push_back(WafRule{
+            .name = std::string(row.name),
+            .targets = {row.targets.begin(), row.targets.end()},
+            .expression = std::move(*compiled),
+            .id = row.id,
+            .score = row.score,
+            .severity = row.severity,
+            .category = row.category,
+        });
+    }
+    user_agents.reserve(agent_patterns.size());
+    for (std::size_t i = 0; i < agent_patterns.size(); ++i) {
+        auto compiled = tessik_core::regex::Regex::compile(agent_patterns[i]);
+        if (!compiled) {
+            auto message = message_of(compiled.error());
+            skipped.add(fmt::format("user-agent {}", i + 1), message, kLogTarget,
+                        fmt::format("WAF User-Agent pattern {} left out: {}", i + 1, message));
+            continue;
+        }
+        user_agents.push_back(std::move(*compiled));
+    }
+}
+
+}  // namespace tessik_web::waf_engine
