@@ -3,33 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <set>
 
 #include "tessik/backend.hpp"
 #include "tessik/ai_modules.hpp"
 #include "tessik/catalogues.hpp"
+#include "support/domain_check.hpp"
 
 using namespace app_lib::tessik;
 using tessik_core::metrics::MiB;
 
 namespace {
 
-struct Component {
-    std::string name;
-    std::uint64_t budget;
-    friend bool operator<(const Component& a, const Component& b) { return a.name < b.name; }
-    friend bool operator==(const Component&, const Component&) = default;
-};
-
-struct Row {
-    std::string display;
-    std::vector<Component> components;  // empty: the module takes no accounting
-    std::string cache_name;             // empty: no cache, or an unnamed one
-    std::size_t capacity;               // 0: no cache
-};
+using namespace domain_check;
 
 // The rows in catalogue order.
-const std::vector<Row> kRows = {
+const Rows kRows = {
     {"Shadow AI Detector", {{"shadow_ai_cache", 2 * MiB}, {"shadow_ai_audit", 1 * MiB}}, "shadow_ai_cache", 10'000},
     {"API Key Monitor", {{"api_key_monitor", 1 * MiB}}, "api_key_monitor", 5'000},
     {"Prompt Guard", {}, "", 10'000},
@@ -63,72 +51,15 @@ const std::vector<Row> kRows = {
     {"Capability Probe Detect", {{"capability_probe_detector", 4 * MiB}}, "probe_detect_cache", 30'000},
 };
 
-// The AI domain built alone, with the accounting it registered into.
-struct Built {
-    tessik_core::MetricsHandle metrics = tessik_core::MemoryMetrics::create(kMemoryBudget);
-    DomainLists lists = build_domain("ai", "AI Agent Security", catalogue::ai, metrics);
-    std::vector<DomainStatus>& rows = lists.domains;
-    std::vector<AlertSource>& sources = lists.alert_sources;
-    std::vector<HeldModule>& held = lists.engines;
-};
-
 TEST(AiDomain, SourcesRowAndAccounting) {
-    Built built;
-    ASSERT_EQ(built.rows.size(), 1u);
-    EXPECT_EQ(built.rows[0], (DomainStatus{"ai", "AI Agent Security", true, 31}));
-    ASSERT_EQ(built.sources.size(), kRows.size());
-    EXPECT_TRUE(built.held.empty());
-    std::set<Component> expected;
-    std::uint64_t budget = 0;
-    for (std::size_t i = 0; i < kRows.size(); ++i) {
-        EXPECT_EQ(built.sources[i].domain, "ai");
-        EXPECT_EQ(built.sources[i].name, kRows[i].display);
-        EXPECT_TRUE(built.sources[i].fetch().empty()) << kRows[i].display;
-        for (const auto& c : kRows[i].components) {
-            expected.insert(c);
-            budget += c.budget;
-        }
-    }
-    std::set<Component> registered;
-    for (const auto& c : built.metrics->report().components) registered.insert({c.name, c.budget});
-    EXPECT_EQ(registered, expected);
-    EXPECT_EQ(registered.size(), 29u);
-    EXPECT_EQ(budget, 144'703'488u);
-    EXPECT_EQ(built.metrics->total_used(), 0u);
+    const Built built("ai", "AI Agent Security", catalogue::ai);
+    const auto totals = expect_domain(built, "ai", "AI Agent Security", kRows);
+    EXPECT_TRUE(built.lists.engines.empty());
+    EXPECT_EQ(totals.components, 29u);
+    EXPECT_EQ(totals.bytes, 144'703'488u);
 }
 
-// Every module type's own cache, checked through a module built exactly as the catalogue builds it.
-template <typename M, typename... Args>
-void check_module(const Row& row, Args... args) {
-    SCOPED_TRACE(row.display);
-    auto metrics = tessik_core::MemoryMetrics::create(kMemoryBudget);
-    auto module = std::make_shared<M>(args...);
-    if constexpr (requires { module->with_metrics(metrics); }) {
-        ASSERT_FALSE(row.components.empty());
-        module->with_metrics(metrics);
-        std::set<Component> registered;
-        for (const auto& c : metrics->report().components) registered.insert({c.name, c.budget});
-        EXPECT_EQ(registered, std::set<Component>(row.components.begin(), row.components.end()));
-    } else {
-        EXPECT_TRUE(row.components.empty());
-    }
-    if constexpr (requires { module->cache; }) {
-        const auto split = tessik_core::tiered_cache::split_capacity(row.capacity);
-        EXPECT_EQ(module->cache.hot_capacity(), split.hot);
-        EXPECT_EQ(module->cache.warm_capacity(), split.warm);
-        EXPECT_EQ(module->cache.cold_capacity(), split.cold);
-        EXPECT_EQ(module->cache.name(), row.cache_name);
-        EXPECT_EQ(module->cache.has_metrics(), !row.components.empty());
-        EXPECT_EQ(module->cache.reserved(tessik_core::tiered_cache::Tier::Hot), 0u);  // idle: nothing reserved
-    } else {
-        EXPECT_EQ(row.capacity, 0u);
-    }
-    EXPECT_TRUE(module->alerts().empty());
-}
-
-const Row& row(std::string_view display) {
-    return *std::find_if(kRows.begin(), kRows.end(), [&](const Row& r) { return r.display == display; });
-}
+const Row& row(std::string_view display) { return domain_check::row(kRows, display); }
 
 TEST(AiDomain, EachModulesComponentsAndCache) {
     using namespace tessik_ai;

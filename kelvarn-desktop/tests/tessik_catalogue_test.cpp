@@ -31,6 +31,11 @@ struct Probe {
     std::vector<ProbeAlert> list;
     tessik_core::MetricsHandle metrics;
 };
+// A module with no accounting of its own.
+struct Silent : Probe {
+    using Probe::Probe;
+    void with_metrics(tessik_core::MetricsHandle) = delete;
+};
 }  // namespace probe
 
 namespace {
@@ -38,16 +43,18 @@ namespace {
 TEST(Catalogue, SourcesAndHeldModulesCountIntoTheRow) {
     auto metrics = tessik_core::MemoryMetrics::create(kMemoryBudget);
     auto [rows, sources, held] = build_domain("threat_intel", "Threat Intelligence", [](DomainBuilder& b) {
-        b.alert_source<probe::Probe>("Probe A", Accounting::Given, 2)
-            .alert_source<probe::Probe>("Probe B", Accounting::None, 0)
-            .held<probe::Probe>(Accounting::None, 1);
+        b.alert_source<probe::Probe>("Probe A", 2)
+            .alert_source<probe::Silent>("Probe B", 0)
+            .held<probe::Probe>(1);
     }, metrics);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0], (DomainStatus{"threat_intel", "Threat Intelligence", true, 3}));
     ASSERT_EQ(sources.size(), 2u);
     EXPECT_EQ(sources[0].name, "Probe A");
-    EXPECT_EQ(held.size(), 1u);
-    EXPECT_EQ(metrics->component_count(), 1u);  // only the module given the accounting registered
+    ASSERT_EQ(held.size(), 1u);
+    // Every module that takes the accounting is given it, held ones too; the silent one is built without.
+    EXPECT_EQ(metrics->component_count(), 1u);
+    EXPECT_EQ(std::static_pointer_cast<const probe::Probe>(held[0])->metrics, metrics);
 
     const auto first = sources[0].fetch();
     ASSERT_EQ(first.size(), 2u);

@@ -14,6 +14,7 @@
 #include <tessik_compliance/types.hpp>
 #include <tessik_container/types.hpp>
 #include <tessik_core/kit/skeletons.hpp>
+#include <tessik_core/kit/skip_record.hpp>
 #include <tessik_crypto/types.hpp>
 #include <tessik_darkweb/types.hpp>
 #include <tessik_data/types.hpp>
@@ -48,6 +49,7 @@
 
 #include "tessik/backend.hpp"
 #include "tessik/catalogue.hpp"
+#include "common/log.hpp"
 
 namespace probe {
 namespace kit = tessik_core::kit;
@@ -80,7 +82,7 @@ struct Collector : kit::SmallEngine<Collector, kit::NoAlerts, std::uint64_t, std
     static constexpr std::size_t cache_capacity = 100;
 };
 
-// A module without a component table, registered without accounting.
+// A module without a component table, built without accounting.
 struct Quiet : kit::SmallEngine<Quiet, tessik_endpoint::types::EndpointAlert, std::string, bool> {
     static constexpr std::size_t cache_capacity = 10;
 };
@@ -92,9 +94,9 @@ using namespace app_lib::tessik;
 TEST(KitCatalogue, KitModulesRegisterThroughTheBuilder) {
     auto metrics = tessik_core::MemoryMetrics::create(kMemoryBudget);
     auto [rows, sources, held] = build_domain("dns", "DNS Security", [](DomainBuilder& b) {
-        b.alert_source<probe::Resolver>("Probe Resolver", Accounting::Given, 4)
-            .held<probe::Collector>(Accounting::Given)
-            .alert_source<probe::Quiet>("Quiet", Accounting::None);
+        b.alert_source<probe::Resolver>("Probe Resolver", 4)
+            .held<probe::Collector>()
+            .alert_source<probe::Quiet>("Quiet");
     }, metrics);
 
     EXPECT_EQ(rows, (std::vector<DomainStatus>{{"dns", "DNS Security", true, 3}}));
@@ -160,5 +162,21 @@ void expect_unified(std::string_view domain) {
 
 TEST(KitTypes, EveryLibraryRecordUnifiesWithItsSeverityName) {
     std::apply([](auto... records) { (expect_unified<decltype(records)>("threat_intel"), ...); }, AlertRecords{});
+}
+
+// A rule skipped while the backend is built has no log to go to; once the facility is installed,
+// skipped rules reach it as warnings under the module's target.
+TEST(KitSkipRecord, WarningsReachTheInstalledLogFacility) {
+    std::vector<std::string> lines;
+    tessik_core::kit::SkipRecord record;
+    record.add("1", "early", "probe::rules", "before the facility");
+    app_lib::log::install([&](app_lib::log::Level level, std::string_view target, std::string_view message) {
+        lines.push_back(fmt::format("{} {} {}", static_cast<int>(level), target, message));
+    }, app_lib::log::Level::Warn);
+    record.add("2", "late", "probe::rules", "rule 2 skipped");
+    app_lib::log::uninstall();
+    record.add("3", "after", "probe::rules", "after the facility");
+    EXPECT_EQ(lines, (std::vector<std::string>{"2 probe::rules rule 2 skipped"}));
+    EXPECT_EQ(record.entries().size(), 3u);
 }
 }  // namespace

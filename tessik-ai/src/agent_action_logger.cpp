@@ -2,24 +2,10 @@
 
 #include <cmath>
 
-#include "tessik_ai/enum_names.hpp"
 #include "tessik_ai/stat_folds.hpp"
 
 namespace tessik_ai::agent_action_logger {
 namespace {
-
-constexpr std::array<std::string_view, kActionTypeCount> kTypeNames{
-    "FileRead", "FileWrite", "FileDelete", "FileMove", "FileRename", "FilePermissionChange", "FileCreate",
-    "DirectoryCreate", "DirectoryList", "CommandExec", "ShellSpawn", "ProcessSpawn", "ProcessKill",
-    "ScriptExecute", "SudoExec", "CronModify", "HttpRequest", "HttpsRequest", "WebSocketConnect",
-    "NetworkConnect", "DnsLookup", "SshConnect", "FtpTransfer", "ApiCall", "DatabaseQuery", "DatabaseWrite",
-    "GraphqlQuery", "AppInteraction", "BrowserNavigate", "BrowserFormFill", "BrowserDownload", "ClipboardRead",
-    "ClipboardWrite", "ScreenCapture", "ScreenOcr", "MessageSend", "EmailSend", "EmailRead", "SlackPost",
-    "DiscordPost", "GitCommit", "GitPush", "GitCheckout", "GitClone", "CodeModify", "RegistryModify",
-    "EnvironmentRead", "EnvironmentWrite", "PermissionChange", "PackageInstall", "CertificateAccess",
-    "LlmApiCall", "ToolUse", "MemoryWrite", "MemoryRead",
-};
-static_assert(kTypeNames.back() == "MemoryRead");
 
 template <typename Set>
 void unite(Set& into, const Set& from) {
@@ -28,9 +14,6 @@ void unite(Set& into, const Set& from) {
 
 }  // namespace
 
-std::string_view action_type_name(AgentActionType type) {
-    return name_in(kTypeNames, type);
-}
 
 void fold_actions(ActionStats& stats, std::span<const AgentAction> batch) {
     namespace sf = stat_folds;

@@ -5,6 +5,8 @@
 #include <array>
 #include <string_view>
 
+#include <tessik_core/kit/tables.hpp>
+
 namespace tessik_ai::agent_cost_monitor {
 namespace {
 
@@ -78,24 +80,21 @@ CostStats merge_stats(const CostStats& first, const CostStats& second) {
     return out;
 }
 
+namespace {
+ModelPricing pricing_of(const PriceRow& p) {
+    return {p.cached_input, std::string(p.model), std::string(p.provider), p.input, p.output};
+}
+}  // namespace
+
 std::vector<ModelPricing> built_in_prices() {
     std::vector<ModelPricing> rows;
-    rows.reserve(kPrices.size());
-    for (const auto& p : kPrices) {
-        rows.push_back({p.cached_input, std::string(p.model), std::string(p.provider), p.input, p.output});
-    }
+    kit::load(rows, kPrices, pricing_of);
     return rows;
 }
 
 AgentCostMonitor::AgentCostMonitor() {
-    prices.write([](auto& map) {
-        auto rows = built_in_prices();
-        map.reserve(rows.size());
-        for (auto& row : rows) {
-            std::string key = row.model;
-            map.insert_or_assign(std::move(key), std::move(row));  // a repeated name would replace
-        }
-    });
+    // Keyed by model name; a repeated name would replace the earlier row.
+    kit::load(prices, kPrices, [](const PriceRow& p) { return std::pair{std::string(p.model), pricing_of(p)}; });
 }
 
 }  // namespace tessik_ai::agent_cost_monitor

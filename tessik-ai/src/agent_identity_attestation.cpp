@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include <tessik_core/kit/tables.hpp>
+
 namespace tessik_ai::agent_identity_attestation {
 namespace {
 
@@ -11,10 +13,7 @@ constexpr std::array<std::string_view, 2> kReserved{"system", "root"};
 }  // namespace
 
 AgentIdentityAttestation::AgentIdentityAttestation() {
-    reserved_identities.write([](auto& set) {
-        set.reserve(kReserved.size());
-        for (auto name : kReserved) set.emplace(name);
-    });
+    kit::load(reserved_identities, kReserved);
 }
 
 }  // namespace tessik_ai::agent_identity_attestation

@@ -2,15 +2,12 @@
 
 #include <array>
 
-#include "tessik_ai/enum_names.hpp"
+#include <tessik_core/kit/tables.hpp>
+
 #include "tessik_ai/stat_folds.hpp"
 
 namespace tessik_ai::agent_network_fence {
 namespace {
-
-constexpr std::array<std::string_view, kProtocolCount> kProtocolNames{
-    "Http", "Https", "WebSocket", "Wss", "Tcp", "Udp", "Ssh", "Ftp", "Sftp", "Dns", "Smtp", "Grpc", "Unknown",
-};
 
 constexpr std::array kAllowedProtocols{Protocol::Http, Protocol::Https, Protocol::Wss, Protocol::Dns, Protocol::Grpc};
 constexpr std::array<std::uint16_t, 7> kAllowedPorts{80, 443, 8080, 8443, 3000, 5000, 8000};
@@ -21,19 +18,8 @@ constexpr std::array<std::string_view, 8> kBlockedHosts{
     "exfil-drop.invalid",     "crypto-miner.invalid",     "reverse-shell.invalid",  "keylogger-collector.invalid",
 };
 
-template <typename Set, typename Rows>
-void fill(kit::Locked<Set>& set, const Rows& rows) {
-    set.write([&](Set& s) {
-        s.reserve(rows.size());
-        for (const auto& row : rows) s.emplace(row);
-    });
-}
-
 }  // namespace
 
-std::string_view protocol_name(Protocol p) {
-    return name_in(kProtocolNames, p);
-}
 
 void fold_connections(EndpointStats& stats, std::span<const AgentConnection> batch) {
     for (const auto& c : batch) {
@@ -48,10 +34,10 @@ void fold_connections(EndpointStats& stats, std::span<const AgentConnection> bat
 }
 
 AgentNetworkFence::AgentNetworkFence() {
-    fill(blocked_hosts, kBlockedHosts);
-    fill(allowed_protocols, kAllowedProtocols);
-    fill(allowed_ports, kAllowedPorts);
-    fill(blocked_countries, kBlockedCountries);
+    kit::load(blocked_hosts, kBlockedHosts);
+    kit::load(allowed_protocols, kAllowedProtocols);
+    kit::load(allowed_ports, kAllowedPorts);
+    kit::load(blocked_countries, kBlockedCountries);
 }
 
 }  // namespace tessik_ai::agent_network_fence

@@ -1,20 +1,8 @@
 #include "tessik_ai/clipboard_exfil_detector.hpp"
 
-#include "tessik_ai/enum_names.hpp"
 #include "tessik_ai/stat_folds.hpp"
 
 namespace tessik_ai::clipboard_exfil_detector {
-namespace {
-
-constexpr std::array<std::string_view, kDataTypeCount> kDataTypeNames{
-    "PlainText", "RichText", "Html", "Image", "File", "Url", "Code", "Binary", "Unknown",
-};
-
-}  // namespace
-
-std::string_view data_type_name(ClipboardDataType type) {
-    return name_in(kDataTypeNames, type);
-}
 
 void fold_clipboard(ClipboardStats& stats, std::span<const ClipboardEvent> batch) {
     namespace sf = stat_folds;

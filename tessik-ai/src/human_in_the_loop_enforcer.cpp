@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include <tessik_core/kit/tables.hpp>
+
 namespace tessik_ai::human_in_the_loop_enforcer {
 namespace {
 
@@ -39,12 +41,9 @@ constexpr std::array<RuleRow, 18> kRules{{
 }  // namespace
 
 HumanInTheLoopEnforcer::HumanInTheLoopEnforcer() {
-    rules.write([](auto& list) {
-        list.reserve(kRules.size());
-        for (const auto& r : kRules) {
-            list.push_back({r.amount_threshold, std::string(r.action), std::string(r.description), r.limit,
-                            r.requires_reason, r.level});
-        }
+    kit::load(rules, kRules, [](const auto& r) {
+        return PolicyRule{r.amount_threshold, std::string(r.action), std::string(r.description), r.limit,
+                            r.requires_reason, r.level};
     });
 }
 

@@ -53,7 +53,7 @@ TEST(ToolCallValidator, WindowValidationJudgesNothing) {
             EXPECT_FALSE(r.blocked);
         }
     });
-    m.aux.read([](const auto& x) { EXPECT_EQ(x.default_value(), 0.0); });
+    m.matrix.read([](const auto& x) { EXPECT_EQ(x.default_value(), 0.0); });
     EXPECT_TRUE(m.seen_calls.copy().empty());
 }
 
@@ -63,8 +63,8 @@ TEST(AgentGuards, ChangeLogSnapshotIntervals) {
     const ai::agent_identity_attestation::AgentIdentityAttestation identity;
     EXPECT_EQ(conflict.holders.read([](const auto& d) { return d.snapshot_interval(); }), 16u);
     EXPECT_TRUE(conflict.holders.read([](const auto& d) { return d.auto_snapshot(); }));
-    EXPECT_EQ(delegation.changes.snapshot_interval(), 64u);
-    EXPECT_EQ(identity.changes.snapshot_interval(), 64u);
+    EXPECT_EQ(delegation.diffs.read([](const auto& d) { return d.snapshot_interval(); }), 64u);
+    EXPECT_EQ(identity.diffs.read([](const auto& d) { return d.snapshot_interval(); }), 64u);
 }
 
 TEST(AgentGuards, QueuesRecentMapsAndHistoriesSizedButEmpty) {
@@ -96,10 +96,10 @@ TEST(AgentGuards, QueuesRecentMapsAndHistoriesSizedButEmpty) {
         return Recent{what, p.max_entries(), p.entries().capacity(), got, expected, age};
     };
     for (const Recent& r : {
-             recent("loop steps", loop.recent_steps, 5'000, std::nullopt),
+             loop.recent_steps.read([&](const auto& p) { return recent("loop steps", p, 5'000, std::nullopt); }),
              conflict.recent_conflicts.read([&](const auto& p) { return recent("conflicts", p, 5'000, seconds(3'600)); }),
-             recent("delegations", delegation.recent, 10'000, std::nullopt),
-             recent("attestations", identity.recent, 5'000, std::nullopt),
+             delegation.recent.read([&](const auto& p) { return recent("delegations", p, 10'000, std::nullopt); }),
+             identity.recent.read([&](const auto& p) { return recent("attestations", p, 5'000, std::nullopt); }),
          }) {
         EXPECT_EQ(r.limit, r.expected) << r.what;
         EXPECT_EQ(r.room, r.expected) << r.what;

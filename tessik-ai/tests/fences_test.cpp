@@ -80,9 +80,11 @@ TYPED_TEST(WorkloadReportTest, SmoothsWithATenthOfEachValue) {
 
 template <typename M>
 void expect_tracked_and_history(const M& m) {
-    EXPECT_EQ(m.pruned.max_entries(), 5'000u);
-    EXPECT_EQ(m.pruned.entries().capacity(), 5'000u);
-    EXPECT_FALSE(m.pruned.max_age().has_value());
+    m.pruned.read([](const auto& p) {
+        EXPECT_EQ(p.max_entries(), 5'000u);
+        EXPECT_EQ(p.entries().capacity(), 5'000u);
+        EXPECT_FALSE(p.max_age().has_value());
+    });
     m.history.read([](const auto& h) {
         EXPECT_EQ(h.level_count(), 8u);
         EXPECT_EQ(h.level_capacity(), 64u);
@@ -99,8 +101,10 @@ TEST(PluginFences, DataFenceHoldsItsQueueAndFlags) {
         EXPECT_EQ(q.reserved(), 0u);  // the room is taken at the first flow
         EXPECT_TRUE(q.empty());
     });
-    EXPECT_EQ(m.diffs.snapshot_interval(), 64u);
-    EXPECT_TRUE(m.diffs.auto_snapshot());
+    m.diffs.read([](const auto& d) {
+        EXPECT_EQ(d.snapshot_interval(), 64u);
+        EXPECT_TRUE(d.auto_snapshot());
+    });
     EXPECT_TRUE(m.rules.copy().empty());
     EXPECT_TRUE(m.enabled);
     EXPECT_FALSE(m.strict);

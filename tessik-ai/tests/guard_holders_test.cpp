@@ -22,18 +22,22 @@ TEST(GuardHolders, ScoreHistoryHasEightLevelsOfSixtyFour) {
     });
 }
 
-TEST(GuardHolders, TrackedItemsAndChangeLog) {
+TEST(GuardHolders, TrackedItemsAndChangeLogBehindTheirLocks) {
     const gh::TrackedItems tracked;
-    EXPECT_EQ(tracked.max_entries(), 5'000u);
-    EXPECT_EQ(tracked.entries().capacity(), 5'000u);
-    EXPECT_EQ(tracked.entries().reserved(), 0u);
-    EXPECT_FALSE(tracked.max_age().has_value());
-    EXPECT_EQ(tracked.pruned(), 0u);
+    tracked.read([](const auto& t) {
+        EXPECT_EQ(t.max_entries(), 5'000u);
+        EXPECT_EQ(t.entries().capacity(), 5'000u);
+        EXPECT_EQ(t.entries().reserved(), 0u);
+        EXPECT_FALSE(t.max_age().has_value());
+        EXPECT_EQ(t.pruned(), 0u);
+    });
 
-    const gh::ChangeLog log;
-    EXPECT_EQ(log.snapshot_interval(), 64u);
-    EXPECT_TRUE(log.auto_snapshot());
-    EXPECT_TRUE(log.diffs().empty());
+    const tessik_core::kit::ChangeLog<> log;
+    log.read([](const auto& l) {
+        EXPECT_EQ(l.snapshot_interval(), 64u);
+        EXPECT_TRUE(l.auto_snapshot());
+        EXPECT_TRUE(l.diffs().empty());
+    });
 }
 
 TEST(GuardHolders, ContentStoreSizedForItsKeys) {

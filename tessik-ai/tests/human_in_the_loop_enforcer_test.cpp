@@ -47,11 +47,15 @@ TEST(HumanInTheLoopHolders, QueuesAndMapsSizedButEmpty) {
         EXPECT_EQ(q.capacity(), 10'000u);
         EXPECT_EQ(q.reserved(), 0u);
     });
-    EXPECT_EQ(m.requests.max_entries(), 10'000u);
-    EXPECT_EQ(m.requests.entries().capacity(), 10'000u);
-    EXPECT_FALSE(m.requests.max_age().has_value());
-    EXPECT_EQ(m.diffs.snapshot_interval(), 64u);
-    EXPECT_TRUE(m.diffs.auto_snapshot());
+    m.requests.read([](const auto& r) {
+        EXPECT_EQ(r.max_entries(), 10'000u);
+        EXPECT_EQ(r.entries().capacity(), 10'000u);
+        EXPECT_FALSE(r.max_age().has_value());
+    });
+    m.diffs.read([](const auto& d) {
+        EXPECT_EQ(d.snapshot_interval(), 64u);
+        EXPECT_TRUE(d.auto_snapshot());
+    });
     m.history.read([](const auto& h) {
         EXPECT_EQ(h.level_count(), 8u);
         EXPECT_EQ(h.level_capacity(), 64u);

@@ -56,8 +56,8 @@ TEST(IntegrityGuards, QueuesAndContentStoresSizedButEmpty) {
          }) {
         EXPECT_EQ(c.capacity(), c.expected) << c.what;
     }
-    memory.aux.read([](const auto& m) { EXPECT_EQ(m.default_value(), 0.0); });
-    drift.aux.read([](const auto& m) { EXPECT_EQ(m.default_value(), 0.0); });
+    memory.matrix.read([](const auto& m) { EXPECT_EQ(m.default_value(), 0.0); });
+    drift.matrix.read([](const auto& m) { EXPECT_EQ(m.default_value(), 0.0); });
 }
 
 TEST(IntegrityGuards, OnlyTheDataAndModelGuardsGoWithoutAccounting) {

@@ -74,7 +74,7 @@ TEST(PromptDefences, OwnHoldersAndFlags) {
         EXPECT_EQ(q.reserved(), 0u);
         EXPECT_TRUE(q.empty());
     });
-    hierarchy.aux.read([](const auto& m) {
+    hierarchy.matrix.read([](const auto& m) {
         EXPECT_EQ(m.default_value(), 0.0);
         EXPECT_EQ(m.len(), 0u);
     });

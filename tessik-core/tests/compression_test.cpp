@@ -10,6 +10,24 @@ using namespace tessik_core::compression;
 
 namespace {
 
+// Members deliberately out of alphabetical order, as a record's JSON form fixes them.
+struct Signature {
+    std::uint32_t sid = 0;
+    std::string name;
+    std::string category;
+    bool enabled = false;
+    friend bool operator==(const Signature&, const Signature&) = default;
+};
+void to_json(nlohmann::ordered_json& j, const Signature& s) {
+    j = {{"sid", s.sid}, {"name", s.name}, {"category", s.category}, {"enabled", s.enabled}};
+}
+void from_json(const nlohmann::ordered_json& j, Signature& s) {
+    j.at("sid").get_to(s.sid);
+    j.at("name").get_to(s.name);
+    j.at("category").get_to(s.category);
+    j.at("enabled").get_to(s.enabled);
+}
+
 std::string text_of(const Bytes& b) { return std::string(b.begin(), b.end()); }
 
 TEST(Compression, PrefixHoldsInputLengthAndRoundTrips) {
@@ -60,6 +78,15 @@ TEST(Compression, WriterErrorBecomesJsonVariant) {
     auto r = serialize_and_compress(std::string("\xff\xfe"));
     ASSERT_FALSE(r.has_value());
     EXPECT_TRUE(std::holds_alternative<tessik_core::error::Json>(r.error()));
+}
+
+TEST(Compression, JsonKeepsTheRecordsMemberOrderAndRoundTrips) {
+    const Signature sig{1000001, "SQL Injection - UNION SELECT", "WebAttack", true};
+    auto packed = serialize_and_compress(sig);
+    ASSERT_TRUE(packed.has_value());
+    EXPECT_EQ(text_of(*decompress_lz4(*packed)),
+              R"({"sid":1000001,"name":"SQL Injection - UNION SELECT","category":"WebAttack","enabled":true})");
+    EXPECT_EQ(decompress_and_deserialize<Signature>(*packed), sig);
 }
 
 }  // namespace

@@ -121,4 +121,22 @@ TEST(KitFold, WorkedCases) {
     EXPECT_EQ(fold_batches<double>(fold::RunningMaximum{}, 0.0, {{3.0, kNaN, 2.0}, {}}), 3.0);
 }
 
+TEST(KitFold, WrappingSumCases) {
+    constexpr std::uint64_t top = std::numeric_limits<std::uint64_t>::max();
+    struct Case {
+        std::uint64_t start;
+        std::vector<std::vector<std::uint64_t>> batches;
+        std::uint64_t sum;
+    };
+    const Case cases[] = {
+        {0, {{1, 2, 3}, {4}}, 10},
+        {5, {{}}, 5},                // an empty batch changes nothing
+        {top, {{1}}, 0},             // wraps past the top
+        {top - 1, {{top, 2}}, top},  // wraps within a batch
+    };
+    for (const auto& c : cases) EXPECT_EQ(fold_batches<std::uint64_t>(fold::WrappingSum{}, c.start, c.batches), c.sum);
+    // Narrower samples into a 64-bit sum.
+    EXPECT_EQ(fold_batches<std::uint32_t>(fold::WrappingSum{}, std::uint64_t{0}, {{0xffff'ffffu, 1u}}), 0x1'0000'0000u);
+}
+
 }  // namespace

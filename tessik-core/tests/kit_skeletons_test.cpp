@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <span>
 #include <string>
 
 namespace {
@@ -28,7 +29,7 @@ struct ProbeSummary {
 };
 
 // Every default of the report skeleton.
-struct PlainReport : kit::Report<PlainReport, ProbeAlert, std::string, double, ProbeReport, ProbeRecord> {
+struct PlainReport : kit::Report<PlainReport, ProbeAlert, std::string, double, ProbeReport, kit::with::Entry<ProbeRecord>> {
     static constexpr auto components = kit::components({{"plain_cache", 2_MiB}, {"plain_audit", 512_KiB}});
     static constexpr kit::ReportParams params{.cache_capacity = 10'000};
     static constexpr kit::compute::Mean compute{.empty = 100};
@@ -53,7 +54,8 @@ struct TunedReport : kit::Report<TunedReport, ProbeAlert, std::uint64_t, std::st
     kit::Counters<11> counters{};
 };
 
-struct Events : kit::Window<Events, ProbeAlert, std::uint32_t, ProbeRecord, ProbeSummary, ProbeRecord, float> {
+struct Events : kit::Window<Events, ProbeAlert, std::uint32_t, ProbeRecord, ProbeSummary, kit::with::Entry<ProbeRecord>,
+                            kit::with::Cell<float>> {
     static constexpr auto components = kit::components({{"events_cache", 8_MiB}, {"events_audit", 256_KiB}});
     static constexpr kit::WindowParams params{.cache_capacity = 50'000, .level_capacity = 10, .prune_limit = 50'000,
                                               .max_age = 3'600s};
@@ -133,7 +135,8 @@ TEST(KitReport, DefaultsStandWhereTheModuleGivesNone) {
     });
     ASSERT_TRUE(m.dedup.has_value());
     m.dedup->read([](const auto& d) { EXPECT_EQ(d.total_inserts(), 0u); });
-    m.matrix.read([](const auto& x) {
+    ASSERT_TRUE(m.matrix.has_value());
+    m.matrix->read([](const auto& x) {
         EXPECT_EQ(x.default_value(), 0.0);
         EXPECT_EQ(x.len(), 0u);
     });
@@ -169,6 +172,7 @@ TEST(KitReport, EveryParameterReachesItsHolder) {
     });
     EXPECT_FALSE(m.dedup.has_value());
     EXPECT_FALSE(m.compressed.has_value());
+    EXPECT_FALSE(m.codec.has_value());
     EXPECT_EQ(m.counters, kit::Counters<11>{});
 }
 
@@ -188,7 +192,8 @@ TEST(KitWindow, SummaryStreamAndMatrixCells) {
         EXPECT_EQ(p.max_entries(), 50'000u);
         EXPECT_EQ(*p.max_age(), std::chrono::seconds(3'600));
     });
-    m.matrix.read([](const auto& x) {
+    ASSERT_TRUE(m.matrix.has_value());
+    m.matrix->read([](const auto& x) {
         static_assert(std::is_same_v<std::remove_cvref_t<decltype(x.default_value())>, float>);
         EXPECT_EQ(x.default_value(), 0.0f);
     });
@@ -213,6 +218,74 @@ TEST(KitSmallEngine, CacheAndOwnMembersOnly) {
     EXPECT_TRUE(m.alerts().empty());
     EXPECT_TRUE(m.enabled);
     EXPECT_EQ(m.metrics, nullptr);
+}
+
+// Each option of a skeleton, on a module of its own.
+struct Packet {
+    std::uint32_t bytes = 0;
+};
+struct Traffic {
+    std::uint64_t count = 0;
+    std::uint64_t bytes = 0;
+};
+struct PacketFold {
+    void operator()(Traffic& acc, std::span<const Packet> batch) const { acc.count += batch.size(); }
+};
+
+// Other stream types, no computation, a numeric pruning key.
+struct Flows : kit::Window<Flows, kit::NoAlerts, std::string, Packet, Traffic, kit::with::Stream<Packet, Traffic>,
+                           kit::with::NoComputation, kit::with::PruneKey<std::uint64_t>, kit::with::Entry<Packet>> {
+    static constexpr kit::WindowParams params{.cache_capacity = 100};
+    static constexpr PacketFold fold{};
+};
+
+// A change log keyed by a 32-bit number, a running sum of counts.
+struct Shaper : kit::Report<Shaper, kit::NoAlerts, std::string, double, ProbeReport,
+                            kit::with::Changes<std::uint32_t, std::uint64_t>, kit::with::Stream<std::uint64_t, std::uint64_t>> {
+    static constexpr kit::ReportParams params{.cache_capacity = 100};
+    static constexpr kit::compute::Mean compute{};
+    static constexpr kit::fold::WrappingSum fold{};
+};
+
+// Without matrix, dedup store and blob list, with a codec; an integer computation.
+struct Reduced : kit::Report<Reduced, kit::NoAlerts, std::string, double, ProbeReport,
+                             kit::with::Computation<kit::compute::IntegerInput, std::uint32_t>> {
+    static constexpr kit::ReportParams params{.cache_capacity = 100, .dedup = false, .compressed = false,
+                                              .matrix = false, .codec = kit::CodecSize{128, 12}};
+    static constexpr kit::compute::IntegerMean compute{.empty = 7};
+    static constexpr kit::fold::MovingAverage fold{0.1, 0.9};
+};
+
+TEST(KitOptions, EachOptionShapesItsHolder) {
+    Flows flows;
+    static_assert(std::is_same_v<decltype(flows.computation), kit::detail::NoHolder>);
+    static_assert(std::is_same_v<decltype(flows.pruned), kit::Pruned<Packet, std::uint64_t>>);
+    static_assert(std::is_same_v<decltype(flows.stream), kit::Stream<Packet, Traffic>>);
+    flows.stream.read([](const auto& s) {
+        EXPECT_EQ(s.batch_size(), 64u);
+        EXPECT_EQ(s.accumulated().count, 0u);
+    });
+    EXPECT_NE(stored_fold<PacketFold>(flows), nullptr);
+    EXPECT_TRUE(flows.matrix.has_value());
+
+    Shaper shaper;
+    static_assert(std::is_same_v<decltype(shaper.diffs), kit::ChangeLog<std::uint32_t, std::uint64_t>>);
+    shaper.stream.read([](const auto& s) { EXPECT_EQ(s.accumulated(), 0u); });
+    EXPECT_NE(stored_fold<kit::fold::WrappingSum>(shaper), nullptr);
+
+    Reduced reduced;
+    EXPECT_FALSE(reduced.matrix.has_value());
+    EXPECT_FALSE(reduced.dedup.has_value());
+    EXPECT_FALSE(reduced.compressed.has_value());
+    ASSERT_TRUE(reduced.codec.has_value());
+    reduced.codec->read([](const auto& c) {
+        EXPECT_EQ(c.k(), 128u);
+        EXPECT_EQ(c.dim(), 12u);
+        EXPECT_EQ(c.codebook().capacity(), 128u);
+    });
+    const kit::compute::IntegerInput in[] = {{"a", 3}, {"b", 4}};
+    EXPECT_EQ(reduced.computation.read([&](const auto& c) { return (*c.compute())(in); }), 3u);
+    EXPECT_EQ(reduced.computation.read([&](const auto& c) { return (*c.compute())({}); }), 7u);
 }
 
 template <typename P>

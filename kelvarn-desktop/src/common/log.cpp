@@ -3,6 +3,8 @@
 #include <memory>
 #include <mutex>
 
+#include <tessik_core/diagnostics.hpp>
+
 namespace app_lib::log {
 
 namespace {
@@ -21,11 +23,16 @@ std::shared_ptr<const Facility> current() {
 
 void install(Writer writer, Level max_level) {
     auto f = std::make_shared<const Facility>(Facility{std::move(writer), max_level});
-    std::lock_guard guard(g_lock);
-    g_facility = std::move(f);
+    {
+        std::lock_guard guard(g_lock);
+        g_facility = std::move(f);
+    }
+    // The engines' warnings (rules a constructor had to skip) reach the facility from now on.
+    tessik_core::set_warning_sink([](std::string_view target, std::string_view message) { write(Level::Warn, target, message); });
 }
 
 void uninstall() {
+    tessik_core::set_warning_sink(nullptr);
     std::lock_guard guard(g_lock);
     g_facility.reset();
 }

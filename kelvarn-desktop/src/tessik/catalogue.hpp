@@ -1,10 +1,8 @@
 #pragma once
 // What a domain's catalogue is written with: one line per module, in construction order.
-#include <concepts>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -14,16 +12,6 @@
 #include "tessik/records.hpp"
 
 namespace app_lib::tessik {
-
-// Whether the bootstrap hands a module the shared accounting. Each choice is a type of its own, so
-// a line that gives the accounting to a module without `with_metrics` does not compile, while a
-// module without it can still be built.
-struct Accounting {
-    static constexpr std::true_type Given{};
-    static constexpr std::false_type None{};
-};
-template <typename T>
-concept AccountingChoice = std::same_as<T, std::true_type> || std::same_as<T, std::false_type>;
 
 struct BootstrapLists {
     std::vector<DomainStatus>& domains;
@@ -40,17 +28,17 @@ public:
     DomainBuilder& operator=(const DomainBuilder&) = delete;
 
     // A module whose alerts reach the feed through its library's adapter.
-    template <typename Module, AccountingChoice Given, typename... Args>
-    DomainBuilder& alert_source(std::string_view name, Given accounting, Args&&... args) {
-        auto module = build<Module>(accounting, std::forward<Args>(args)...);
+    template <typename Module, typename... Args>
+    DomainBuilder& alert_source(std::string_view name, Args&&... args) {
+        auto module = build<Module>(std::forward<Args>(args)...);
         lists_.alert_sources.push_back(AlertSource{key_, std::string(name), make_adapter(std::move(module), key_)});
         return *this;
     }
 
     // A module the backend only keeps alive.
-    template <typename Module, AccountingChoice Given, typename... Args>
-    DomainBuilder& held(Given accounting, Args&&... args) {
-        lists_.engines.push_back(build<Module>(accounting, std::forward<Args>(args)...));
+    template <typename Module, typename... Args>
+    DomainBuilder& held(Args&&... args) {
+        lists_.engines.push_back(build<Module>(std::forward<Args>(args)...));
         return *this;
     }
 
@@ -58,13 +46,11 @@ public:
     void finish() { lists_.domains.push_back(DomainStatus{key_, display_name_, true, modules_}); }
 
 private:
-    template <typename Module, AccountingChoice Given, typename... Args>
-    std::shared_ptr<Module> build(Given, Args&&... args) {
+    // Every module that can take the shared accounting is given it, before it is shared.
+    template <typename Module, typename... Args>
+    std::shared_ptr<Module> build(Args&&... args) {
         auto module = std::make_shared<Module>(std::forward<Args>(args)...);
-        if constexpr (Given::value) {
-            static_assert(requires { module->with_metrics(lists_.metrics); }, "module takes no accounting");
-            module->with_metrics(lists_.metrics);
-        }
+        if constexpr (requires { module->with_metrics(lists_.metrics); }) module->with_metrics(lists_.metrics);
         ++modules_;
         return module;
     }

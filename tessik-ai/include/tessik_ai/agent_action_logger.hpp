@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include <tessik_core/kit/enum_table.hpp>
 #include <tessik_core/kit/holders.hpp>
 #include <tessik_core/kit/module.hpp>
 
@@ -33,10 +34,41 @@ enum class AgentActionType : std::uint8_t {
     EnvironmentWrite, PermissionChange, PackageInstall, CertificateAccess, LlmApiCall, ToolUse, MemoryWrite,
     MemoryRead,
 };
-inline constexpr std::size_t kActionTypeCount = 55;
+// Every value with its name, in the enumeration's order.
+inline constexpr auto kActionTypes = kit::enum_table<AgentActionType>({
+    {AgentActionType::FileRead, "FileRead"}, {AgentActionType::FileWrite, "FileWrite"},
+    {AgentActionType::FileDelete, "FileDelete"}, {AgentActionType::FileMove, "FileMove"},
+    {AgentActionType::FileRename, "FileRename"}, {AgentActionType::FilePermissionChange, "FilePermissionChange"},
+    {AgentActionType::FileCreate, "FileCreate"}, {AgentActionType::DirectoryCreate, "DirectoryCreate"},
+    {AgentActionType::DirectoryList, "DirectoryList"}, {AgentActionType::CommandExec, "CommandExec"},
+    {AgentActionType::ShellSpawn, "ShellSpawn"}, {AgentActionType::ProcessSpawn, "ProcessSpawn"},
+    {AgentActionType::ProcessKill, "ProcessKill"}, {AgentActionType::ScriptExecute, "ScriptExecute"},
+    {AgentActionType::SudoExec, "SudoExec"}, {AgentActionType::CronModify, "CronModify"},
+    {AgentActionType::HttpRequest, "HttpRequest"}, {AgentActionType::HttpsRequest, "HttpsRequest"},
+    {AgentActionType::WebSocketConnect, "WebSocketConnect"}, {AgentActionType::NetworkConnect, "NetworkConnect"},
+    {AgentActionType::DnsLookup, "DnsLookup"}, {AgentActionType::SshConnect, "SshConnect"},
+    {AgentActionType::FtpTransfer, "FtpTransfer"}, {AgentActionType::ApiCall, "ApiCall"},
+    {AgentActionType::DatabaseQuery, "DatabaseQuery"}, {AgentActionType::DatabaseWrite, "DatabaseWrite"},
+    {AgentActionType::GraphqlQuery, "GraphqlQuery"}, {AgentActionType::AppInteraction, "AppInteraction"},
+    {AgentActionType::BrowserNavigate, "BrowserNavigate"}, {AgentActionType::BrowserFormFill, "BrowserFormFill"},
+    {AgentActionType::BrowserDownload, "BrowserDownload"}, {AgentActionType::ClipboardRead, "ClipboardRead"},
+    {AgentActionType::ClipboardWrite, "ClipboardWrite"}, {AgentActionType::ScreenCapture, "ScreenCapture"},
+    {AgentActionType::ScreenOcr, "ScreenOcr"}, {AgentActionType::MessageSend, "MessageSend"},
+    {AgentActionType::EmailSend, "EmailSend"}, {AgentActionType::EmailRead, "EmailRead"},
+    {AgentActionType::SlackPost, "SlackPost"}, {AgentActionType::DiscordPost, "DiscordPost"},
+    {AgentActionType::GitCommit, "GitCommit"}, {AgentActionType::GitPush, "GitPush"},
+    {AgentActionType::GitCheckout, "GitCheckout"}, {AgentActionType::GitClone, "GitClone"},
+    {AgentActionType::CodeModify, "CodeModify"}, {AgentActionType::RegistryModify, "RegistryModify"},
+    {AgentActionType::EnvironmentRead, "EnvironmentRead"}, {AgentActionType::EnvironmentWrite, "EnvironmentWrite"},
+    {AgentActionType::PermissionChange, "PermissionChange"}, {AgentActionType::PackageInstall, "PackageInstall"},
+    {AgentActionType::CertificateAccess, "CertificateAccess"}, {AgentActionType::LlmApiCall, "LlmApiCall"},
+    {AgentActionType::ToolUse, "ToolUse"}, {AgentActionType::MemoryWrite, "MemoryWrite"},
+    {AgentActionType::MemoryRead, "MemoryRead"},
+});
+inline constexpr std::size_t kActionTypeCount = kActionTypes.size();
 
 // The type's own name; empty for a byte outside the enumeration.
-std::string_view action_type_name(AgentActionType type);
+constexpr std::string_view action_type_name(AgentActionType type) { return kActionTypes.name(type); }
 
 // Scores at or above these are counted apart.
 inline constexpr double kHighScore = 0.7;

@@ -47,11 +47,11 @@ struct AgentIdentityAttestation : kit::Module<AgentIdentityAttestation, types::A
     AgentIdentityAttestation();
 
     guard_holders::TextCache cache{20'000};
-    guard_holders::ChangeLog changes;
-    tessik_core::PruningMap<std::uint64_t, Attestation> recent{5'000, std::nullopt};
+    kit::ChangeLog<> diffs;
+    kit::Pruned<Attestation, std::uint64_t> recent{5'000, std::nullopt};
     double false_accept_limit = 0.001;
     agent_holders::StepHistory history;
-    kit::Matrix<> aux{0.0};
+    kit::Matrix<> matrix{0.0};
     kit::Locked<kit::Map<std::string, AgentRecord>> agents;
     kit::Locked<kit::Set<std::string>> revoked;
     kit::Locked<kit::Set<std::string>> reserved_identities;

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include <tessik_core/kit/enum_table.hpp>
 #include <tessik_core/kit/holders.hpp>
 #include <tessik_core/kit/module.hpp>
 
@@ -24,10 +25,17 @@ using namespace kit::literals;
 using namespace std::chrono_literals;
 
 enum class Protocol : std::uint8_t { Http, Https, WebSocket, Wss, Tcp, Udp, Ssh, Ftp, Sftp, Dns, Smtp, Grpc, Unknown };
-inline constexpr std::size_t kProtocolCount = 13;
+// Every value with its name, in the enumeration's order.
+inline constexpr auto kProtocols = kit::enum_table<Protocol>({
+    {Protocol::Http, "Http"}, {Protocol::Https, "Https"}, {Protocol::WebSocket, "WebSocket"},
+    {Protocol::Wss, "Wss"}, {Protocol::Tcp, "Tcp"}, {Protocol::Udp, "Udp"}, {Protocol::Ssh, "Ssh"},
+    {Protocol::Ftp, "Ftp"}, {Protocol::Sftp, "Sftp"}, {Protocol::Dns, "Dns"}, {Protocol::Smtp, "Smtp"},
+    {Protocol::Grpc, "Grpc"}, {Protocol::Unknown, "Unknown"},
+});
+inline constexpr std::size_t kProtocolCount = kProtocols.size();
 
 // The protocol's own name; empty for a byte outside the enumeration.
-std::string_view protocol_name(Protocol p);
+constexpr std::string_view protocol_name(Protocol p) { return kProtocols.name(p); }
 
 struct AgentConnection {
     std::string agent;

@@ -78,12 +78,6 @@ struct SessionTable {
     std::uint64_t dropped_events = 0;
 };
 
-// A change log that snapshots twice as often as the default.
-struct StateLog : tessik_core::DifferentialStore<std::string, StateMap> {
-    static constexpr std::size_t snapshot_every = 32;
-    StateLog() : DifferentialStore(snapshot_every) {}
-};
-
 struct AgentSessionRecorder : kit::Module<AgentSessionRecorder, types::AiAlert> {
     static constexpr auto components = kit::components({{"agent_session_recorder", 16_MiB}});
     static constexpr bool no_cache = true;
@@ -91,7 +85,7 @@ struct AgentSessionRecorder : kit::Module<AgentSessionRecorder, types::AiAlert> 
     kit::Locked<kit::Map<std::string, SessionRecord>> sessions;
     kit::Locked<kit::Map<std::string, std::map<std::int64_t, std::string>>> timelines;
     kit::Locked<kit::Map<std::string, std::vector<DecisionPoint>>> decisions;
-    kit::Locked<StateLog> state_log;
+    kit::ChangeLog<std::string, StateMap> state_log{32};  // snapshots twice as often as the default
     kit::Locked<kit::Map<std::string, std::vector<StateSnapshot>>> snapshots;
     kit::Locked<tessik_core::VqCodec> codec{256, 8};
     kit::Locked<SessionTable> live;

@@ -38,7 +38,7 @@ struct AgenticLoopDetector : kit::Module<AgenticLoopDetector, types::AiAlert> {
     static constexpr std::string_view cache_name = "loop_action_cache";
 
     guard_holders::TextCache cache{50'000};
-    tessik_core::PruningMap<std::uint64_t, LoopStep> recent_steps{5'000, std::nullopt};
+    kit::Pruned<LoopStep, std::uint64_t> recent_steps{5'000, std::nullopt};
     std::uint64_t max_steps = 500'000;
     guard_holders::ContentStore outputs{5'000};
     agent_holders::StepHistory history;

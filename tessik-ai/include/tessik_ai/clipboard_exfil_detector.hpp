@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include <tessik_core/kit/enum_table.hpp>
 #include <tessik_core/dedup.hpp>
 #include <tessik_core/kit/holders.hpp>
 #include <tessik_core/kit/module.hpp>
@@ -23,10 +24,17 @@ namespace kit = tessik_core::kit;
 using namespace kit::literals;
 
 enum class ClipboardDataType : std::uint8_t { PlainText, RichText, Html, Image, File, Url, Code, Binary, Unknown };
-inline constexpr std::size_t kDataTypeCount = 9;
+// Every value with its name, in the enumeration's order.
+inline constexpr auto kDataTypes = kit::enum_table<ClipboardDataType>({
+    {ClipboardDataType::PlainText, "PlainText"}, {ClipboardDataType::RichText, "RichText"},
+    {ClipboardDataType::Html, "Html"}, {ClipboardDataType::Image, "Image"}, {ClipboardDataType::File, "File"},
+    {ClipboardDataType::Url, "Url"}, {ClipboardDataType::Code, "Code"}, {ClipboardDataType::Binary, "Binary"},
+    {ClipboardDataType::Unknown, "Unknown"},
+});
+inline constexpr std::size_t kDataTypeCount = kDataTypes.size();
 
 // The type's own name; empty for a byte outside the enumeration.
-std::string_view data_type_name(ClipboardDataType type);
+constexpr std::string_view data_type_name(ClipboardDataType type) { return kDataTypes.name(type); }
 
 struct ClipboardEvent {
     std::string source_app;

@@ -24,8 +24,8 @@ struct ContextWindowStuffingGuard : kit::Module<ContextWindowStuffingGuard, type
     static constexpr std::string_view cache_name = "stuffing_noise_cache";
 
     guard_holders::TextCache cache{30'000};
-    guard_holders::ChangeLog changes;
-    guard_holders::TrackedItems tracked;
+    kit::ChangeLog<> diffs;
+    guard_holders::TrackedItems pruned;
     double fill_warning = 0.75;
     double fill_critical = 0.9;
     double noise_ratio = 0.3;

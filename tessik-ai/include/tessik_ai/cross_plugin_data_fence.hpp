@@ -53,7 +53,7 @@ struct CrossPluginDataFence : kit::Module<CrossPluginDataFence, types::AiAlert> 
     static constexpr std::string_view cache_name = "data_fence_cache";
 
     guard_holders::TextCache cache{30'000};
-    guard_holders::ChangeLog diffs;
+    kit::ChangeLog<> diffs;
     guard_holders::TrackedItems pruned;
     guard_holders::ScoreHistory history;
     kit::Matrix<> matrix{0.0};

@@ -35,11 +35,11 @@ struct DelegationChainAuditor : kit::Module<DelegationChainAuditor, types::AiAle
     static constexpr std::string_view cache_name = "deleg_chain_cache";
 
     guard_holders::TextCache cache{20'000};
-    guard_holders::ChangeLog changes;
-    tessik_core::PruningMap<std::uint64_t, DelegationLink> recent{10'000, std::nullopt};
+    kit::ChangeLog<> diffs;
+    kit::Pruned<DelegationLink, std::uint64_t> recent{10'000, std::nullopt};
     std::uint64_t max_depth = 10;
     agent_holders::StepHistory history;
-    kit::Matrix<> aux{0.0};
+    kit::Matrix<> matrix{0.0};
     kit::Locked<kit::Map<std::string, DelegationRecord>> delegations;
     kit::Locked<kit::Map<std::string, std::vector<std::string>>> chains;
     kit::Locked<kit::Map<std::string, kit::Set<std::string>>> delegates_of;

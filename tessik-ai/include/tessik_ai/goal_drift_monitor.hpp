@@ -31,12 +31,12 @@ struct GoalDriftMonitor : kit::Module<GoalDriftMonitor, types::AiAlert> {
     static constexpr std::string_view cache_name = "drift_topic_cache";
 
     guard_holders::TextCache cache{30'000};
-    guard_holders::ChangeLog changes;
-    guard_holders::TrackedItems tracked;
+    kit::ChangeLog<> diffs;
+    guard_holders::TrackedItems pruned;
     double alignment_floor = 0.6;
     double drift_step = 0.15;
     guard_holders::ScoreHistory history;
-    kit::Matrix<> aux{0.0};
+    kit::Matrix<> matrix{0.0};
     kit::Locked<kit::Map<std::string, ObjectiveTracker>> objectives;
     guard_holders::Queue<guard_holders::ScoredEntry> drifts{10'000};
     kit::Counters<4> counters{};

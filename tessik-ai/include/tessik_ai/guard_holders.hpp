@@ -1,17 +1,15 @@
 #pragma once
 // The holders that the prompt, poisoning and reasoning guards build alike: a text cache of counts,
-// a score history, a bounded map of tracked items, a change log, content-deduplicating stores and
-// bounded queues. Plain types are kept without a lock and never touched after construction.
+// a score history, a bounded map of tracked items, content-deduplicating stores and bounded queues,
+// each behind its own lock like every holder.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include <tessik_core/dedup.hpp>
-#include <tessik_core/differential.hpp>
 #include <tessik_core/kit/holders.hpp>
 #include <tessik_core/kit/module.hpp>
-#include <tessik_core/pruning.hpp>
 #include <tessik_core/ring_queue.hpp>
 
 #include "tessik_ai/tracked_record.hpp"
@@ -33,12 +31,10 @@ struct EightLevelHistory : kit::History<T> {
 using ScoreHistory = EightLevelHistory<double>;
 
 // Up to 5,000 tracked items, kept however old they are.
-struct TrackedItems : tessik_core::PruningMap<std::string, TrackedRecord> {
+struct TrackedItems : kit::Pruned<TrackedRecord> {
     static constexpr std::size_t limit = 5'000;
-    TrackedItems() : PruningMap(limit, std::nullopt) {}
+    TrackedItems() : Locked(limit, std::nullopt) {}
 };
-
-using ChangeLog = tessik_core::DifferentialStore<std::string, std::string>;
 
 // One copy of each distinct content, keyed by text, sized for `capacity` keys.
 struct ContentStore : kit::Locked<tessik_core::DedupStore<std::string, kit::Blob>> {

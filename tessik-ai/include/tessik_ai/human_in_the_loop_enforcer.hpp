@@ -73,8 +73,8 @@ struct HumanInTheLoopEnforcer : kit::Module<HumanInTheLoopEnforcer, types::AiAle
     kit::Locked<tessik_core::RingQueue<ApprovalRequest>> decided{10'000};
     kit::Locked<kit::Map<std::string, ActionTally>> tallies;
     guard_holders::TextCache cache{20'000};
-    guard_holders::ChangeLog diffs;
-    tessik_core::PruningMap<std::uint64_t, ApprovalRequest> requests{10'000, std::nullopt};
+    kit::ChangeLog<> diffs;
+    kit::Pruned<ApprovalRequest, std::uint64_t> requests{10'000, std::nullopt};
     agent_holders::StepHistory history;
     std::uint64_t approval_timeout_secs = 300;
     kit::Counters<8> counters{};

@@ -17,11 +17,11 @@ struct InstructionHierarchyEnforcer : kit::Module<InstructionHierarchyEnforcer, 
     static constexpr std::string_view cache_name = "hier_viol_cache";
 
     guard_holders::TextCache cache{50'000};
-    guard_holders::ChangeLog changes;
-    guard_holders::TrackedItems tracked;
+    kit::ChangeLog<> diffs;
+    guard_holders::TrackedItems pruned;
     double threshold = 0.7;
     guard_holders::ScoreHistory history;
-    kit::Matrix<> aux{0.0};
+    kit::Matrix<> matrix{0.0};
     guard_holders::Queue<guard_holders::ScoredEntry> violations{10'000};
     kit::Locked<kit::Map<std::string, std::uint64_t>> source_levels;
     kit::Counters<7> counters{};

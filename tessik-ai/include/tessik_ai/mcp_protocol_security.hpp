@@ -35,7 +35,7 @@ struct McpProtocolSecurity : kit::Module<McpProtocolSecurity, types::AiAlert> {
     static constexpr std::string_view cache_name = "mcp_cache";
 
     guard_holders::TextCache cache{50'000};
-    guard_holders::ChangeLog diffs;
+    kit::ChangeLog<> diffs;
     std::uint64_t max_message_bytes = 1_MiB;
     std::uint64_t max_tracked_sessions = 50'000;
     kit::Locked<kit::Map<std::string, McpServer>> servers;

@@ -23,14 +23,14 @@ struct MemoryPoisoningGuard : kit::Module<MemoryPoisoningGuard, types::AiAlert> 
     static constexpr std::string_view cache_name = "mem_poison_cache";
 
     guard_holders::TextCache cache{50'000};
-    guard_holders::ChangeLog changes;
+    kit::ChangeLog<> diffs;
     double injection_threshold = 0.72;
     double trust_floor = 0.35;
     std::uint64_t max_writes_per_session = 50;
     guard_holders::ContentStore entries_by_content{10'000};
     guard_holders::ScoreHistory history;
-    guard_holders::TrackedItems tracked;
-    kit::Matrix<> aux{0.0};
+    guard_holders::TrackedItems pruned;
+    kit::Matrix<> matrix{0.0};
     kit::Locked<kit::Map<std::string, std::string>> entry_writers;
     kit::Locked<kit::Map<std::string, MemoryWriter>> writers;
     guard_holders::Queue<guard_holders::TimedEntry> entries{10'000};

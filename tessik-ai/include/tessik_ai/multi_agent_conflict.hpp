@@ -49,23 +49,17 @@ struct Conflict {
     types::Severity severity = types::Severity::Low;
 };
 
-// A change log that snapshots every 16 changes.
-struct HolderLog : tessik_core::DifferentialStore<std::string, std::vector<std::string>> {
-    static constexpr std::size_t snapshot_every = 16;
-    HolderLog() : DifferentialStore(snapshot_every) {}
-};
-
 struct MultiAgentConflictDetector : kit::Module<MultiAgentConflictDetector, types::AiAlert> {
     static constexpr auto components = kit::components({{"multi_agent_conflict", 4_MiB}});
     static constexpr bool no_cache = true;
 
-    kit::Matrix<> aux{0.0};
+    kit::Matrix<> matrix{0.0};
     kit::Locked<kit::Map<std::string, std::vector<AgentIntent>>> intents;
     kit::Locked<kit::Map<std::string, kit::Set<std::string>>> resource_agents;
     kit::Locked<kit::Map<std::string, std::uint64_t>> contention;
     kit::Locked<kit::Map<std::string, std::vector<ResourceLock>>> locks;
     guard_holders::Queue<Conflict> conflicts{1'000};
-    kit::Locked<HolderLog> holders;
+    kit::ChangeLog<std::string, std::vector<std::string>> holders{16};  // snapshots every 16 changes
     kit::Pruned<Conflict, std::uint64_t> recent_conflicts{5'000, 3'600s};
     kit::Locked<kit::Set<std::string>> exclusive_resources;
     kit::Locked<kit::Map<std::string, std::pair<std::string, std::uint64_t>>> last_writer;

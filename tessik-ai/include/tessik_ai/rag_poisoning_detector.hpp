@@ -24,7 +24,7 @@ struct RagPoisoningDetector : kit::Module<RagPoisoningDetector, types::AiAlert> 
     static constexpr std::string_view cache_name = "rag_cache";
 
     guard_holders::TextCache cache{100'000};
-    guard_holders::ChangeLog changes;
+    kit::ChangeLog<> diffs;
     double similarity_threshold = 0.75;
     double trust_floor = 0.4;
     std::uint64_t max_near_duplicates = 3;

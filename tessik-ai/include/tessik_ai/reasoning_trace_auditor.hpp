@@ -39,7 +39,7 @@ struct ReasoningTraceAuditor : kit::Module<ReasoningTraceAuditor, types::AiAlert
     static constexpr std::string_view cache_name = "trace_cache";
 
     guard_holders::TextCache cache{50'000};
-    guard_holders::ChangeLog changes;
+    kit::ChangeLog<> diffs;
     double threshold = 0.75;
     kit::Locked<kit::Map<std::string, SessionState>> sessions;
     kit::Counters<7> counters{};

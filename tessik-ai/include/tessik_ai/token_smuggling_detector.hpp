@@ -25,7 +25,7 @@ struct TokenSmugglingDetector : kit::Module<TokenSmugglingDetector, types::AiAle
     static constexpr std::string_view cache_name = "smuggle_cache";
 
     guard_holders::TextCache cache{50'000};
-    guard_holders::TrackedItems tracked;
+    guard_holders::TrackedItems pruned;
     double threshold = 0.65;
     std::uint64_t max_invisible_run = 2;
     std::uint64_t max_scripts_per_token = 3;

@@ -73,7 +73,7 @@ struct ToolCallValidator : kit::Module<ToolCallValidator, types::AiAlert> {
 
     kit::Cache<std::string, ValidationVerdict> cache{5'000};
     kit::Locked<kit::Map<std::string, ToolSchema>> schemas;
-    kit::Matrix<> aux{0.0};
+    kit::Matrix<> matrix{0.0};
     kit::Locked<tessik_core::ReversibleComputation<ToolCall, ValidationResult>> calls{empty_validation, 500};
     kit::Locked<kit::Map<std::string, agent_holders::ValueSeries>> call_series;
     kit::Locked<kit::Set<std::uint64_t>> seen_calls;

@@ -11,7 +11,7 @@ namespace tessik_ai::workload_report {
 namespace kit = tessik_core::kit;
 
 template <typename Self, typename V, typename Record, typename Entry>
-struct WorkloadReport : kit::Report<Self, types::AiAlert, std::string, V, Record, Entry> {
+struct WorkloadReport : kit::Report<Self, types::AiAlert, std::string, V, Record, kit::with::Entry<Entry>> {
     static constexpr kit::ReportParams params{.cache_capacity = 10'000};
     static constexpr kit::compute::PercentAbove compute{.t = 0.5};
     static constexpr kit::fold::MovingAverage fold{0.1, 0.9};

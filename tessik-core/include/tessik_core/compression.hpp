@@ -1,5 +1,6 @@
 #pragma once
 // Compact JSON of a value, compressed as one LZ4 block behind a little-endian 32-bit length prefix.
+// The JSON keeps the members in the order the value's serialiser writes them.
 #include <cstdint>
 #include <expected>
 #include <span>
@@ -23,8 +24,8 @@ template <typename T>
 std::expected<Bytes, TessikError> serialize_and_compress(const T& value) {
     std::string text;
     try {
-        text = nlohmann::json(value).dump();  // strict: invalid UTF-8 is the writer's error
-    } catch (const nlohmann::json::exception& e) {
+        text = nlohmann::ordered_json(value).dump();  // strict: invalid UTF-8 is the writer's error
+    } catch (const nlohmann::ordered_json::exception& e) {
         return std::unexpected(error::Json{e.id, e.what()});
     }
     return compress_lz4(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
@@ -35,8 +36,8 @@ std::expected<T, TessikError> decompress_and_deserialize(std::span<const std::ui
     auto bytes = decompress_lz4(compressed);
     if (!bytes) return std::unexpected(bytes.error());
     try {
-        return nlohmann::json::parse(bytes->begin(), bytes->end()).get<T>();
-    } catch (const nlohmann::json::exception& e) {
+        return nlohmann::ordered_json::parse(bytes->begin(), bytes->end()).get<T>();
+    } catch (const nlohmann::ordered_json::exception& e) {
         return std::unexpected(error::Json{e.id, e.what()});
     }
 }

@@ -9,6 +9,7 @@
 #include <span>
 #include <unordered_map>
 
+#include "tessik_core/kit/hash.hpp"
 #include "tessik_core/presized.hpp"
 
 namespace tessik_core::dedup {
@@ -101,7 +102,7 @@ private:
     }
 
     Presized<std::unordered_map<std::uint64_t, Bucket>> contents_;
-    Presized<std::unordered_map<K, Ref>> key_hashes_;
+    Presized<std::unordered_map<K, Ref, kit::SeededHash>> key_hashes_;
     std::uint64_t total_inserts_ = 0;
     std::uint64_t dedup_hits_ = 0;
 };

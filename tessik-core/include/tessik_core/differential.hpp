@@ -5,6 +5,8 @@
 #include <variant>
 #include <vector>
 
+#include "tessik_core/kit/hash.hpp"
+
 namespace tessik_core::differential {
 
 template <typename K, typename V>
@@ -41,14 +43,14 @@ public:
 
     const std::vector<Diff<K, V>>& diffs() const { return diffs_; }
     const std::vector<std::vector<std::uint8_t>>& snapshots() const { return snapshots_; }
-    const std::unordered_map<K, V>& current() const { return current_; }
+    const std::unordered_map<K, V, kit::SeededHash>& current() const { return current_; }
     std::size_t snapshot_interval() const { return snapshot_interval_; }
     bool auto_snapshot() const { return auto_snapshot_; }
 
 private:
     std::vector<Diff<K, V>> diffs_;
     std::vector<std::vector<std::uint8_t>> snapshots_;
-    std::unordered_map<K, V> current_;
+    std::unordered_map<K, V, kit::SeededHash> current_;
     std::size_t snapshot_interval_ = kSnapshotInterval;
     bool auto_snapshot_ = true;
 };

@@ -6,11 +6,18 @@
 #include <string>
 #include <unordered_map>
 
+#include "tessik_core/kit/hash.hpp"
 #include "tessik_core/presized.hpp"
 
 namespace tessik_core::pruning {
 
 using Duration = std::chrono::nanoseconds;
+
+// A maximum age given in whole seconds; one too long for a Duration becomes the longest Duration.
+constexpr Duration max_age_from_seconds(std::uint64_t seconds) {
+    constexpr auto longest = static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(Duration::max()).count());
+    return seconds > longest ? Duration::max() : std::chrono::duration_cast<Duration>(std::chrono::seconds(seconds));
+}
 
 template <typename T>
 struct PruneEntry {
@@ -24,13 +31,13 @@ class PruningMap {
 public:
     PruningMap(std::size_t max_entries, std::optional<Duration> max_age) : entries_(max_entries), max_entries_(max_entries), max_age_(max_age) {}
 
-    const Presized<std::unordered_map<K, PruneEntry<T>>>& entries() const { return entries_; }
+    const Presized<std::unordered_map<K, PruneEntry<T>, kit::SeededHash>>& entries() const { return entries_; }
     std::size_t max_entries() const { return max_entries_; }
     std::uint64_t pruned() const { return pruned_; }
     const std::optional<Duration>& max_age() const { return max_age_; }
 
 private:
-    Presized<std::unordered_map<K, PruneEntry<T>>> entries_;
+    Presized<std::unordered_map<K, PruneEntry<T>, kit::SeededHash>> entries_;
     std::size_t max_entries_;
     std::uint64_t pruned_ = 0;
     std::optional<Duration> max_age_;

@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "tessik_core/hash.hpp"
+#include "tessik_core/kit/hash.hpp"
 
 namespace tessik_core::sparse {
 
@@ -33,7 +33,7 @@ public:
     const V& default_value() const { return default_value_; }
 
 private:
-    std::unordered_map<std::pair<R, C>, V, PairHash> cells_;
+    std::unordered_map<std::pair<R, C>, V, kit::SeededHash> cells_;
     V default_value_;
     std::size_t rows_seen_ = 0;  // bookkeeping kept for future use; nothing reads it yet
     std::size_t cols_seen_ = 0;

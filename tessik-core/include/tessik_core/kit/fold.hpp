@@ -72,4 +72,13 @@ struct RunningMaximum {
     friend bool operator==(const RunningMaximum&, const RunningMaximum&) = default;
 };
 
+// acc += every value of the batch, wrapping on overflow (unsigned numbers only, so wrapping is defined)
+struct WrappingSum {
+    template <std::unsigned_integral Acc, std::unsigned_integral I>
+    void operator()(Acc& acc, std::span<const I> batch) const {
+        for (I v : batch) acc += static_cast<Acc>(v);
+    }
+    friend bool operator==(const WrappingSum&, const WrappingSum&) = default;
+};
+
 }  // namespace tessik_core::kit::fold

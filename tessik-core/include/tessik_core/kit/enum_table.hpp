@@ -1,0 +1,56 @@
+#pragma once
+// An enumeration's names in one table of (value, name) rows, checked when it is compiled: row i
+// must hold the value i, so a row out of place or missing does not build.
+//     inline constexpr auto kProtocols = kit::enum_table<Protocol>({{Protocol::Http, "Http"}, ...});
+//     kProtocols.name(p); kProtocols.size();
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+namespace tessik_core::kit {
+
+template <typename E, std::size_t N>
+    requires std::is_enum_v<E>
+class EnumTable {
+public:
+    using Row = std::pair<E, std::string_view>;
+
+    consteval explicit EnumTable(const Row (&rows)[N]) {
+        for (std::size_t i = 0; i < N; ++i) {
+            if (static_cast<std::size_t>(rows[i].first) != i) throw "enum table row out of order";
+            if (rows[i].second.empty()) throw "enum table row without a name";
+            names_[i] = rows[i].second;
+        }
+    }
+
+    static constexpr std::size_t size() { return N; }
+
+    // The value's name; empty for a value outside the table (only reachable through a cast).
+    constexpr std::string_view name(E value) const {
+        const auto i = static_cast<std::size_t>(value);
+        return i < N ? names_[i] : std::string_view{};
+    }
+
+    // The value with this name, if any.
+    constexpr std::optional<E> find(std::string_view name) const {
+        for (std::size_t i = 0; i < N; ++i) {
+            if (names_[i] == name) return static_cast<E>(i);
+        }
+        return std::nullopt;
+    }
+
+    constexpr const std::array<std::string_view, N>& names() const { return names_; }
+
+private:
+    std::array<std::string_view, N> names_{};
+};
+
+template <typename E, std::size_t N>
+consteval EnumTable<E, N> enum_table(const std::pair<E, std::string_view> (&rows)[N]) {
+    return EnumTable<E, N>(rows);
+}
+
+}  // namespace tessik_core::kit
