@@ -1,10 +1,18 @@
 #pragma once
 // Audits identity and access policies for grants wider than their use.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include <tessik_core/kit/holders.hpp>
+#include <tessik_core/kit/module.hpp>
+
+#include "tessik_cloud/types.hpp"
+
 namespace tessik_cloud::iam_auditor {
+namespace kit = tessik_core::kit;
+using namespace kit::literals;
 
 struct IamPolicy {
     std::string arn;
@@ -36,6 +44,28 @@ struct AuditSummary {
 struct GrantUse {
     std::uint64_t uses = 0;
     std::int64_t last_used = 0;
+};
+
+// Keeps its own accounting: its four components never reach the shared one, and it has no
+// `with_metrics` (its table is deliberately not named `components`).
+struct IamAuditor : kit::Module<IamAuditor, types::CloudAlert> {
+    static constexpr std::uint64_t own_budget = 64_MiB;
+    static constexpr auto own_components = kit::components(
+        {{"iam_policies", 16_MiB}, {"iam_findings", 8_MiB}, {"iam_cache", 8_MiB}, {"iam_diffs", 4_MiB}});
+
+    // The flag is kept as `enabled` and does nothing else.
+    explicit IamAuditor(bool flag);
+
+    kit::Cache<std::string, std::uint32_t> cache{4'096};  // never named, never accounted
+    kit::History<AuditSummary> checkpoints{6, 64};
+    kit::Computation<kit::compute::IntegerInput, std::uint32_t> computation{kit::compute::IntegerMean{}, 4'096};
+    kit::Codec codec{256, 16};
+    kit::ChangeLog<> diffs;
+    kit::Pruned<AuditSummary> pruned{8'192, std::nullopt};
+    kit::Locked<kit::Map<std::string, IamPolicy>> policies;
+    kit::Locked<std::vector<IamFinding>> findings;
+    kit::Locked<kit::Map<std::string, GrantUse>> grant_use;
+    kit::Counters<3> counters{};
 };
 
 }  // namespace tessik_cloud::iam_auditor

@@ -4,7 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "tessik_cloud/cloud_holders.hpp"
+
 namespace tessik_cloud::oauth_auditor {
+namespace kit = tessik_core::kit;
+using namespace kit::literals;
 
 struct OauthToken {
     std::string client_id;
@@ -13,6 +17,11 @@ struct OauthToken {
     std::vector<std::string> risky_scopes;
     std::int64_t issued_at = 0;
     std::int64_t expires_at = 0;
+};
+
+struct OauthAuditor : cloud_holders::FlagEngine<OauthAuditor> {
+    static constexpr auto components = kit::components({{"oauth_auditor", 2_MiB}});
+    kit::Locked<kit::Map<std::string, OauthToken>> tokens;
 };
 
 }  // namespace tessik_cloud::oauth_auditor

@@ -4,7 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "tessik_cloud/cloud_holders.hpp"
+
 namespace tessik_cloud::serverless_monitor {
+namespace kit = tessik_core::kit;
+using namespace kit::literals;
 
 struct ServerlessFunction {
     std::string name;
@@ -23,6 +27,15 @@ struct ServerlessReport {
     std::uint64_t functions = 0;
     double health = 0.0;
     std::int64_t generated_at = 0;
+};
+
+struct ServerlessMonitor : cloud_holders::CloudReport<ServerlessMonitor, std::uint64_t, ServerlessReport> {
+    static constexpr auto components = kit::components({{"sless_cache", 2_MiB}, {"sless_audit", 2_MiB}});
+    static constexpr kit::compute::Mean compute{.empty = 100};
+    kit::Locked<kit::Map<std::string, ServerlessFunction>> functions;
+    kit::Locked<kit::Map<std::string, std::uint64_t>> cold_starts;
+    kit::Locked<kit::Map<std::string, std::uint64_t>> invocations_by_role;
+    kit::Counters<10> counters{};
 };
 
 }  // namespace tessik_cloud::serverless_monitor

@@ -3,7 +3,11 @@
 #include <cstdint>
 #include <string>
 
+#include "tessik_cloud/cloud_holders.hpp"
+
 namespace tessik_cloud::storage_scanner {
+namespace kit = tessik_core::kit;
+using namespace kit::literals;
 
 struct BucketScan {
     std::string bucket;
@@ -21,6 +25,14 @@ struct StorageScanReport {
     std::uint64_t buckets = 0;
     double risk = 0.0;
     std::int64_t generated_at = 0;
+};
+
+struct StorageScanner : cloud_holders::CloudReport<StorageScanner, bool, StorageScanReport> {
+    static constexpr auto components = kit::components({{"storage_cache", 2_MiB}, {"storage_audit", 2_MiB}});
+    kit::Locked<kit::Map<std::string, BucketScan>> buckets;
+    kit::Locked<kit::Map<std::string, std::uint64_t>> sensitive_by_kind;
+    kit::Locked<kit::Map<std::string, std::uint64_t>> scans_by_region;
+    kit::Counters<10> counters{};
 };
 
 }  // namespace tessik_cloud::storage_scanner
