@@ -25,3 +25,13 @@ TEST(RegistryGuardTables, BlockedTags) {
     ASSERT_EQ(rg::blocked_tags.size(), 1u);
     EXPECT_EQ(rg::blocked_tags[0], "latest");
 }
+
+TEST(RegistryGuard, LoadsBothTablesAtConstruction) {
+    const rg::RegistryGuard m;
+    const auto prefixes = m.trusted_prefixes.copy();
+    EXPECT_EQ(prefixes.size(), 7u);
+    for (auto p : rg::trusted_registry_prefixes) EXPECT_TRUE(prefixes.contains(p)) << p;
+    EXPECT_EQ(m.blocked_image_tags.copy(), std::vector<std::string>{"latest"});
+    EXPECT_EQ(m.counters, (tessik_core::kit::Counters<2>{}));
+    EXPECT_TRUE(m.alerts().empty());
+}
