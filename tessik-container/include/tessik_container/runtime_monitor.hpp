@@ -6,7 +6,6 @@
 #include <vector>
 
 #include <tessik_core/kit/hash.hpp>
-
 #include <tessik_core/kit/skeletons.hpp>
 
 #include "tessik_container/types.hpp"
