@@ -19,3 +19,13 @@ TEST(RogueAppStoreTable, SixteenDistinctBareHosts) {
         EXPECT_FALSE(h.starts_with(".") || h.ends_with(".")) << h;
     }
 }
+
+TEST(RogueAppStore, LoadsTheHostsAndNothingElse) {
+    const ras::RogueAppStore m;
+    const auto hosts = m.known_store_hosts.copy();
+    EXPECT_EQ(hosts.size(), 16u);
+    for (auto h : ras::store_hosts) EXPECT_TRUE(hosts.contains(h)) << h;
+    EXPECT_TRUE(m.detections.copy().empty());
+    EXPECT_TRUE(m.sideloaded.copy().empty());
+    EXPECT_TRUE(m.installs_by_host.copy().empty());
+}

@@ -4,11 +4,15 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <tessik_core/kit/hash.hpp>
 
+#include "tessik_mobile/mobile_report.hpp"
+
 namespace tessik_mobile::rogue_app_store {
 namespace kit = tessik_core::kit;
+using namespace kit::literals;
 
 // Public unofficial stores and app download sites, by their real host names (bare: no scheme, no path).
 inline constexpr std::array<std::string_view, 16> store_hosts{
@@ -36,6 +40,18 @@ struct RogueStoreReport {
     std::string device;
     kit::Map<std::string, std::uint64_t> detections_by_host;
     std::int64_t generated_at = 0;
+};
+
+struct RogueAppStore : mobile_report::MobileReport<RogueAppStore, bool, RogueStoreReport> {
+    static constexpr auto components = kit::components({{"rogue_cache", 2_MiB}, {"rogue_audit", 2_MiB}});
+
+    RogueAppStore();  // loads the store hosts
+
+    kit::Locked<kit::Set<std::string>> known_store_hosts;
+    kit::Locked<std::vector<RogueStoreDetection>> detections;
+    kit::Locked<kit::Map<std::string, SideloadedApps>> sideloaded;
+    kit::Locked<kit::Map<std::string, std::uint64_t>> installs_by_host;
+    std::array<double, 5> figures{};
 };
 
 }  // namespace tessik_mobile::rogue_app_store
