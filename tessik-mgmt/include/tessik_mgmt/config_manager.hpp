@@ -3,8 +3,13 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "tessik_mgmt/mgmt_report.hpp"
 
 namespace tessik_mgmt::config_manager {
+namespace kit = tessik_core::kit;
+using namespace kit::literals;
 
 struct ConfigEntry {
     std::string key;
@@ -22,6 +27,18 @@ struct ConfigReport {
     std::uint64_t entries = 0;
     std::uint64_t drifted = 0;
     std::int64_t generated_at = 0;
+};
+
+struct ConfigManager : mgmt_report::MgmtReport<ConfigManager, std::string, std::string, ConfigReport> {
+    static constexpr auto components = kit::components({{"cfg_cache", 2_MiB}, {"cfg_audit", 2_MiB}});
+    static constexpr kit::ReportParams params{.cache_capacity = 5'000, .history_limit = 2'048, .prune_limit = 20'000};
+    static constexpr auto compute = mgmt_report::mean_or_full;
+    kit::Locked<kit::Map<std::string, ConfigEntry>> entries;
+    kit::Locked<std::vector<ConfigEntry>> history;
+    kit::Locked<kit::Map<std::string, std::string>> baseline;
+    kit::Locked<kit::Map<std::string, std::uint64_t>> versions;
+    kit::Locked<kit::Map<std::string, std::uint64_t>> drift_counts;
+    kit::Counters<5> counters{};
 };
 
 }  // namespace tessik_mgmt::config_manager

@@ -3,7 +3,11 @@
 #include <cstdint>
 #include <string>
 
+#include "tessik_mgmt/mgmt_report.hpp"
+
 namespace tessik_mgmt::device_inventory {
+namespace kit = tessik_core::kit;
+using namespace kit::literals;
 
 struct DeviceRecord {
     std::string id;
@@ -19,6 +23,14 @@ struct InventoryReport {
     std::uint64_t devices = 0;
     std::uint64_t non_compliant = 0;
     std::int64_t generated_at = 0;
+};
+
+struct DeviceInventory : mgmt_report::MgmtReport<DeviceInventory, std::string, DeviceRecord, InventoryReport> {
+    static constexpr auto components = kit::components({{"dev_inv_cache", 8_MiB}, {"dev_inv_audit", 2_MiB}});
+    static constexpr kit::ReportParams params{.cache_capacity = 50'000};
+    static constexpr auto compute = mgmt_report::share_above_half;
+    kit::Locked<kit::Map<std::string, DeviceRecord>> devices;
+    kit::Counters<1> counters{};
 };
 
 }  // namespace tessik_mgmt::device_inventory
