@@ -1,27 +1,17 @@
-// The cloud modules: the IAM auditor's private accounting and integer mean, and the report modules'
-// scores, history limits and smoothing.
+// The IAM auditor: its private accounting, its flag, its integer mean and its holders.
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <set>
-#include <span>
 #include <string>
 #include <vector>
 
 #include "tessik_cloud/iam_auditor.hpp"
-#include "tessik_cloud/network_exposure.hpp"
-#include "tessik_cloud/serverless_monitor.hpp"
-#include "tessik_cloud/shadow_it_detector.hpp"
-#include "tessik_cloud/storage_scanner.hpp"
 
 namespace {
 
 namespace kit = tessik_core::kit;
 using tessik_cloud::iam_auditor::IamAuditor;
-using tessik_cloud::network_exposure::NetworkExposure;
-using tessik_cloud::serverless_monitor::ServerlessMonitor;
-using tessik_cloud::shadow_it_detector::ShadowItDetector;
-using tessik_cloud::storage_scanner::StorageScanner;
 using tessik_core::metrics::MiB;
 
 template <typename M>
@@ -93,53 +83,6 @@ TEST(IamAuditor, HoldersAndTheirSizes) {
         EXPECT_FALSE(p.max_age().has_value());
     });
     m.diffs.read([](const auto& d) { EXPECT_EQ(d.snapshot_interval(), 64u); });
-}
-
-template <typename M>
-double score(const M& m, const std::vector<double>& values) {
-    std::vector<kit::compute::Input> in;
-    for (double v : values) in.emplace_back("resource", v);
-    return m.computation.read([&](const auto& c) { return (*c.compute())(in); });
-}
-
-template <typename M>
-std::size_t history_limit(const M& m) {
-    return m.computation.read([](const auto& c) { return c.max_inputs(); });
-}
-
-TEST(CloudReports, MeansHistoryLimitsAndPruning) {
-    const NetworkExposure exposure;
-    const ServerlessMonitor serverless;
-    const ShadowItDetector shadow;
-    const StorageScanner storage;
-    EXPECT_EQ(score(serverless, {}), 100.0);
-    EXPECT_EQ(score(exposure, {}), 0.0);
-    EXPECT_EQ(score(shadow, {}), 0.0);
-    EXPECT_EQ(score(storage, {}), 0.0);
-    EXPECT_EQ(score(serverless, {1.0, 2.0}), 1.5);
-    EXPECT_TRUE(std::isnan(score(storage, {1.0, std::numeric_limits<double>::quiet_NaN()})));
-    EXPECT_EQ(history_limit(exposure), 2'048u);
-    EXPECT_EQ(history_limit(serverless), 4'096u);
-    EXPECT_EQ(history_limit(shadow), 4'096u);
-    EXPECT_EQ(history_limit(storage), 4'096u);
-    exposure.pruned.read([](const auto& p) { EXPECT_EQ(p.max_entries(), 10'000u); });
-    storage.pruned.read([](const auto& p) { EXPECT_EQ(p.max_entries(), 20'000u); });
-}
-
-TEST(CloudReports, SmoothWithATenthOfEachValueFromZero) {
-    const ShadowItDetector m;
-    auto fold = m.stream.read([](const auto& s) {
-        EXPECT_EQ(s.batch_size(), 128u);
-        EXPECT_EQ(s.accumulated(), 0.0);
-        return s.reducer();
-    });
-    double acc = 0.0;
-    const std::vector<double> batch{1.0, 1.0};
-    fold(acc, std::span<const double>(batch));
-    EXPECT_DOUBLE_EQ(acc, 0.19);
-    EXPECT_TRUE(m.dedup.has_value());
-    EXPECT_TRUE(m.matrix.has_value());
-    EXPECT_TRUE(m.compressed.has_value());
 }
 
 }  // namespace

@@ -27,6 +27,15 @@ struct ControllerTally {
     std::int64_t last_mismatch = 0;
 };
 
+// The checkpoint record, a type of its own for each of the two modules.
+template <typename Module>
+struct ControllerReport {
+    std::uint64_t controllers = 0;
+    std::uint64_t mismatches = 0;
+    double intact = 0.0;
+    std::int64_t generated_at = 0;
+};
+
 template <typename Self, typename Record>
 struct ControllerWatch : kit::Report<Self, types::OtAlert, std::string, std::string, Record> {
     static constexpr kit::compute::PercentBelow compute{.t = 0.5, .empty = 100};

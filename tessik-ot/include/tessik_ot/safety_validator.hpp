@@ -1,19 +1,13 @@
 #pragma once
 // Checks that safety-instrumented systems stay within their limits.
-#include <cstdint>
-
 #include "tessik_ot/controller_watch.hpp"
 
 namespace tessik_ot::safety_validator {
 namespace kit = tessik_core::kit;
 using namespace kit::literals;
 
-struct SafetyReport {
-    std::uint64_t systems = 0;
-    std::uint64_t trips = 0;
-    double margin = 0.0;
-    std::int64_t generated_at = 0;
-};
+struct SafetyValidator;
+using SafetyReport = controller_watch::ControllerReport<SafetyValidator>;
 
 struct SafetyValidator : controller_watch::ControllerWatch<SafetyValidator, SafetyReport> {
     static constexpr auto components = kit::components({{"safety_cache", 1_MiB}, {"safety_audit", 512_KiB}});
