@@ -7,7 +7,9 @@
 #include <limits>
 #include <span>
 #include <utility>
+#include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "support/domain_check.hpp"
@@ -336,6 +338,36 @@ TEST(InfraScores, OnlyTheScadaMonitorGoesWithoutCompressedBlobs) {
     EXPECT_TRUE(tessik_ot::scada_monitor::ScadaMonitor().dedup.has_value());
     EXPECT_TRUE(tessik_ot::plc_integrity::PlcIntegrity().compressed.has_value());
     EXPECT_TRUE(tessik_mgmt::health_monitor::HealthMonitor().matrix.has_value());
+}
+
+// A record kept in a module's cache comes back whole from the cold tier, where it is compressed JSON.
+template <typename M, typename Key, typename V>
+void expect_cold_round_trip(const V& value) {
+    M m;
+    const auto key = [](std::size_t i) {
+        if constexpr (std::is_same_v<Key, std::string>) {
+            return std::to_string(i);
+        } else {
+            return static_cast<Key>(i);
+        }
+    };
+    const std::size_t pushes = m.cache.hot_capacity() + m.cache.warm_capacity();
+    for (std::size_t i = 0; i <= pushes; ++i) m.cache.insert_to_hot(key(i), i == 0 ? value : V{}, 64);
+    using tessik_core::tiered_cache::Tier;
+    ASSERT_TRUE(m.cache.entry(Tier::Cold, key(0)).has_value());
+    EXPECT_TRUE(m.cache.entry(Tier::Cold, key(0))->compressed);
+    EXPECT_EQ(m.cache.value(Tier::Cold, key(0)), value);
+}
+
+TEST(InfraCaches, CachedRecordsSurviveTheColdTier) {
+    using namespace tessik_container;
+    expect_cold_round_trip<image_scanner::ImageScanner, std::string>(image_scanner::ImageScanResult{"nginx:1.25", "sha256:ab", 1, 2, 3, 4, 5});
+    expect_cold_round_trip<secret_manager::SecretManager, std::string>(secret_manager::ContainerSecret{"db", "api-1", "vault", -7});
+    using namespace tessik_mgmt;
+    expect_cold_round_trip<health_monitor::HealthMonitor, std::string>(health_monitor::HealthCheck{"engine", false, 12, 99});
+    expect_cold_round_trip<alert_feed::AlertFeed, std::uint64_t>(alert_feed::FeedEntry{"iot", "t\u00e9st", "High", 3, 4, true});
+    expect_cold_round_trip<device_inventory::DeviceInventory, std::string>(
+        device_inventory::DeviceRecord{"d1", "host", "ann", "linux", "2.1", 0.75, 1'700'000'000});
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "tessik_mgmt/mgmt_report.hpp"
 
 namespace tessik_mgmt::alert_feed {
@@ -17,7 +19,23 @@ struct FeedEntry {
     std::uint64_t sequence = 0;
     std::int64_t raised_at = 0;
     bool acknowledged = false;
+
+    friend bool operator==(const FeedEntry&, const FeedEntry&) = default;
 };
+
+// Cold-tier JSON, in member order.
+inline void to_json(nlohmann::ordered_json& j, const FeedEntry& r) {
+    j = {{"domain", r.domain}, {"title", r.title}, {"severity", r.severity}, {"sequence", r.sequence},
+         {"raised_at", r.raised_at}, {"acknowledged", r.acknowledged}};
+}
+inline void from_json(const nlohmann::ordered_json& j, FeedEntry& r) {
+    j.at("domain").get_to(r.domain);
+    j.at("title").get_to(r.title);
+    j.at("severity").get_to(r.severity);
+    j.at("sequence").get_to(r.sequence);
+    j.at("raised_at").get_to(r.raised_at);
+    j.at("acknowledged").get_to(r.acknowledged);
+}
 
 struct DomainRate {
     std::uint64_t alerts = 0;
