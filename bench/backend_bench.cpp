@@ -29,6 +29,21 @@ void ai_domain(benchmark::State& state) {
     });
 }
 
+// The network domain alone, as the bootstrap builds it (its intrusion detector compiles its matcher).
+void network_domain(benchmark::State& state) {
+    measure_start_up(state, [] {
+        return build_domain("network", "Network Security", catalogue::network,
+                            tessik_core::MemoryMetrics::create(kMemoryBudget));
+    });
+}
+
+// Any domain alone, as the bootstrap builds it.
+void domain(benchmark::State& state, std::string_view key, std::string_view display, DomainCatalogue catalogue) {
+    measure_start_up(state, [&] {
+        return build_domain(key, display, catalogue, tessik_core::MemoryMetrics::create(kMemoryBudget));
+    });
+}
+
 template <auto Command>
 void command(benchmark::State& state) {
     static const auto backend = TessikBackend::create();
@@ -49,6 +64,14 @@ void config(benchmark::State& state) {
 
 BENCHMARK(backend_new)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ai_domain)->Unit(benchmark::kMicrosecond);
+BENCHMARK(network_domain)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(domain, data, "data", "Data Protection", catalogue::data)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(domain, forensics, "forensics", "Digital Forensics", catalogue::forensics)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(domain, compliance, "compliance", "Compliance", catalogue::compliance)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(domain, privacy, "privacy", "Privacy", catalogue::privacy)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(domain, backup, "backup", "Backup Security", catalogue::backup)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(domain, regulatory, "regulatory", "Regulatory", catalogue::regulatory)->Unit(benchmark::kMicrosecond);
 BENCHMARK(command<get_status>)->Name("get_status");
 BENCHMARK(command<get_alerts>)->Name("get_alerts");
 BENCHMARK(command<get_metrics>)->Name("get_metrics");

@@ -58,7 +58,8 @@ struct Totals {
 };
 
 // The domain's row, its alert sources in table order with empty feeds, its held modules, and exactly
-// the rows' components registered with nothing used. Answers what the rows add up to.
+// the rows' components registered with nothing used. Answers what the rows add up to: the distinct
+// components, and the bytes of every registration.
 inline Totals expect_domain(const Built& built, std::string_view key, std::string_view display, const Rows& rows) {
     const auto held = static_cast<std::size_t>(std::count_if(rows.begin(), rows.end(), [](const Row& r) { return r.held; }));
     EXPECT_EQ(built.lists.domains,
@@ -71,6 +72,8 @@ inline Totals expect_domain(const Built& built, std::string_view key, std::strin
     std::size_t source = 0;
     for (const auto& row : rows) {
         for (const auto& c : row.components) {
+            // A name registered again replaces the earlier entry, as the accounting does.
+            expected.erase(c);
             expected.insert(c);
             totals.bytes += c.budget;
         }

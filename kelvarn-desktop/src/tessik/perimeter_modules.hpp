@@ -1,0 +1,19 @@
+#pragma once
+// Every module type of the DNS, VPN and micro-segmentation domains.
+#include <tessik_dns/dns_blocklist.hpp>
+#include <tessik_dns/dns_cache.hpp>
+#include <tessik_dns/dns_filter.hpp>
+#include <tessik_dns/dns_logging.hpp>
+#include <tessik_dns/dns_rate_limiter.hpp>
+#include <tessik_dns/dns_rebind_protect.hpp>
+#include <tessik_dns/dns_sinkhole.hpp>
+#include <tessik_dns/dns_tunnel_detect.hpp>
+#include <tessik_dns/dnssec_validator.hpp>
+#include <tessik_dns/doh_proxy.hpp>
+#include <tessik_microseg/lateral_movement_detector.hpp>
+#include <tessik_microseg/micro_perimeter.hpp>
+#include <tessik_microseg/zero_trust_engine.hpp>
+#include <tessik_vpn/access_controller.hpp>
+#include <tessik_vpn/leak_detector.hpp>
+#include <tessik_vpn/split_tunnel.hpp>
+#include <tessik_vpn/tunnel_monitor.hpp>

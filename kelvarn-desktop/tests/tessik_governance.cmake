@@ -1,0 +1,1 @@
+kelvarn_add_test(kelvarn_governance_domain_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/tessik_governance_domain_test.cpp LIBS kelvarn_tessik)

@@ -1,0 +1,11 @@
+#include "tessik_data/masking_engine.hpp"
+
+#include <tessik_core/kit/tables.hpp>
+
+namespace tessik_data::masking_engine {
+
+MaskingEngine::MaskingEngine() {
+    kit::load(sensitive_fields, sensitive_field_names);
+}
+
+}  // namespace tessik_data::masking_engine

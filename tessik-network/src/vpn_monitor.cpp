@@ -1,0 +1,12 @@
+#include "tessik_network/vpn_monitor.hpp"
+
+#include <tessik_core/kit/tables.hpp>
+
+namespace tessik_network::vpn_monitor {
+
+VpnMonitor::VpnMonitor() {
+    kit::load(ports, kVpnPorts);
+    kit::load(providers, kProviders);
+}
+
+}  // namespace tessik_network::vpn_monitor

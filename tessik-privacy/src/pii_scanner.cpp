@@ -1,0 +1,35 @@
+#include "tessik_privacy/pii_scanner.hpp"
+
+#include <string>
+#include <utility>
+#include <variant>
+
+#include <fmt/format.h>
+
+namespace tessik_privacy::pii_scanner {
+
+PiiScanner::PiiScanner() {
+    patterns_.reserve(builtin_patterns.size());
+    for (const auto& row : builtin_patterns) {
+        add_pattern(row.name, row.pattern, row.category, row.confidence, row.pii_type, row.severity, row.country,
+                    row.validator != nullptr ? std::optional<Validator>(row.validator) : std::nullopt);
+    }
+}
+
+void PiiScanner::add_pattern(std::string_view name, std::string_view pattern, PiiCategory category, double confidence,
+                             std::string_view pii_type, types::Severity severity,
+                             std::optional<std::string_view> country, std::optional<Validator> validator) {
+    auto compiled = tessik_core::regex::Regex::compile(pattern);
+    if (!compiled) {
+        // Compiling fails only with a pattern error, which carries the engine's text.
+        const auto* error = std::get_if<tessik_core::error::Pattern>(&compiled.error());
+        std::string message = error != nullptr ? error->message : std::string{};
+        auto line = fmt::format("Failed to compile PII regex '{}': {}", name, message);
+        skipped.add(std::string(name), std::move(message), "tessik_privacy::pii_scanner", line);
+        return;
+    }
+    patterns_.push_back(PiiPattern{name, std::move(*compiled), category, confidence, pii_type, severity, country,
+                                   validator});
+}
+
+}  // namespace tessik_privacy::pii_scanner

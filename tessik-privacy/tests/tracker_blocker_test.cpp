@@ -1,0 +1,57 @@
+#include <algorithm>
+#include <array>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "tessik_privacy/tracker_blocker.hpp"
+
+namespace {
+
+using tessik_privacy::tracker_blocker::tracker_hosts;
+
+TEST(TrackerTable, SixteenDistinctHostsInCategoryOrder) {
+    ASSERT_EQ(tracker_hosts.size(), 16u);
+    constexpr std::array<std::string_view, 16> order{
+        "analytics",      "analytics",      "social",         "social",      "advertising", "advertising",
+        "session_replay", "session_replay", "session_replay", "session_replay", "advertising", "advertising",
+        "advertising",    "advertising",    "advertising",    "analytics"};
+    for (std::size_t i = 0; i < order.size(); ++i) EXPECT_EQ(tracker_hosts[i].category, order[i]) << i;
+    EXPECT_EQ(tracker_hosts.front().host, "google-analytics.com");
+    EXPECT_EQ(tracker_hosts.back().host, "amplitude.com");
+
+    std::set<std::string_view> hosts;
+    for (const auto& row : tracker_hosts) hosts.insert(row.host);
+    EXPECT_EQ(hosts.size(), 16u);
+}
+
+TEST(TrackerTable, OneSocialHostIsASubdomainOfTheOther) {
+    const auto a = tracker_hosts[2].host;
+    const auto b = tracker_hosts[3].host;
+    EXPECT_TRUE(b.ends_with(std::string(".") + std::string(a))) << a << " / " << b;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TrackerBlocker, LoadsEveryRowIntoTheSetAndTheMap) {
+    tessik_privacy::tracker_blocker::TrackerBlocker blocker;
+    const auto hosts = blocker.hosts.copy();
+    const auto categories = blocker.categories.copy();
+    EXPECT_EQ(hosts.size(), 16u);
+    EXPECT_EQ(categories.size(), 16u);
+    std::map<std::string, int> per_category;
+    for (const auto& host : hosts) {
+        ASSERT_TRUE(categories.contains(host)) << host;
+        ++per_category[categories.find(host)->second];
+    }
+    EXPECT_EQ(per_category, (std::map<std::string, int>{
+                                {"advertising", 7}, {"analytics", 3}, {"session_replay", 4}, {"social", 2}}));
+    EXPECT_EQ(categories.find("connect.facebook.net")->second, "social");
+}
+
+}  // namespace

@@ -1,0 +1,9 @@
+#include "tessik_vpn/split_tunnel.hpp"
+
+#include <tessik_core/kit/tables.hpp>
+
+namespace tessik_vpn::split_tunnel {
+
+SplitTunnel::SplitTunnel() { kit::load(never_bypass, host_patterns, [](std::string_view p) { return std::string(p); }); }
+
+}  // namespace tessik_vpn::split_tunnel
