@@ -1,15 +1,16 @@
 // The seven infrastructure and fleet domains as the bootstrap builds them: each module's components,
 // budgets, cache name and capacity split, each domain's alert sources and accounting, the names other
-// domains register again, and the IAM auditor's accounting that never reaches the shared one.
+// domains register again, the IAM auditor's accounting that never reaches the shared one, the report
+// modules' holders, and the cached records' way through the cold tier.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <limits>
 #include <span>
-#include <utility>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "support/domain_check.hpp"
@@ -188,26 +189,34 @@ TEST(InfraDomains, OpsModulesComponentsAndCache) {
     check_module<ticket_integrator::TicketIntegrator>(row(kOps, "Ticket Integrator"));
 }
 // The policy pair is registered again by the compliance domain and the update pair by the
-// self-protection domain, both built later; until they exist here, their budgets are registered by
-// hand as they would.
+// self-protection domain, both built later. A partner that does not exist yet is stood in for by
+// registering its budgets by hand, as it would.
 TEST(InfraDomains, SharedNamesTakeTheLaterBudgets) {
     struct Case {
         std::string_view key, display;
         DomainCatalogue catalogue;
+        std::string_view partner_key, partner_display;
+        DomainCatalogue partner;  // null: not built yet
         std::vector<Component> later;
     };
     const std::vector<Case> cases = {
-        {"container", "Container Security", catalogue::container, {{"policy_cache", 4 * MiB}, {"policy_audit", 1 * MiB}}},
-        {"mgmt", "Management", catalogue::mgmt, {{"update_cache", 4 * MiB}, {"update_audit", 2 * MiB}}},
+        {"container", "Container Security", catalogue::container, "compliance", "Compliance", catalogue::compliance,
+         {{"policy_cache", 4 * MiB}, {"policy_audit", 1 * MiB}}},
+        {"mgmt", "Management", catalogue::mgmt, "selfprotect", "Self-Protection", nullptr,
+         {{"update_cache", 4 * MiB}, {"update_audit", 2 * MiB}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
         const Built built(c.key, c.display, c.catalogue);
-        const auto before = built.metrics->component_count();
-        for (const auto& l : c.later) built.metrics->register_component(l.name, l.budget);
-        EXPECT_EQ(built.metrics->component_count(), before);
+        if (c.partner) {
+            build_domain(c.partner_key, c.partner_display, c.partner, built.metrics);
+        } else {
+            for (const auto& l : c.later) built.metrics->register_component(l.name, l.budget);
+        }
         const auto report = built.metrics->report().components;
         for (const auto& l : c.later) {
+            EXPECT_EQ(std::count_if(report.begin(), report.end(), [&](const auto& x) { return x.name == l.name; }), 1)
+                << l.name;
             auto it = std::find_if(report.begin(), report.end(), [&](const auto& x) { return x.name == l.name; });
             ASSERT_NE(it, report.end()) << l.name;
             EXPECT_EQ(it->budget, l.budget) << l.name;
