@@ -1,0 +1,1 @@
+kelvarn_add_test(kelvarn_infra_domain_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/tessik_infra_domain_test.cpp LIBS kelvarn_tessik)

@@ -1,0 +1,62 @@
+#pragma once
+// The feed that gathers alerts from every domain into one ordered stream.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tessik_mgmt/mgmt_report.hpp"
+
+namespace tessik_mgmt::alert_feed {
+namespace kit = tessik_core::kit;
+using namespace kit::literals;
+
+struct FeedEntry {
+    std::string domain;
+    std::string title;
+    std::string severity;
+    std::uint64_t sequence = 0;
+    std::int64_t raised_at = 0;
+    bool acknowledged = false;
+
+    friend bool operator==(const FeedEntry&, const FeedEntry&) = default;
+};
+
+// Cold-tier JSON, in member order.
+inline void to_json(nlohmann::ordered_json& j, const FeedEntry& r) {
+    j = {{"domain", r.domain}, {"title", r.title}, {"severity", r.severity}, {"sequence", r.sequence},
+         {"raised_at", r.raised_at}, {"acknowledged", r.acknowledged}};
+}
+inline void from_json(const nlohmann::ordered_json& j, FeedEntry& r) {
+    j.at("domain").get_to(r.domain);
+    j.at("title").get_to(r.title);
+    j.at("severity").get_to(r.severity);
+    j.at("sequence").get_to(r.sequence);
+    j.at("raised_at").get_to(r.raised_at);
+    j.at("acknowledged").get_to(r.acknowledged);
+}
+
+struct DomainRate {
+    std::uint64_t alerts = 0;
+    double per_minute = 0.0;
+    std::int64_t last_alert = 0;
+};
+
+struct AlertFeedReport {
+    std::uint64_t entries = 0;
+    std::uint64_t unacknowledged = 0;
+    std::int64_t generated_at = 0;
+};
+
+struct AlertFeed : mgmt_report::MgmtReport<AlertFeed, std::uint64_t, FeedEntry, AlertFeedReport> {
+    static constexpr auto components = kit::components({{"alertfeed_cache", 4_MiB}, {"alertfeed_audit", 2_MiB}});
+    static constexpr kit::ReportParams params{.cache_capacity = 10'000, .prune_limit = 20'000};
+    static constexpr auto compute = mgmt_report::mean_or_zero;
+    kit::Locked<std::vector<FeedEntry>> entries;
+    kit::Locked<kit::Map<std::string, DomainRate>> rates;
+    kit::Locked<kit::Map<std::string, std::uint64_t>> last_sequence;
+    kit::Counters<2> counters{};
+};
+
+}  // namespace tessik_mgmt::alert_feed

@@ -1,0 +1,11 @@
+#include "tessik_mobile/rogue_app_store.hpp"
+
+#include <tessik_core/kit/tables.hpp>
+
+namespace tessik_mobile::rogue_app_store {
+
+RogueAppStore::RogueAppStore() {
+    kit::load(known_store_hosts, store_hosts, [](std::string_view host) { return std::string(host); });
+}
+
+}  // namespace tessik_mobile::rogue_app_store
