@@ -1,0 +1,1 @@
+kelvarn_add_test(kelvarn_backend_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/tessik_backend_whole_test.cpp LIBS kelvarn_tessik)
