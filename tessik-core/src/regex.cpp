@@ -4,6 +4,7 @@
 #include <pcre2.h>
 
 #include <array>
+#include <mutex>
 
 #include <fmt/format.h>
 
@@ -77,6 +78,9 @@ struct Regex::Impl {
     CodePtr code;
     MatchContextPtr context;
     std::size_t capture_count = 0;
+    // Machine code is made at the first match, not at compile: most built-in expressions are never
+    // run, and start-up should not pay for them.
+    mutable std::once_flag jitted;
 
     // Whether a match begins at or after `start`; the ovector of `md` holds it.
     std::expected<bool, TessikError> search(pcre2_match_data* md, std::string_view subject, std::size_t start,
@@ -86,6 +90,8 @@ struct Regex::Impl {
             return std::unexpected(error::InvalidArgument{
                 fmt::format("start offset {} is beyond the subject's {} bytes", start, subject.size())});
         }
+        // Without JIT (unsupported here, or out of executable memory) the interpreter runs the same pattern.
+        std::call_once(jitted, [this] { pcre2_jit_compile(code.get(), PCRE2_JIT_COMPLETE); });
         const int rc =
             pcre2_match(code.get(), code_units(subject), subject.size(), start, flags, md, context.get());
         if (rc >= 0) return true;
@@ -112,9 +118,6 @@ std::expected<Regex, TessikError> Regex::compile(std::string_view pattern, Optio
     if (!compiled) {
         return std::unexpected(error::Pattern{fmt::format("{} at offset {}", engine_message(code), offset)});
     }
-    // Without JIT (unsupported here, or out of executable memory) the interpreter runs the same pattern.
-    pcre2_jit_compile(compiled.get(), PCRE2_JIT_COMPLETE);
-
     pcre2_set_match_limit(mc.get(), options.match_limit);
     pcre2_set_heap_limit(mc.get(), options.heap_limit_kib);
     pcre2_jit_stack_assign(mc.get(), thread_jit_stack, nullptr);
