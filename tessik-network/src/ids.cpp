@@ -7,21 +7,6 @@
 #include <tessik_core/diagnostics.hpp>
 
 namespace tessik_network::ids {
-namespace {
-
-// The matcher reports its failures with a message; no other error reaches here.
-std::string error_text(const tessik_core::TessikError& error) {
-    return std::visit([](const auto& e) -> std::string {
-        if constexpr (requires { e.message; }) {
-            return e.message;
-        } else {
-            return "unexpected error";
-        }
-    }, error);
-}
-
-}  // namespace
-
 IntrusionDetector::IntrusionDetector(bool inline_mode) : inline_mode(inline_mode) { load_builtin_signatures(); }
 
 void IntrusionDetector::load_builtin_signatures() {
@@ -33,7 +18,7 @@ void IntrusionDetector::load_builtin_signatures() {
     for (const Signature& s : all) views.emplace_back(s.pattern);
     auto built = tessik_core::aho_corasick::AhoCorasick::build(std::span(views), {.ascii_case_insensitive = true});
     if (!built) {
-        tessik_core::fatal("Failed to build Aho-Corasick automaton: " + error_text(built.error()));
+        tessik_core::fatal("Failed to build Aho-Corasick automaton: " + tessik_core::error::message_of(built.error()));
     }
 
     // The pattern store's lock is held until the count is set; the cache, matcher and list locks are

@@ -15,9 +15,8 @@ std::vector<tessik_core::regex::Regex> compile_all(std::span<const std::string_v
     for (std::size_t i = 0; i < patterns.size(); ++i) {
         auto compiled = tessik_core::regex::Regex::compile(patterns[i]);
         if (!compiled) {
-            const auto* p = std::get_if<tessik_core::error::Pattern>(&compiled.error());
             tessik_core::fatal(fmt::format("link scanner: expression {} ({}) does not compile: {}", i + 1, patterns[i],
-                                           p ? p->message : "engine error"));
+                                           tessik_core::error::message_of(compiled.error())));
         }
         out.push_back(std::move(*compiled));
     }

@@ -21,9 +21,7 @@ void PiiScanner::add_pattern(std::string_view name, std::string_view pattern, Pi
                              std::optional<std::string_view> country, std::optional<Validator> validator) {
     auto compiled = tessik_core::regex::Regex::compile(pattern);
     if (!compiled) {
-        // Compiling fails only with a pattern error, which carries the engine's text.
-        const auto* error = std::get_if<tessik_core::error::Pattern>(&compiled.error());
-        std::string message = error != nullptr ? error->message : std::string{};
+        std::string message = tessik_core::error::message_of(compiled.error());
         auto line = fmt::format("Failed to compile PII regex '{}': {}", name, message);
         skipped.add(std::string(name), std::move(message), "tessik_privacy::pii_scanner", line);
         return;

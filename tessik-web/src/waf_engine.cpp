@@ -11,11 +11,6 @@ namespace {
 
 constexpr std::string_view kLogTarget = "tessik_web::waf_engine";
 
-std::string message_of(const tessik_core::TessikError& e) {
-    if (const auto* p = std::get_if<tessik_core::error::Pattern>(&e)) return p->message;
-    return "the pattern could not be compiled";
-}
-
 }  // namespace
 
 WafEngine::WafEngine(std::span<const RuleRow> rule_rows, std::span<const std::string_view> agent_patterns) {
@@ -23,7 +18,7 @@ WafEngine::WafEngine(std::span<const RuleRow> rule_rows, std::span<const std::st
     for (const RuleRow& row : rule_rows) {
         auto compiled = tessik_core::regex::Regex::compile(row.pattern);
         if (!compiled) {
-            auto message = message_of(compiled.error());
+            auto message = tessik_core::error::message_of(compiled.error());
             skipped.add(std::to_string(row.id), message, kLogTarget,
                         fmt::format("WAF rule {} left out: {}", row.id, message));
             continue;
@@ -42,7 +37,7 @@ WafEngine::WafEngine(std::span<const RuleRow> rule_rows, std::span<const std::st
     for (std::size_t i = 0; i < agent_patterns.size(); ++i) {
         auto compiled = tessik_core::regex::Regex::compile(agent_patterns[i]);
         if (!compiled) {
-            auto message = message_of(compiled.error());
+            auto message = tessik_core::error::message_of(compiled.error());
             skipped.add(fmt::format("user-agent {}", i + 1), message, kLogTarget,
                         fmt::format("WAF User-Agent pattern {} left out: {}", i + 1, message));
             continue;

@@ -35,6 +35,9 @@ using TessikError =
                  CapacityExceeded, Compression, Decompression, Serialization, Config, Io, Json, Pattern,
                  Timeout, Internal>;
 
+// The error as one line of text: the message it carries, or a description of what it records.
+std::string message_of(const TessikError& error);
+
 }  // namespace tessik_core::error
 
 namespace tessik_core {
