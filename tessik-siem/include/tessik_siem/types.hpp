@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <tessik_core/kit/hash.hpp>
+#include <tessik_core/kit/report_figures.hpp>
 
 namespace tessik_siem::types {
 
@@ -59,13 +60,6 @@ struct CorrelationRule {
     std::uint64_t threshold = 0;
 };
 
-// What a report-layout module checkpoints: how much it saw, how much of that stood out, the score
-// its computation gave, and when. Each module names it after its report.
-struct ReportFigures {
-    std::uint64_t seen = 0;
-    std::uint64_t flagged = 0;
-    double score = 0.0;
-    std::int64_t generated_at = 0;  // seconds since the Unix epoch, UTC
-};
+using tessik_core::kit::ReportFigures;  // what its report modules checkpoint
 
 }  // namespace tessik_siem::types

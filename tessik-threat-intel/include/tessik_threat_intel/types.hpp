@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <tessik_core/kit/alert.hpp>
+#include <tessik_core/kit/report_figures.hpp>
 
 namespace tessik_threat_intel::types {
 using tessik_core::kit::Severity;
@@ -23,13 +24,6 @@ struct Ioc {
     std::uint64_t hits = 0;
 };
 
-// What a report-layout module checkpoints: how much it saw, how much of that stood out, the score
-// its computation gave, and when. Each module names it after its report.
-struct ReportFigures {
-    std::uint64_t seen = 0;
-    std::uint64_t flagged = 0;
-    double score = 0.0;
-    std::int64_t generated_at = 0;  // seconds since the Unix epoch, UTC
-};
+using tessik_core::kit::ReportFigures;  // what its report modules checkpoint
 
 }  // namespace tessik_threat_intel::types
