@@ -1,4 +1,5 @@
 #include "tessik_core/compression.hpp"
+#include "tessik_core/kit/record_json.hpp"
 
 #include <sys/resource.h>
 
@@ -26,15 +27,16 @@ struct Signature {
     bool enabled = false;
     friend bool operator==(const Signature&, const Signature&) = default;
 };
-void to_json(nlohmann::ordered_json& j, const Signature& s) {
-    j = {{"sid", s.sid}, {"name", s.name}, {"category", s.category}, {"enabled", s.enabled}};
-}
-void from_json(const nlohmann::ordered_json& j, Signature& s) {
-    j.at("sid").get_to(s.sid);
-    j.at("name").get_to(s.name);
-    j.at("category").get_to(s.category);
-    j.at("enabled").get_to(s.enabled);
-}
+TESSIK_RECORD_JSON(Signature, sid, name, category, enabled)
+
+// An optional member that may be absent.
+struct Sighting {
+    std::string host;
+    std::optional<std::string> note;
+    std::int64_t at = 0;
+    friend bool operator==(const Sighting&, const Sighting&) = default;
+};
+TESSIK_RECORD_JSON(Sighting, host, note, at)
 
 std::string text_of(const Bytes& b) { return std::string(b.begin(), b.end()); }
 
@@ -114,6 +116,20 @@ TEST(Compression, JsonKeepsTheRecordsMemberOrderAndRoundTrips) {
     EXPECT_EQ(text_of(*decompress_lz4(*packed)),
               R"({"sid":1000001,"name":"SQL Injection - UNION SELECT","category":"WebAttack","enabled":true})");
     EXPECT_EQ(decompress_and_deserialize<Signature>(*packed), sig);
+}
+
+TEST(Compression, AnAbsentOptionalMemberIsNullAndReadsBackAbsent) {
+    for (const Sighting& s : {Sighting{"a.invalid", std::nullopt, -5}, Sighting{"b.invalid", "seen twice", 7}}) {
+        auto packed = serialize_and_compress(s);
+        ASSERT_TRUE(packed.has_value());
+        EXPECT_EQ(decompress_and_deserialize<Sighting>(*packed), s);
+    }
+    EXPECT_EQ(text_of(*decompress_lz4(*serialize_and_compress(Sighting{"a.invalid", std::nullopt, -5}))),
+              R"({"host":"a.invalid","note":null,"at":-5})");
+    // A record with a member missing is an error, never a default.
+    auto partial = compress_lz4(tessik_core::compression::Bytes{'{', '"', 'h', 'o', 's', 't', '"', ':', '"', 'x', '"', '}'});
+    ASSERT_TRUE(partial.has_value());
+    EXPECT_FALSE(decompress_and_deserialize<Sighting>(*partial).has_value());
 }
 
 }  // namespace
