@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <tessik_core/kit/record_json.hpp>
 #include <tessik_core/kit/skeletons.hpp>
 
 #include "tessik_compliance/types.hpp"
@@ -24,8 +24,7 @@ struct AuditEntry {
     friend bool operator==(const AuditEntry&, const AuditEntry&) = default;
 };
 // The cache's cold tier keeps entries as JSON, in member order.
-void to_json(nlohmann::ordered_json& j, const AuditEntry& e);
-void from_json(const nlohmann::ordered_json& j, AuditEntry& e);
+TESSIK_RECORD_JSON(AuditEntry, actor, action, resource, outcome, sequence, timestamp)
 
 struct AuditLogger : kit::SmallEngine<AuditLogger, types::ComplianceAlert, std::uint64_t, AuditEntry> {
     static constexpr auto components = kit::components({{"audit_logger", 8_MiB}});

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <tessik_core/kit/record_json.hpp>
 
 #include "tessik_compliance/compliance_report.hpp"
 
@@ -23,8 +23,7 @@ struct ComplianceReport {
     friend bool operator==(const ComplianceReport&, const ComplianceReport&) = default;
 };
 // The cache's cold tier keeps reports as JSON, in member order.
-void to_json(nlohmann::ordered_json& j, const ComplianceReport& r);
-void from_json(const nlohmann::ordered_json& j, ComplianceReport& r);
+TESSIK_RECORD_JSON(ComplianceReport, id, generated_at, controls, findings, score)
 
 struct ReportRun {
     std::uint64_t report_id = 0;
