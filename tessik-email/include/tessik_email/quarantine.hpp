@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <tessik_core/kit/record_json.hpp>
 #include <tessik_core/kit/skeletons.hpp>
 
 #include "tessik_email/types.hpp"
@@ -31,8 +31,7 @@ struct QuarantineReport {
 };
 
 // The cache demotes records to its cold tier as JSON.
-void to_json(nlohmann::ordered_json& j, const QuarantinedEmail& e);
-void from_json(const nlohmann::ordered_json& j, QuarantinedEmail& e);
+TESSIK_RECORD_JSON(QuarantinedEmail, message_id, sender, subject, reason, recipients, quarantined_at, size_bytes)
 
 struct QuarantineManager
     : kit::Report<QuarantineManager, types::EmailAlert, std::string, QuarantinedEmail, QuarantineReport> {
