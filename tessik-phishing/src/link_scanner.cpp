@@ -27,14 +27,4 @@ std::vector<tessik_core::regex::Regex> compile_all(std::span<const std::string_v
 
 LinkScanner::LinkScanner(std::span<const std::string_view> patterns) : expressions(compile_all(patterns)) {}
 
-void to_json(nlohmann::ordered_json& j, const LinkVerdict& v) {
-    j = nlohmann::ordered_json{{"flags", v.flags}, {"risk", v.risk}, {"checked_at", v.checked_at}};
-}
-
-void from_json(const nlohmann::ordered_json& j, LinkVerdict& v) {
-    j.at("flags").get_to(v.flags);
-    j.at("risk").get_to(v.risk);
-    j.at("checked_at").get_to(v.checked_at);
-}
-
 }  // namespace tessik_phishing::link_scanner

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
 #include <tessik_core/kit/module.hpp>
+#include <tessik_core/kit/record_json.hpp>
 #include <tessik_core/regex.hpp>
 
 #include "tessik_phishing/types.hpp"
@@ -34,8 +34,7 @@ struct LinkVerdict {
 };
 
 // The cache demotes verdicts to its cold tier as JSON.
-void to_json(nlohmann::ordered_json& j, const LinkVerdict& v);
-void from_json(const nlohmann::ordered_json& j, LinkVerdict& v);
+TESSIK_RECORD_JSON(LinkVerdict, flags, risk, checked_at)
 
 struct LinkScanner : kit::Module<LinkScanner, types::PhishingAlert> {
     static constexpr auto components = kit::components({{"link_scanner", 8_MiB}});

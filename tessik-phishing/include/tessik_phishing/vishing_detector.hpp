@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <tessik_core/kit/record_json.hpp>
 
 #include "tessik_phishing/scored_report.hpp"
 
@@ -31,8 +31,7 @@ struct VishingReport {
 };
 
 // The cache demotes profiles to its cold tier as JSON.
-void to_json(nlohmann::ordered_json& j, const CallerProfile& p);
-void from_json(const nlohmann::ordered_json& j, CallerProfile& p);
+TESSIK_RECORD_JSON(CallerProfile, number, calls, reports, risk)
 
 struct VishingDetector : scored_report::ScoredReport<VishingDetector, CallerProfile, VishingReport> {
     static constexpr auto components = kit::components({{"vishing_cache", 2_MiB}, {"vishing_audit", 1_MiB}});
