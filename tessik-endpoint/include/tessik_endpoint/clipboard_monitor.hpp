@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json_fwd.hpp>
+#include <tessik_core/kit/record_json.hpp>
 
 #include "tessik_endpoint/monitor_skeletons.hpp"
 
@@ -26,8 +26,7 @@ struct ClipboardEvent {
 };
 
 // Cold-tier cache entries are kept as JSON, members in declaration order.
-void to_json(nlohmann::ordered_json& j, const ClipboardEvent& v);
-void from_json(const nlohmann::ordered_json& j, ClipboardEvent& v);
+TESSIK_RECORD_JSON(ClipboardEvent, content_type, source_app, timestamp, length, content_hash)
 
 struct ClipboardMonitor
     : monitor_skeletons::SmoothedReport<ClipboardMonitor, std::int64_t, ClipboardEvent, ClipboardReport> {

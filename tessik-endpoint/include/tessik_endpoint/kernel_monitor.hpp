@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include <nlohmann/json_fwd.hpp>
+#include <tessik_core/kit/record_json.hpp>
 
 #include "tessik_endpoint/monitor_skeletons.hpp"
 
@@ -26,8 +26,7 @@ struct KernelModule {
 };
 
 // Cold-tier cache entries are kept as JSON, members in declaration order.
-void to_json(nlohmann::ordered_json& j, const KernelModule& v);
-void from_json(const nlohmann::ordered_json& j, KernelModule& v);
+TESSIK_RECORD_JSON(KernelModule, name, path, signer, loaded_at, size, references, is_signed)
 
 struct KernelMonitor
     : monitor_skeletons::EventWindow<KernelMonitor, std::string, KernelModule, KernelWindowSummary> {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include <nlohmann/json_fwd.hpp>
+#include <tessik_core/kit/record_json.hpp>
 #include <vector>
 
 #include "tessik_endpoint/monitor_skeletons.hpp"
@@ -26,8 +26,7 @@ struct EscalationEvent {
 };
 
 // Cold-tier cache entries are kept as JSON, members in declaration order.
-void to_json(nlohmann::ordered_json& j, const EscalationEvent& v);
-void from_json(const nlohmann::ordered_json& j, EscalationEvent& v);
+TESSIK_RECORD_JSON(EscalationEvent, user, method, target, timestamp, pid, uid)
 
 // Keyed by process id, as the process monitor is.
 struct PrivilegeMonitor

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json_fwd.hpp>
+#include <tessik_core/kit/record_json.hpp>
 #include <vector>
 
 #include "tessik_endpoint/monitor_skeletons.hpp"
@@ -30,8 +30,7 @@ struct ScheduledTask {
 };
 
 // Cold-tier cache entries are kept as JSON, members in declaration order.
-void to_json(nlohmann::ordered_json& j, const ScheduledTask& v);
-void from_json(const nlohmann::ordered_json& j, ScheduledTask& v);
+TESSIK_RECORD_JSON(ScheduledTask, name, command, schedule, user, description, created_at, next_run, runs, last_exit)
 
 struct ScheduledTaskMonitor : monitor_skeletons::SmoothedReport<ScheduledTaskMonitor, std::string, ScheduledTask,
                                                                 TaskReport> {

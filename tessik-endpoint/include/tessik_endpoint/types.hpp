@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json_fwd.hpp>
+#include <tessik_core/kit/record_json.hpp>
 
 #include <tessik_core/kit/severity.hpp>
 
@@ -30,8 +30,7 @@ struct ProcessInfo {
 };
 
 // Cold-tier cache entries are kept as JSON, members in declaration order.
-void to_json(nlohmann::ordered_json& j, const ProcessInfo& v);
-void from_json(const nlohmann::ordered_json& j, ProcessInfo& v);
+TESSIK_RECORD_JSON(ProcessInfo, name, path, command_line, user, started, cpu_percent, memory_mb, pid, parent_pid)
 
 struct AlertContext {
     std::optional<std::uint64_t> related_id;
@@ -58,8 +57,7 @@ struct UsbDevice {
     friend bool operator==(const UsbDevice&, const UsbDevice&) = default;
 };
 
-void to_json(nlohmann::ordered_json& j, const UsbDevice& v);
-void from_json(const nlohmann::ordered_json& j, UsbDevice& v);
+TESSIK_RECORD_JSON(UsbDevice, vendor_id, product_id, serial, first_seen, connections, device_class, allowed)
 
 // One change to a watched system file.
 struct ConfigChange {
