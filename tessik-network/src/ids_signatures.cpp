@@ -2,6 +2,8 @@
 
 #include <span>
 
+#include <tessik_core/kit/record_json.hpp>  // absent optionals as null
+
 namespace tessik_network::ids {
 namespace {
 
@@ -271,10 +273,6 @@ Severity severity_named(const std::string& name) {
     throw nlohmann::ordered_json::other_error::create(501, "unknown severity \"" + name + "\"", nullptr);
 }
 
-std::optional<std::string> optional_from(const nlohmann::ordered_json& j) {
-    return j.is_null() ? std::nullopt : std::optional<std::string>(j.get<std::string>());
-}
-
 }  // namespace
 
 void to_json(nlohmann::ordered_json& j, AttackCategory c) { j = kAttackCategories.name(c); }
@@ -287,9 +285,6 @@ void from_json(const nlohmann::ordered_json& j, AttackCategory& c) {
 }
 
 void to_json(nlohmann::ordered_json& j, const Signature& s) {
-    auto optional = [](const std::optional<std::string>& text) {
-        return text ? nlohmann::ordered_json(*text) : nlohmann::ordered_json(nullptr);
-    };
     j = nlohmann::ordered_json::object();
     j["id"] = s.id;
     j["name"] = s.name;
@@ -297,8 +292,8 @@ void to_json(nlohmann::ordered_json& j, const Signature& s) {
     for (std::uint8_t b : s.pattern) j["pattern"].push_back(b);
     j["severity"] = types::severity_name(s.severity);
     j["category"] = s.category;
-    j["cve"] = optional(s.cve);
-    j["mitre_id"] = optional(s.mitre_id);
+    j["cve"] = s.cve;
+    j["mitre_id"] = s.mitre_id;
     j["enabled"] = s.enabled;
 }
 
@@ -308,8 +303,8 @@ void from_json(const nlohmann::ordered_json& j, Signature& s) {
     s.pattern = j.at("pattern").get<std::vector<std::uint8_t>>();
     s.severity = severity_named(j.at("severity").get<std::string>());
     s.category = j.at("category").get<AttackCategory>();
-    s.cve = optional_from(j.at("cve"));
-    s.mitre_id = optional_from(j.at("mitre_id"));
+    s.cve = j.at("cve").get<std::optional<std::string>>();
+    s.mitre_id = j.at("mitre_id").get<std::optional<std::string>>();
     s.enabled = j.at("enabled").get<bool>();
 }
 
