@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <tessik_core/kit/record_json.hpp>
 #include <tessik_core/kit/skeletons.hpp>
 
 #include "tessik_container/types.hpp"
@@ -26,19 +26,7 @@ struct ImageScanResult {
 };
 
 // Cold-tier JSON, in member order.
-inline void to_json(nlohmann::ordered_json& j, const ImageScanResult& r) {
-    j = {{"image", r.image}, {"digest", r.digest}, {"critical", r.critical}, {"high", r.high},
-         {"medium", r.medium}, {"low", r.low}, {"scanned_at", r.scanned_at}};
-}
-inline void from_json(const nlohmann::ordered_json& j, ImageScanResult& r) {
-    j.at("image").get_to(r.image);
-    j.at("digest").get_to(r.digest);
-    j.at("critical").get_to(r.critical);
-    j.at("high").get_to(r.high);
-    j.at("medium").get_to(r.medium);
-    j.at("low").get_to(r.low);
-    j.at("scanned_at").get_to(r.scanned_at);
-}
+TESSIK_RECORD_JSON(ImageScanResult, image, digest, critical, high, medium, low, scanned_at)
 
 struct ImageScanner : kit::SmallEngine<ImageScanner, types::ContainerAlert, std::string, ImageScanResult> {
     static constexpr auto components = kit::components({{"image_scanner", 4_MiB}});

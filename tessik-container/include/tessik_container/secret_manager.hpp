@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <tessik_core/kit/record_json.hpp>
 #include <tessik_core/kit/skeletons.hpp>
 
 #include "tessik_container/types.hpp"
@@ -22,15 +22,7 @@ struct ContainerSecret {
 };
 
 // Cold-tier JSON, in member order.
-inline void to_json(nlohmann::ordered_json& j, const ContainerSecret& r) {
-    j = {{"name", r.name}, {"container", r.container}, {"source", r.source}, {"rotated_at", r.rotated_at}};
-}
-inline void from_json(const nlohmann::ordered_json& j, ContainerSecret& r) {
-    j.at("name").get_to(r.name);
-    j.at("container").get_to(r.container);
-    j.at("source").get_to(r.source);
-    j.at("rotated_at").get_to(r.rotated_at);
-}
+TESSIK_RECORD_JSON(ContainerSecret, name, container, source, rotated_at)
 
 struct SecretManager : kit::SmallEngine<SecretManager, types::ContainerAlert, std::string, ContainerSecret> {
     static constexpr auto components = kit::components({{"secret_manager", 2_MiB}});
