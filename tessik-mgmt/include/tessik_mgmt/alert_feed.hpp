@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <tessik_core/kit/record_json.hpp>
 
 #include "tessik_mgmt/mgmt_report.hpp"
 
@@ -24,18 +24,7 @@ struct FeedEntry {
 };
 
 // Cold-tier JSON, in member order.
-inline void to_json(nlohmann::ordered_json& j, const FeedEntry& r) {
-    j = {{"domain", r.domain}, {"title", r.title}, {"severity", r.severity}, {"sequence", r.sequence},
-         {"raised_at", r.raised_at}, {"acknowledged", r.acknowledged}};
-}
-inline void from_json(const nlohmann::ordered_json& j, FeedEntry& r) {
-    j.at("domain").get_to(r.domain);
-    j.at("title").get_to(r.title);
-    j.at("severity").get_to(r.severity);
-    j.at("sequence").get_to(r.sequence);
-    j.at("raised_at").get_to(r.raised_at);
-    j.at("acknowledged").get_to(r.acknowledged);
-}
+TESSIK_RECORD_JSON(FeedEntry, domain, title, severity, sequence, raised_at, acknowledged)
 
 struct DomainRate {
     std::uint64_t alerts = 0;

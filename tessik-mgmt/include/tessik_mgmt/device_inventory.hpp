@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <tessik_core/kit/record_json.hpp>
 
 #include "tessik_mgmt/mgmt_report.hpp"
 
@@ -24,19 +24,7 @@ struct DeviceRecord {
 };
 
 // Cold-tier JSON, in member order.
-inline void to_json(nlohmann::ordered_json& j, const DeviceRecord& r) {
-    j = {{"id", r.id}, {"hostname", r.hostname}, {"owner", r.owner}, {"os", r.os},
-         {"agent_version", r.agent_version}, {"compliance", r.compliance}, {"last_seen", r.last_seen}};
-}
-inline void from_json(const nlohmann::ordered_json& j, DeviceRecord& r) {
-    j.at("id").get_to(r.id);
-    j.at("hostname").get_to(r.hostname);
-    j.at("owner").get_to(r.owner);
-    j.at("os").get_to(r.os);
-    j.at("agent_version").get_to(r.agent_version);
-    j.at("compliance").get_to(r.compliance);
-    j.at("last_seen").get_to(r.last_seen);
-}
+TESSIK_RECORD_JSON(DeviceRecord, id, hostname, owner, os, agent_version, compliance, last_seen)
 
 struct InventoryReport {
     std::uint64_t devices = 0;

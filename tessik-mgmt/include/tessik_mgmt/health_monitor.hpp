@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <tessik_core/kit/record_json.hpp>
 
 #include "tessik_mgmt/mgmt_report.hpp"
 
@@ -21,16 +21,7 @@ struct HealthCheck {
 };
 
 // Cold-tier JSON, in member order.
-inline void to_json(nlohmann::ordered_json& j, const HealthCheck& r) {
-    j = {{"service", r.service}, {"healthy", r.healthy}, {"latency_ms", r.latency_ms},
-         {"checked_at", r.checked_at}};
-}
-inline void from_json(const nlohmann::ordered_json& j, HealthCheck& r) {
-    j.at("service").get_to(r.service);
-    j.at("healthy").get_to(r.healthy);
-    j.at("latency_ms").get_to(r.latency_ms);
-    j.at("checked_at").get_to(r.checked_at);
-}
+TESSIK_RECORD_JSON(HealthCheck, service, healthy, latency_ms, checked_at)
 
 struct ServiceHealth {
     std::string status;
