@@ -7,7 +7,6 @@
 #include <string>
 
 #include <tessik_core/kit/record_json.hpp>
-
 #include <tessik_core/kit/severity.hpp>
 
 namespace tessik_endpoint::types {
