@@ -85,24 +85,11 @@ const Rows kRegulatory = {
 };
 
 TEST(GovernanceDomains, SourcesRowsAndAccounting) {
-    struct Case {
-        std::string_view key, display;
-        DomainCatalogue catalogue;
-        const Rows& rows;
-        std::size_t components;
-        std::uint64_t bytes;
-    };
-    for (const auto& c : {Case{"data", "Data Protection", catalogue::data, kData, 14, 63'438'848},
-                          Case{"forensics", "Digital Forensics", catalogue::forensics, kForensics, 14, 92'274'688},
-                          Case{"compliance", "Compliance", catalogue::compliance, kCompliance, 9, 27'787'264},
-                          Case{"privacy", "Privacy", catalogue::privacy, kPrivacy, 2, 6'291'456},
-                          Case{"backup", "Backup Security", catalogue::backup, kBackup, 12, 16'777'216}}) {
-        SCOPED_TRACE(c.key);
-        Built built(c.key, c.display, c.catalogue);
-        const auto totals = expect_domain(built, c.key, c.display, c.rows);
-        EXPECT_EQ(totals.components, c.components);
-        EXPECT_EQ(totals.bytes, c.bytes);
-    }
+    expect_domains({{"data", "Data Protection", catalogue::data, kData, 14, 63'438'848},
+                    {"forensics", "Digital Forensics", catalogue::forensics, kForensics, 14, 92'274'688},
+                    {"compliance", "Compliance", catalogue::compliance, kCompliance, 9, 27'787'264},
+                    {"privacy", "Privacy", catalogue::privacy, kPrivacy, 2, 6'291'456},
+                    {"backup", "Backup Security", catalogue::backup, kBackup, 12, 16'777'216}});
 }
 
 // The GDPR monitor registers the mapper's two names again, and its budgets stand.

@@ -87,16 +87,7 @@ const Rows kOps = {
     {"Ticket Integrator", {{"ticket_integrator", 2 * MiB}}, "ticket_integrator", 10'000},
 };
 
-struct DomainCase {
-    std::string_view key;
-    std::string_view display;
-    DomainCatalogue catalogue;
-    const Rows& rows;
-    std::size_t components;
-    std::uint64_t bytes;
-};
-
-const std::vector<DomainCase> kDomains = {
+const std::vector<Domain> kDomains = {
     {"iot", "IoT Security", catalogue::iot, kIot, 11, 59'244'544u},
     {"container", "Container Security", catalogue::container, kContainer, 7, 19'398'656u},
     {"mgmt", "Management", catalogue::mgmt, kMgmt, 13, 44'302'336u},
@@ -106,16 +97,7 @@ const std::vector<DomainCase> kDomains = {
     {"ops", "Operations", catalogue::ops, kOps, 8, 14'942'208u},
 };
 
-TEST(InfraDomains, SourcesRowsAndAccounting) {
-    for (const auto& d : kDomains) {
-        SCOPED_TRACE(d.key);
-        const Built built(d.key, d.display, d.catalogue);
-        const auto totals = expect_domain(built, d.key, d.display, d.rows);
-        EXPECT_TRUE(built.lists.engines.empty());
-        EXPECT_EQ(totals.components, d.components);
-        EXPECT_EQ(totals.bytes, d.bytes);
-    }
-}
+TEST(InfraDomains, SourcesRowsAndAccounting) { expect_domains(kDomains); }
 
 TEST(InfraDomains, IotModulesComponentsAndCache) {
     using namespace tessik_iot;

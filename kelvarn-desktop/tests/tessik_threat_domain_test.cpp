@@ -96,35 +96,18 @@ const Rows kDarkweb = {
     {"CT Watcher", {{"ct_cache", 4 * MiB}, {"ct_chains", 8 * MiB}}, "ct_cache", 50'000},
 };
 
-struct DomainCase {
-    std::string key;
-    std::string display;
-    DomainCatalogue catalogue;
-    const Rows* rows;
-    std::size_t components;
-    std::uint64_t bytes;
-};
-
 // The session pair counts once per name and domain here; the web domain registers it again later.
-const std::vector<DomainCase> kDomainCases = {
-    {"identity", "Identity & Access", catalogue::identity, &kIdentity, 14, 64'487'424},
-    {"siem", "SIEM", catalogue::siem, &kSiem, 17, 117'178'368},
-    {"threat_intel", "Threat Intelligence", catalogue::threat_intel, &kThreatIntel, 11, 92'798'976},
-    {"vuln", "Vulnerability Mgmt", catalogue::vuln, &kVuln, 11, 50'855'936},
-    {"supply_chain", "Supply Chain", catalogue::supply_chain, &kSupplyChain, 0, 0},
-    {"crypto", "Cryptography", catalogue::crypto, &kCrypto, 8, 15'859'712},
-    {"darkweb", "Dark Web Intel", catalogue::darkweb, &kDarkweb, 6, 31'457'280},
+const std::vector<Domain> kDomains = {
+    {"identity", "Identity & Access", catalogue::identity, kIdentity, 14, 64'487'424},
+    {"siem", "SIEM", catalogue::siem, kSiem, 17, 117'178'368},
+    {"threat_intel", "Threat Intelligence", catalogue::threat_intel, kThreatIntel, 11, 92'798'976},
+    {"vuln", "Vulnerability Mgmt", catalogue::vuln, kVuln, 11, 50'855'936},
+    {"supply_chain", "Supply Chain", catalogue::supply_chain, kSupplyChain, 0, 0},
+    {"crypto", "Cryptography", catalogue::crypto, kCrypto, 8, 15'859'712},
+    {"darkweb", "Dark Web Intel", catalogue::darkweb, kDarkweb, 6, 31'457'280},
 };
 
-TEST(ThreatDomains, SourcesHeldModulesAndAccounting) {
-    for (const auto& d : kDomainCases) {
-        SCOPED_TRACE(d.key);
-        const Built built(d.key, d.display, d.catalogue);
-        const auto totals = expect_domain(built, d.key, d.display, *d.rows);
-        EXPECT_EQ(totals.components, d.components);
-        EXPECT_EQ(totals.bytes, d.bytes);
-    }
-}
+TEST(ThreatDomains, SourcesHeldModulesAndAccounting) { expect_domains(kDomains); }
 
 TEST(ThreatDomains, EachModulesComponentsCacheAndAlerts) {
     {
@@ -348,7 +331,7 @@ TEST(ThreatDomains, StatusShowsTheSevenRows) {
     const auto status = get_status(*backend);
     std::vector<std::pair<std::string, std::uint64_t>> ours;
     for (const auto& d : status.domains) {
-        if (std::any_of(kDomainCases.begin(), kDomainCases.end(), [&](const DomainCase& c) { return c.key == d.domain; }))
+        if (std::any_of(kDomains.begin(), kDomains.end(), [&](const Domain& c) { return c.key == d.domain; }))
             ours.emplace_back(d.domain, d.module_count);
     }
     EXPECT_EQ(ours, (std::vector<std::pair<std::string, std::uint64_t>>{{"identity", 9},
