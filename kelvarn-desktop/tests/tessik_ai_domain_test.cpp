@@ -52,11 +52,7 @@ const Rows kRows = {
 };
 
 TEST(AiDomain, SourcesRowAndAccounting) {
-    const Built built("ai", "AI Agent Security", catalogue::ai);
-    const auto totals = expect_domain(built, "ai", "AI Agent Security", kRows);
-    EXPECT_TRUE(built.lists.engines.empty());
-    EXPECT_EQ(totals.components, 29u);
-    EXPECT_EQ(totals.bytes, 144'703'488u);
+    expect_domains({{"ai", "AI Agent Security", catalogue::ai, kRows, 29, 144'703'488}});
 }
 
 const Row& row(std::string_view display) { return domain_check::row(kRows, display); }

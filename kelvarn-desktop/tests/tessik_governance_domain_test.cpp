@@ -5,12 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
-#include <limits>
-#include <optional>
-#include <span>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "tessik/backend.hpp"
@@ -18,6 +13,7 @@
 #include "tessik/commands.hpp"
 #include "tessik/governance_modules.hpp"
 #include "support/domain_check.hpp"
+#include "support/holder_check.hpp"
 
 using namespace app_lib::tessik;
 using tessik_core::metrics::KiB;
@@ -26,6 +22,7 @@ using tessik_core::metrics::MiB;
 namespace {
 
 using namespace domain_check;
+using namespace holder_check;
 
 const Rows kData = {
     {"Tokenizer", {{"tokenizer", 8 * MiB}}, "tokenizer", 100'000},
@@ -88,24 +85,11 @@ const Rows kRegulatory = {
 };
 
 TEST(GovernanceDomains, SourcesRowsAndAccounting) {
-    struct Case {
-        std::string_view key, display;
-        DomainCatalogue catalogue;
-        const Rows& rows;
-        std::size_t components;
-        std::uint64_t bytes;
-    };
-    for (const auto& c : {Case{"data", "Data Protection", catalogue::data, kData, 14, 63'438'848},
-                          Case{"forensics", "Digital Forensics", catalogue::forensics, kForensics, 14, 92'274'688},
-                          Case{"compliance", "Compliance", catalogue::compliance, kCompliance, 9, 27'787'264},
-                          Case{"privacy", "Privacy", catalogue::privacy, kPrivacy, 2, 6'291'456},
-                          Case{"backup", "Backup Security", catalogue::backup, kBackup, 12, 16'777'216}}) {
-        SCOPED_TRACE(c.key);
-        Built built(c.key, c.display, c.catalogue);
-        const auto totals = expect_domain(built, c.key, c.display, c.rows);
-        EXPECT_EQ(totals.components, c.components);
-        EXPECT_EQ(totals.bytes, c.bytes);
-    }
+    expect_domains({{"data", "Data Protection", catalogue::data, kData, 14, 63'438'848},
+                    {"forensics", "Digital Forensics", catalogue::forensics, kForensics, 14, 92'274'688},
+                    {"compliance", "Compliance", catalogue::compliance, kCompliance, 9, 27'787'264},
+                    {"privacy", "Privacy", catalogue::privacy, kPrivacy, 2, 6'291'456},
+                    {"backup", "Backup Security", catalogue::backup, kBackup, 12, 16'777'216}});
 }
 
 // The GDPR monitor registers the mapper's two names again, and its budgets stand.
@@ -220,85 +204,17 @@ TEST(GovernanceDomains, EachModulesComponentsAndCache) {
     }
 }
 
-// The holders of a report or window module: their limits, the stream's start, and the compute
-// function and fold on edge inputs.
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-
-struct Computed {
-    std::vector<double> inputs;
-    double result;
-};
-struct Folded {
-    std::vector<std::vector<double>> batches;  // folded one after another from the start value
-    double result;
-};
-struct HolderRow {
-    std::size_t history = 4'096;
-    std::size_t batch = 128;
-    double initial = 0.0;
-    std::size_t prune_limit = 10'000;
-    std::optional<std::chrono::seconds> max_age = std::nullopt;
-    std::vector<Computed> computed;
-    std::vector<Folded> folded = {};
-};
-
-template <typename M>
-void check_holders(std::string_view display, const HolderRow& row) {
-    SCOPED_TRACE(display);
-    auto m = std::make_unique<M>();
-    m->checkpoints.read([](const auto& h) {
-        EXPECT_EQ(h.level_count(), 6u);
-        EXPECT_EQ(h.level_capacity(), 64u);
-        EXPECT_EQ(h.checkpoint_count(), 0u);
-    });
-    m->computation.read([&](const auto& c) {
-        EXPECT_EQ(c.max_inputs(), row.history);
-        EXPECT_TRUE(c.inputs().empty());
-        for (const auto& [values, expected] : row.computed) {
-            std::vector<tessik_core::kit::compute::Input> inputs;
-            for (double v : values) inputs.emplace_back("x", v);
-            const double got = (*c.compute())(std::span<const tessik_core::kit::compute::Input>(inputs));
-            EXPECT_DOUBLE_EQ(got, expected) << "over " << values.size() << " inputs";
-        }
-    });
-    m->stream.read([&](const auto& s) {
-        EXPECT_EQ(s.batch_size(), row.batch);
-        using Out = std::remove_cvref_t<decltype(s.accumulated())>;
-        if constexpr (std::is_same_v<Out, double>) {
-            EXPECT_EQ(s.accumulated(), row.initial);
-            for (const auto& [batches, expected] : row.folded) {
-                double acc = s.accumulated();
-                for (const auto& b : batches) s.reducer()(acc, std::span<const double>(b));
-                EXPECT_DOUBLE_EQ(acc, expected);
-            }
-        } else {
-            EXPECT_EQ(s.accumulated().count, 0u);
-            Out acc = s.accumulated();
-            const std::vector<std::uint64_t> batch(64, 1);
-            s.reducer()(acc, std::span<const std::uint64_t>(batch));
-            EXPECT_EQ(acc.count, 64u);
-        }
-    });
-    m->pruned.read([&](const auto& p) {
-        EXPECT_EQ(p.max_entries(), row.prune_limit);
-        EXPECT_EQ(p.max_age(), row.max_age);
-    });
-    m->diffs.read([](const auto& d) { EXPECT_EQ(d.snapshot_interval(), 64u); });
-    EXPECT_TRUE(m->dedup.has_value());
-    EXPECT_TRUE(m->matrix.has_value());
-}
-
 TEST(GovernanceDomains, ReportHoldersOfTheDataLibrary) {
     using namespace tessik_data;
     check_holders<access_controller::AccessController>(
         "Access Controller", {.batch = 256, .prune_limit = 50'000,
-                              .computed = {{{}, 0.0}, {{-2.0, -1.0}, 0.0}, {{3.0, nan, 1.0}, 3.0}},
+                              .computed = {{{}, 0.0}, {{-2.0, -1.0}, 0.0}, {{3.0, kNaN, 1.0}, 3.0}},
                               .folded = {{{{1.0, 1.0}}, 0.0975}}});
     check_holders<backup_manager::BackupManager>("Backup Manager",
                                                  {.computed = {{{}, 100.0}, {{0.5, 0.6}, 50.0}},
                                                   .folded = {{{{1.0, 1.0}}, 0.19}}});
     check_holders<encryption_engine::EncryptionEngine>("Encryption Engine",
-                                                       {.computed = {{{}, 100.0}, {{0.5, 0.6, nan}, 100.0 / 3.0}}});
+                                                       {.computed = {{{}, 100.0}, {{0.5, 0.6, kNaN}, 100.0 / 3.0}}});
     check_holders<integrity_checker::IntegrityChecker>(
         "Integrity Checker", {.prune_limit = 50'000, .computed = {{{}, 0.0}, {{1.0, 0.99}, 0.5}}});
     check_holders<key_manager::KeyManager>("Key Manager", {.computed = {{{}, 0.0}, {{0.5, 0.6}, 50.0}}});
@@ -319,8 +235,10 @@ TEST(GovernanceDomains, ReportHoldersOfTheForensicsLibrary) {
     check_holders<memory_analyzer::MemoryAnalyzer>(
         "Memory Analyzer",
         {.batch = 256,
-         .computed = {{{}, 0.0}, {{-2.0, -1.0}, 0.0}, {{3.0, nan}, 3.0}},
-         .folded = {{{{2.0, 5.0, 4.0}}, 5.0}, {{{2.0, 5.0, 4.0}, {-1.0}}, 5.0}, {{{-1.0, nan}}, 0.0}}});
+         .compressed = false,
+         .codec = {{128, 8}},
+         .computed = {{{}, 0.0}, {{-2.0, -1.0}, 0.0}, {{3.0, kNaN}, 3.0}},
+         .folded = {{{{2.0, 5.0, 4.0}}, 5.0}, {{{2.0, 5.0, 4.0}, {-1.0}}, 5.0}, {{{-1.0, kNaN}}, 0.0}}});
 }
 
 TEST(GovernanceDomains, ReportHoldersOfTheComplianceLibrary) {
@@ -331,7 +249,8 @@ TEST(GovernanceDomains, ReportHoldersOfTheComplianceLibrary) {
                                                      {.computed = {{{}, 0.0}, {{0.25, 0.75}, 0.5}}});
     check_holders<control_mapper::ControlMapper>("Control Mapper", {.computed = below});
     check_holders<gap_analyzer::GapAnalyzer>(
-        "Gap Analyzer", {.computed = {{{}, 100.0}, {{0.25}, 75.0}, {{1.0, 3.0}, 0.0}, {{1.2}, 0.0}, {{nan}, 0.0}},
+        "Gap Analyzer", {.compressed = false,
+                         .computed = {{{}, 100.0}, {{0.25}, 75.0}, {{1.0, 3.0}, 0.0}, {{1.2}, 0.0}, {{kNaN}, 0.0}},
                          .folded = {{{{1.0, 1.0}}, 0.19}}});
 }
 

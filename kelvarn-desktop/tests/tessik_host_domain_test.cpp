@@ -79,15 +79,6 @@ const Rows kTime = {
     {"NTP Monitor", {{"ntp_cache", 2 * MiB}, {"ntp_audit", 2 * MiB}}, "ntp_cache", 10'000},
 };
 
-struct Domain {
-    std::string key;
-    std::string display;
-    DomainCatalogue catalogue;
-    const Rows& rows;
-    std::size_t components;
-    std::uint64_t bytes;
-};
-
 const std::vector<Domain> kDomains = {
     {"endpoint", "Endpoint Protection", catalogue::endpoint, kEndpoint, 23, 47'448'064},
     {"deception", "Deception Tech", catalogue::deception, kDeception, 2, 3'145'728},
@@ -98,16 +89,7 @@ const std::vector<Domain> kDomains = {
     {"time", "Time Security", catalogue::time, kTime, 5, 9'437'184},
 };
 
-TEST(HostDomains, SourcesRowsAndAccounting) {
-    for (const Domain& d : kDomains) {
-        SCOPED_TRACE(d.key);
-        const Built built(d.key, d.display, d.catalogue);
-        const auto totals = expect_domain(built, d.key, d.display, d.rows);
-        EXPECT_TRUE(built.lists.engines.empty());
-        EXPECT_EQ(totals.components, d.components);
-        EXPECT_EQ(totals.bytes, d.bytes);
-    }
-}
+TEST(HostDomains, SourcesRowsAndAccounting) { expect_domains(kDomains); }
 
 TEST(HostDomains, EndpointModules) {
     using namespace tessik_endpoint;

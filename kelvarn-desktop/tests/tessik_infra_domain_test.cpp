@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <limits>
-#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "support/domain_check.hpp"
+#include "support/holder_check.hpp"
 #include "tessik/alert_adapter.hpp"
 #include "tessik/backend.hpp"
 #include "tessik/catalogues.hpp"
@@ -26,6 +25,7 @@ using tessik_core::metrics::MiB;
 namespace {
 
 using namespace domain_check;
+using namespace holder_check;
 
 // Each domain's rows in catalogue order.
 const Rows kIot = {
@@ -87,16 +87,7 @@ const Rows kOps = {
     {"Ticket Integrator", {{"ticket_integrator", 2 * MiB}}, "ticket_integrator", 10'000},
 };
 
-struct DomainCase {
-    std::string_view key;
-    std::string_view display;
-    DomainCatalogue catalogue;
-    const Rows& rows;
-    std::size_t components;
-    std::uint64_t bytes;
-};
-
-const std::vector<DomainCase> kDomains = {
+const std::vector<Domain> kDomains = {
     {"iot", "IoT Security", catalogue::iot, kIot, 11, 59'244'544u},
     {"container", "Container Security", catalogue::container, kContainer, 7, 19'398'656u},
     {"mgmt", "Management", catalogue::mgmt, kMgmt, 13, 44'302'336u},
@@ -106,16 +97,7 @@ const std::vector<DomainCase> kDomains = {
     {"ops", "Operations", catalogue::ops, kOps, 8, 14'942'208u},
 };
 
-TEST(InfraDomains, SourcesRowsAndAccounting) {
-    for (const auto& d : kDomains) {
-        SCOPED_TRACE(d.key);
-        const Built built(d.key, d.display, d.catalogue);
-        const auto totals = expect_domain(built, d.key, d.display, d.rows);
-        EXPECT_TRUE(built.lists.engines.empty());
-        EXPECT_EQ(totals.components, d.components);
-        EXPECT_EQ(totals.bytes, d.bytes);
-    }
-}
+TEST(InfraDomains, SourcesRowsAndAccounting) { expect_domains(kDomains); }
 
 TEST(InfraDomains, IotModulesComponentsAndCache) {
     using namespace tessik_iot;
@@ -262,84 +244,50 @@ TEST(InfraDomains, BackendRowsInBootstrapOrder) {
     }
 }
 
-// What a report module's holders are built with, read back through the holders: its score over
-// sample values, its history and pruning limits, and its stream's buffer, start and smoothing.
-struct ReportCase {
-    std::size_t history_limit = 4'096;
-    std::size_t batch_size = 128;
-    double start = 0.0;
-    double weight = 0.1;  // of the moving average: one batch {1.0} from `start` gives start·(1 − w) + w
-    std::size_t prune_limit = 10'000;
-    std::vector<std::pair<std::vector<double>, double>> scores;  // values and the score they give
-};
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-template <typename M, typename... Args>
-void expect_report(const char* name, const ReportCase& c, Args... args) {
-    SCOPED_TRACE(name);
-    const M m(args...);
-    for (const auto& [values, expected] : c.scores) {
-        std::vector<tessik_core::kit::compute::Input> in;
-        for (double v : values) in.emplace_back("sample", v);
-        EXPECT_EQ(m.computation.read([&](const auto& h) { return (*h.compute())(in); }), expected)
-            << ::testing::PrintToString(values);
-    }
-    EXPECT_EQ(m.computation.read([](const auto& h) { return h.max_inputs(); }), c.history_limit);
-    m.pruned.read([&](const auto& p) {
-        EXPECT_EQ(p.max_entries(), c.prune_limit);
-        EXPECT_FALSE(p.max_age().has_value());
-    });
-    m.stream.read([&](const auto& s) {
-        EXPECT_EQ(s.batch_size(), c.batch_size);
-        EXPECT_EQ(s.accumulated(), c.start);
-        double acc = s.accumulated();
-        const std::vector<double> one{1.0};
-        s.reducer()(acc, std::span<const double>(one));
-        EXPECT_DOUBLE_EQ(acc, c.start * (1.0 - c.weight) + c.weight);
-    });
+// A report stream's one batch {1.0} folded from its start by the moving average's weight.
+std::vector<Folded> after_one(double start = 0.0, double weight = 0.1) {
+    return {{{{1.0}}, start * (1.0 - weight) + weight}};
 }
 
 TEST(InfraScores, ReportModulesOfEveryDomain) {
     using namespace tessik_iot;
-    expect_report<device_registry::DeviceRegistry>("registry", {.scores = {{{1.0, 2.0}, 1.5}, {{}, 0.0}}});
-    expect_report<device_auth::DeviceAuth>("device auth", {.scores = {{{0.5, 0.6, 0.9, kNaN}, 50.0}, {{}, 0.0}}});
+    check_holders<device_registry::DeviceRegistry>("registry", {.computed = {{{1.0, 2.0}, 1.5}, {{}, 0.0}}, .folded = after_one(), .exact = true});
+    check_holders<device_auth::DeviceAuth>("device auth", {.computed = {{{0.5, 0.6, 0.9, kNaN}, 50.0}, {{}, 0.0}}, .folded = after_one(), .exact = true});
     using namespace tessik_container;
-    expect_report<runtime_monitor::RuntimeMonitor>(
-        "runtime", {.batch_size = 256, .prune_limit = 50'000, .scores = {{{-1.0, -2.0}, 0.0}, {{0.2, 0.7}, 0.7}, {{}, 0.0}}},
+    check_holders<runtime_monitor::RuntimeMonitor>(
+        "runtime", {.batch = 256, .prune_limit = 50'000, .computed = {{{-1.0, -2.0}, 0.0}, {{0.2, 0.7}, 0.7}, {{}, 0.0}}, .folded = after_one(), .exact = true},
         0.9);
-    expect_report<policy_enforcer::PolicyEnforcer>("policy", {.scores = {{{0.5, 0.6, 0.9, kNaN}, 50.0}, {{}, 0.0}}});
+    check_holders<policy_enforcer::PolicyEnforcer>("policy", {.computed = {{{0.5, 0.6, 0.9, kNaN}, 50.0}, {{}, 0.0}}, .folded = after_one(), .exact = true});
     using namespace tessik_mgmt;
-    const std::vector<std::pair<std::vector<double>, double>> full_when_empty{{{}, 100.0}, {{1.0, 2.0}, 1.5}};
-    const std::vector<std::pair<std::vector<double>, double>> zero_when_empty{{{}, 0.0}, {{1.0, 2.0}, 1.5}};
-    const std::vector<std::pair<std::vector<double>, double>> above_half{{{}, 0.0}, {{0.5, 0.6}, 50.0}};
-    expect_report<health_monitor::HealthMonitor>("health", {.history_limit = 2'048, .start = 100.0, .scores = full_when_empty});
-    expect_report<alert_feed::AlertFeed>("feed", {.prune_limit = 20'000, .scores = zero_when_empty});
-    expect_report<api_gateway::ApiGateway>("gateway", {.prune_limit = 20'000, .scores = zero_when_empty});
-    expect_report<config_manager::ConfigManager>("config", {.history_limit = 2'048, .prune_limit = 20'000, .scores = full_when_empty});
-    expect_report<device_inventory::DeviceInventory>("inventory", {.scores = above_half});
-    expect_report<update_manager::UpdateManager>("updates", {.scores = above_half});
+    const std::vector<Computed> full_when_empty{{{}, 100.0}, {{1.0, 2.0}, 1.5}};
+    const std::vector<Computed> zero_when_empty{{{}, 0.0}, {{1.0, 2.0}, 1.5}};
+    const std::vector<Computed> above_half{{{}, 0.0}, {{0.5, 0.6}, 50.0}};
+    check_holders<health_monitor::HealthMonitor>("health", {.history = 2'048, .start = 100.0, .computed = full_when_empty, .folded = after_one(100.0), .exact = true});
+    check_holders<alert_feed::AlertFeed>("feed", {.prune_limit = 20'000, .computed = zero_when_empty, .folded = after_one(), .exact = true});
+    check_holders<api_gateway::ApiGateway>("gateway", {.prune_limit = 20'000, .computed = zero_when_empty, .folded = after_one(), .exact = true});
+    check_holders<config_manager::ConfigManager>("config", {.history = 2'048, .prune_limit = 20'000, .computed = full_when_empty, .folded = after_one(), .exact = true});
+    check_holders<device_inventory::DeviceInventory>("inventory", {.computed = above_half, .folded = after_one(), .exact = true});
+    check_holders<update_manager::UpdateManager>("updates", {.computed = above_half, .folded = after_one(), .exact = true});
     using namespace tessik_mobile;
-    expect_report<app_permission_auditor::AppPermissionAuditor>("permissions", {.prune_limit = 20'000, .scores = zero_when_empty});
-    expect_report<network_traffic_monitor::NetworkTrafficMonitor>("traffic", {.scores = zero_when_empty});
-    expect_report<mdm_lite::MdmLite>("mdm", {.prune_limit = 20'000, .scores = full_when_empty});
-    expect_report<rogue_app_store::RogueAppStore>("rogue", {.prune_limit = 20'000, .scores = zero_when_empty});
-    expect_report<sim_swap_detector::SimSwapDetector>("sim swap", {.prune_limit = 20'000, .scores = zero_when_empty});
+    check_holders<app_permission_auditor::AppPermissionAuditor>("permissions", {.prune_limit = 20'000, .computed = zero_when_empty, .folded = after_one(), .exact = true});
+    check_holders<network_traffic_monitor::NetworkTrafficMonitor>("traffic", {.computed = zero_when_empty, .folded = after_one(), .exact = true});
+    check_holders<mdm_lite::MdmLite>("mdm", {.prune_limit = 20'000, .computed = full_when_empty, .folded = after_one(), .exact = true});
+    check_holders<rogue_app_store::RogueAppStore>("rogue", {.prune_limit = 20'000, .computed = zero_when_empty, .folded = after_one(), .exact = true});
+    check_holders<sim_swap_detector::SimSwapDetector>("sim swap", {.prune_limit = 20'000, .computed = zero_when_empty, .folded = after_one(), .exact = true});
     using namespace tessik_ot;
-    expect_report<scada_monitor::ScadaMonitor>(
-        "scada", {.batch_size = 512, .weight = 0.05, .prune_limit = 5'000,
-                  .scores = {{{}, 0.0}, {{-5.0, -1.0}, 0.0}, {{2.5, kNaN, 7.5}, 7.5}, {{kNaN, 7.5}, 7.5}}});
-    const std::vector<std::pair<std::vector<double>, double>> below_half{{{}, 100.0}, {{0.2, 0.8}, 50.0}, {{kNaN, 0.5}, 0.0}};
-    expect_report<plc_integrity::PlcIntegrity>("plc", {.scores = below_half});
-    expect_report<safety_validator::SafetyValidator>("safety", {.scores = below_half});
+    check_holders<scada_monitor::ScadaMonitor>(
+        "scada", {.batch = 512, .prune_limit = 5'000, .compressed = false, .computed = {{{}, 0.0}, {{-5.0, -1.0}, 0.0}, {{2.5, kNaN, 7.5}, 7.5}, {{kNaN, 7.5}, 7.5}}, .folded = after_one(0.0, 0.05), .exact = true});
+    const std::vector<Computed> below_half{{{}, 100.0}, {{0.2, 0.8}, 50.0}, {{kNaN, 0.5}, 0.0}};
+    check_holders<plc_integrity::PlcIntegrity>("plc", {.computed = below_half, .folded = after_one(), .exact = true});
+    check_holders<safety_validator::SafetyValidator>("safety", {.computed = below_half, .folded = after_one(), .exact = true});
     using namespace tessik_cloud;
-    expect_report<network_exposure::NetworkExposure>("exposure", {.history_limit = 2'048, .scores = zero_when_empty});
-    expect_report<serverless_monitor::ServerlessMonitor>("serverless", {.prune_limit = 20'000, .scores = full_when_empty});
-    expect_report<shadow_it_detector::ShadowItDetector>("shadow", {.prune_limit = 20'000, .scores = zero_when_empty});
-    expect_report<storage_scanner::StorageScanner>("storage", {.prune_limit = 20'000, .scores = zero_when_empty});
+    check_holders<network_exposure::NetworkExposure>("exposure", {.history = 2'048, .computed = zero_when_empty, .folded = after_one(), .exact = true});
+    check_holders<serverless_monitor::ServerlessMonitor>("serverless", {.prune_limit = 20'000, .computed = full_when_empty, .folded = after_one(), .exact = true});
+    check_holders<shadow_it_detector::ShadowItDetector>("shadow", {.prune_limit = 20'000, .computed = zero_when_empty, .folded = after_one(), .exact = true});
+    check_holders<storage_scanner::StorageScanner>("storage", {.prune_limit = 20'000, .computed = zero_when_empty, .folded = after_one(), .exact = true});
     using namespace tessik_ops;
-    expect_report<runbook_engine::RunbookEngine>("runbook", {.scores = {{{}, 0.0}, {{0.5, 0.6, 0.9, kNaN}, 50.0}}});
-    expect_report<sla_tracker::SlaTracker>("sla", {.prune_limit = 20'000, .scores = {{{}, 100.0}, {{0.5, 0.6, 0.9, kNaN}, 50.0}}});
+    check_holders<runbook_engine::RunbookEngine>("runbook", {.computed = {{{}, 0.0}, {{0.5, 0.6, 0.9, kNaN}, 50.0}}, .folded = after_one(), .exact = true});
+    check_holders<sla_tracker::SlaTracker>("sla", {.prune_limit = 20'000, .computed = {{{}, 100.0}, {{0.5, 0.6, 0.9, kNaN}, 50.0}}, .folded = after_one(), .exact = true});
 }
 
 TEST(InfraScores, OnlyTheScadaMonitorGoesWithoutCompressedBlobs) {

@@ -82,31 +82,15 @@ const Rows kSoceng = {
     {"Pretexting Detect", {{"pretext_cache", 2 * MiB}, {"pretext_audit", 1 * MiB}}, "pretext_cache", 10'000},
 };
 
-struct Domain {
-    const char* key;
-    const char* display;
-    DomainCatalogue catalogue;
-    const Rows& rows;
-    std::size_t components;
-    std::uint64_t bytes;
-};
-
 TEST(MessagingDomains, SourcesRowsAndAccounting) {
-    for (const Domain& d : {
-             Domain{"email", "Email Security", catalogue::email, kEmail, 19, 46'792'704},
-             Domain{"web", "Web App Security", catalogue::web, kWeb, 8, 28'311'552},
-             Domain{"browser", "Browser Security", catalogue::browser, kBrowser, 2, 5'242'880},
-             Domain{"api", "API Security", catalogue::api, kApi, 2, 4'194'304},
-             Domain{"phishing", "Anti-Phishing", catalogue::phishing, kPhishing, 6, 17'039'360},
-             Domain{"soceng", "Social Engineering", catalogue::soceng, kSoceng, 13, 27'787'264},
-         }) {
-        SCOPED_TRACE(d.key);
-        const Built built(d.key, d.display, d.catalogue);
-        const auto totals = expect_domain(built, d.key, d.display, d.rows);
-        EXPECT_TRUE(built.lists.engines.empty());
-        EXPECT_EQ(totals.components, d.components);
-        EXPECT_EQ(totals.bytes, d.bytes);
-    }
+    expect_domains({
+        {"email", "Email Security", catalogue::email, kEmail, 19, 46'792'704},
+        {"web", "Web App Security", catalogue::web, kWeb, 8, 28'311'552},
+        {"browser", "Browser Security", catalogue::browser, kBrowser, 2, 5'242'880},
+        {"api", "API Security", catalogue::api, kApi, 2, 4'194'304},
+        {"phishing", "Anti-Phishing", catalogue::phishing, kPhishing, 6, 17'039'360},
+        {"soceng", "Social Engineering", catalogue::soceng, kSoceng, 13, 27'787'264},
+    });
 }
 
 TEST(MessagingDomains, EmailModulesComponentsAndCache) {

@@ -45,22 +45,13 @@ const Rows kMicrosegRows = {
     {"Micro Perimeter", {{"mperim_cache", 2 * MiB}, {"mperim_audit", 2 * MiB}}, "mperim_cache", 10'000},
 };
 
-TEST(PerimeterDomains, SourcesRowsAndAccounting) {
-    const Built dns("dns", "DNS Security", catalogue::dns);
-    const auto dns_totals = expect_domain(dns, "dns", "DNS Security", kDnsRows);
-    EXPECT_EQ(dns_totals.components, 14u);
-    EXPECT_EQ(dns_totals.bytes, 62'390'272u);
+const std::vector<Domain> kDomains = {
+    {"dns", "DNS Security", catalogue::dns, kDnsRows, 14, 62'390'272},
+    {"vpn", "VPN Security", catalogue::vpn, kVpnRows, 0, 0},
+    {"microseg", "Micro-Segmentation", catalogue::microseg, kMicrosegRows, 6, 25'165'824},
+};
 
-    const Built vpn("vpn", "VPN Security", catalogue::vpn);
-    const auto vpn_totals = expect_domain(vpn, "vpn", "VPN Security", kVpnRows);
-    EXPECT_EQ(vpn_totals.components, 0u);
-    EXPECT_EQ(vpn_totals.bytes, 0u);
-
-    const Built microseg("microseg", "Micro-Segmentation", catalogue::microseg);
-    const auto microseg_totals = expect_domain(microseg, "microseg", "Micro-Segmentation", kMicrosegRows);
-    EXPECT_EQ(microseg_totals.components, 6u);
-    EXPECT_EQ(microseg_totals.bytes, 25'165'824u);
-}
+TEST(PerimeterDomains, SourcesRowsAndAccounting) { expect_domains(kDomains); }
 
 TEST(PerimeterDomains, EachModulesComponentsAndCache) {
     using namespace tessik_dns;
@@ -119,12 +110,8 @@ TEST(PerimeterDomains, StatusReportsTheRowsAtTheirPlaces) {
 
     // Each domain's sources form one run, in catalogue order.
     const auto& sources = backend->alert_sources();
-    struct Domain {
-        std::string_view key;
-        const Rows& rows;
-    };
-    for (const Domain& d : {Domain{"dns", kDnsRows}, Domain{"vpn", kVpnRows}, Domain{"microseg", kMicrosegRows}}) {
-        const auto key = d.key;
+    for (const Domain& d : kDomains) {
+        const std::string_view key = d.key;
         const auto first = std::find_if(sources.begin(), sources.end(), [&](const AlertSource& s) { return s.domain == key; });
         ASSERT_NE(first, sources.end()) << key;
         auto s = first;

@@ -5,15 +5,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
-#include <limits>
-#include <optional>
-#include <span>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "support/domain_check.hpp"
+#include "support/holder_check.hpp"
 #include "tessik/backend.hpp"
 #include "tessik/catalogues.hpp"
 #include "tessik/commands.hpp"
@@ -26,9 +22,8 @@ using tessik_core::metrics::MiB;
 namespace {
 
 using namespace domain_check;
-namespace kit = tessik_core::kit;
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using namespace holder_check;
+using namespace std::chrono_literals;
 
 const Rows kIdentity = {
     {"Auth Manager", {{"auth_cache", 8 * MiB}, {"auth_audit", 512 * KiB}}, "auth_cache", 100'000},
@@ -101,35 +96,18 @@ const Rows kDarkweb = {
     {"CT Watcher", {{"ct_cache", 4 * MiB}, {"ct_chains", 8 * MiB}}, "ct_cache", 50'000},
 };
 
-struct DomainCase {
-    std::string key;
-    std::string display;
-    DomainCatalogue catalogue;
-    const Rows* rows;
-    std::size_t components;
-    std::uint64_t bytes;
-};
-
 // The session pair counts once per name and domain here; the web domain registers it again later.
-const std::vector<DomainCase> kDomainCases = {
-    {"identity", "Identity & Access", catalogue::identity, &kIdentity, 14, 64'487'424},
-    {"siem", "SIEM", catalogue::siem, &kSiem, 17, 117'178'368},
-    {"threat_intel", "Threat Intelligence", catalogue::threat_intel, &kThreatIntel, 11, 92'798'976},
-    {"vuln", "Vulnerability Mgmt", catalogue::vuln, &kVuln, 11, 50'855'936},
-    {"supply_chain", "Supply Chain", catalogue::supply_chain, &kSupplyChain, 0, 0},
-    {"crypto", "Cryptography", catalogue::crypto, &kCrypto, 8, 15'859'712},
-    {"darkweb", "Dark Web Intel", catalogue::darkweb, &kDarkweb, 6, 31'457'280},
+const std::vector<Domain> kDomains = {
+    {"identity", "Identity & Access", catalogue::identity, kIdentity, 14, 64'487'424},
+    {"siem", "SIEM", catalogue::siem, kSiem, 17, 117'178'368},
+    {"threat_intel", "Threat Intelligence", catalogue::threat_intel, kThreatIntel, 11, 92'798'976},
+    {"vuln", "Vulnerability Mgmt", catalogue::vuln, kVuln, 11, 50'855'936},
+    {"supply_chain", "Supply Chain", catalogue::supply_chain, kSupplyChain, 0, 0},
+    {"crypto", "Cryptography", catalogue::crypto, kCrypto, 8, 15'859'712},
+    {"darkweb", "Dark Web Intel", catalogue::darkweb, kDarkweb, 6, 31'457'280},
 };
 
-TEST(ThreatDomains, SourcesHeldModulesAndAccounting) {
-    for (const auto& d : kDomainCases) {
-        SCOPED_TRACE(d.key);
-        const Built built(d.key, d.display, d.catalogue);
-        const auto totals = expect_domain(built, d.key, d.display, *d.rows);
-        EXPECT_EQ(totals.components, d.components);
-        EXPECT_EQ(totals.bytes, d.bytes);
-    }
-}
+TEST(ThreatDomains, SourcesHeldModulesAndAccounting) { expect_domains(kDomains); }
 
 TEST(ThreatDomains, EachModulesComponentsCacheAndAlerts) {
     {
@@ -207,160 +185,90 @@ TEST(ThreatDomains, EachModulesComponentsCacheAndAlerts) {
     }
 }
 
-// A report or window module's holders as its constructor leaves them.
-struct ComputeCase {
-    std::vector<double> values;
-    double expected;
-};
-struct HolderRow {
-    std::size_t history;                      // inputs the computation keeps
-    std::size_t batch;                        // the stream's batch size and buffer room
-    std::size_t prune_limit;                  // the pruning map's limit and room
-    std::optional<std::int64_t> max_age_secs;  // none: entries never age out
-    std::vector<ComputeCase> computes;        // the installed compute function on these inputs
-    double smoothed = 0.0;                    // a report stream folded from 0.0 over the batch 1.0, 1.0
-    bool compressed = true;                   // the compressed-blob list
-};
-
-template <typename M, typename... Args>
-void check_holders(const char* what, const HolderRow& h, Args... args) {
-    SCOPED_TRACE(what);
-    const auto m = std::make_shared<M>(args...);
-    m->checkpoints.read([](const auto& s) {
-        EXPECT_EQ(s.level_count(), 6u);
-        EXPECT_EQ(s.levels().size(), 6u);
-        EXPECT_EQ(s.level_capacity(), 64u);
-        EXPECT_FALSE(s.merge().has_value());
-    });
-    const auto compute = m->computation.read([&](const auto& c) {
-        EXPECT_EQ(c.max_inputs(), h.history);
-        EXPECT_TRUE(c.inputs().empty());
-        return c.compute();
-    });
-    for (const auto& c : h.computes) {
-        std::vector<kit::compute::Input> inputs;
-        for (double v : c.values) inputs.emplace_back("x", v);
-        EXPECT_EQ((*compute)(inputs), c.expected) << c.values.size() << " inputs";
-    }
-    const auto reducer = m->stream.read([&](const auto& s) {
-        EXPECT_EQ(s.batch_size(), h.batch);
-        EXPECT_EQ(s.buffer().capacity(), h.batch);
-        EXPECT_EQ(s.buffer().reserved(), 0u);
-        return s.reducer();
-    });
-    using Accumulated = std::remove_cvref_t<decltype(m->stream.read([](const auto& s) { return s.accumulated(); }))>;
-    if constexpr (std::is_same_v<Accumulated, double>) {
-        EXPECT_EQ(m->stream.read([](const auto& s) { return s.accumulated(); }), 0.0);
-        double acc = 0.0;
-        const std::vector<double> ones{1.0, 1.0};
-        reducer(acc, std::span<const double>(ones));
-        EXPECT_DOUBLE_EQ(acc, h.smoothed);
-    } else {
-        // Window summaries count the values of every batch.
-        Accumulated acc{};
-        for (std::size_t n : {2u, 0u, 5u}) {
-            const std::vector<std::uint64_t> batch(n, 1);
-            reducer(acc, std::span<const std::uint64_t>(batch));
-        }
-        EXPECT_EQ(acc.count, 7u);
-    }
-    m->diffs.read([](const auto& d) { EXPECT_EQ(d.snapshot_interval(), 64u); });
-    m->pruned.read([&](const auto& p) {
-        EXPECT_EQ(p.max_entries(), h.prune_limit);
-        EXPECT_EQ(p.entries().capacity(), h.prune_limit);
-        const std::optional<tessik_core::pruning::Duration> age =
-            h.max_age_secs ? std::optional(std::chrono::seconds(*h.max_age_secs)) : std::nullopt;
-        EXPECT_EQ(p.max_age(), age);
-    });
-    EXPECT_TRUE(m->dedup.has_value());
-    EXPECT_TRUE(m->matrix.has_value());
-    EXPECT_EQ(m->compressed.has_value(), h.compressed);
-}
-
 constexpr double kMa01 = 0.19;    // 1.0, 1.0 folded with a = 0.1
 constexpr double kMa005 = 0.0975;  // and with a = 0.05
 
-const std::vector<ComputeCase> kMeanCases = {{{}, 0.0}, {{1.0, 2.0, 6.0}, 3.0}};
-const std::vector<ComputeCase> kAboveHalfCases = {{{}, 0.0}, {{0.5, 0.6, 1.0, 0.2}, 50.0}, {{0.5, 0.6, kNaN}, 33.33333333333333}};
-const std::vector<ComputeCase> kAboveZeroCases = {{{}, 0.0}, {{0.0, -0.0, 1.0, kNaN}, 25.0}};
-const std::vector<ComputeCase> kZeroCases = {{{}, 0.0}, {{0.0, -0.0, 1.0, kNaN}, 50.0}};
-const std::vector<ComputeCase> kMaximumCases = {{{}, 0.0}, {{-5.0, -0.5}, 0.0}, {{0.25, kNaN, 0.75}, 0.75}, {{2.0, kNaN, 7.5}, 7.5}};
+const std::vector<Computed> kMeanCases = {{{}, 0.0}, {{1.0, 2.0, 6.0}, 3.0}};
+const std::vector<Computed> kAboveHalfCases = {{{}, 0.0}, {{0.5, 0.6, 1.0, 0.2}, 50.0}, {{0.5, 0.6, kNaN}, 33.33333333333333}};
+const std::vector<Computed> kAboveZeroCases = {{{}, 0.0}, {{0.0, -0.0, 1.0, kNaN}, 25.0}};
+const std::vector<Computed> kZeroCases = {{{}, 0.0}, {{0.0, -0.0, 1.0, kNaN}, 50.0}};
+const std::vector<Computed> kMaximumCases = {{{}, 0.0}, {{-5.0, -0.5}, 0.0}, {{0.25, kNaN, 0.75}, 0.75}, {{2.0, kNaN, 7.5}, 7.5}};
 
 TEST(ThreatDomains, ReportAndWindowHolders) {
     {
         using namespace tessik_identity;
-        check_holders<auth_manager::AuthManager>("Auth Manager", {4'096, 128, 10'000, {}, kAboveHalfCases, kMa01},
+        check_holders<auth_manager::AuthManager>("Auth Manager", {.computed = kAboveHalfCases, .folded = ones_folded(kMa01), .exact = true},
                                                  std::uint32_t{5}, std::uint64_t{900});
-        check_holders<session_manager::SessionManager>("Session Manager", {4'096, 128, 10'000, {}, kMeanCases, kMa01},
+        check_holders<session_manager::SessionManager>("Session Manager", {.computed = kMeanCases, .folded = ones_folded(kMa01), .exact = true},
                                                        std::uint64_t{100}, std::uint64_t{3600});
         check_holders<credential_store::CredentialStore>(
-            "Credential Store", {4'096, 128, 10'000, {}, kAboveHalfCases, kMa01}, std::uint64_t{90});
+            "Credential Store", {.computed = kAboveHalfCases, .folded = ones_folded(kMa01), .exact = true}, std::uint64_t{90});
         check_holders<privilege_access::PrivilegeAccessManager>(
-            "Privilege Access", {4'096, 128, 10'000, {}, kMeanCases, kMa01}, std::uint64_t{3600});
-        check_holders<sso_provider::SsoManager>("SSO Provider", {4'096, 128, 10'000, {}, kMeanCases, kMa01});
+            "Privilege Access", {.computed = kMeanCases, .folded = ones_folded(kMa01), .exact = true}, std::uint64_t{3600});
+        check_holders<sso_provider::SsoManager>("SSO Provider", {.computed = kMeanCases, .folded = ones_folded(kMa01), .exact = true});
     }
     {
         using namespace tessik_siem;
         check_holders<correlation_engine::CorrelationEngine>("CorrelationEngine",
-                                                             {4'096, 128, 50'000, 600, kAboveHalfCases, kMa01});
-        check_holders<alert_manager::AlertManager>("AlertManager", {4'096, 128, 10'000, {}, kMeanCases, kMa01},
+                                                             {.prune_limit = 50'000, .max_age = 600s, .computed = kAboveHalfCases, .folded = ones_folded(kMa01), .exact = true});
+        check_holders<alert_manager::AlertManager>("AlertManager", {.computed = kMeanCases, .folded = ones_folded(kMa01), .exact = true},
                                                    std::uint64_t{10'000});
-        check_holders<audit_trail::AuditTrail>("AuditTrail", {4'096, 128, 10'000, 7'776'000, kAboveHalfCases, kMa01},
+        check_holders<audit_trail::AuditTrail>("AuditTrail", {.max_age = 7'776'000s, .computed = kAboveHalfCases, .folded = ones_folded(kMa01), .exact = true},
                                                std::uint64_t{10'000});
         check_holders<compliance_logger::ComplianceLogger>(
-            "ComplianceLogger", {4'096, 128, 10'000, 2'592'000, kAboveHalfCases, kMa01}, std::uint64_t{10'000});
-        check_holders<log_collector::LogCollector>("LogCollector", {4'096, 8'192, 10'000, {}, kMeanCases, kMa005},
+            "ComplianceLogger", {.max_age = 2'592'000s, .computed = kAboveHalfCases, .folded = ones_folded(kMa01), .exact = true}, std::uint64_t{10'000});
+        check_holders<log_collector::LogCollector>("LogCollector", {.batch = 8'192, .computed = kMeanCases, .folded = ones_folded(kMa005), .exact = true},
                                                    std::uint64_t{10'000});
-        check_holders<log_forwarder::LogForwarder>("LogForwarder", {4'096, 128, 5'000, {}, kMeanCases, kMa01},
+        check_holders<log_forwarder::LogForwarder>("LogForwarder", {.prune_limit = 5'000, .computed = kMeanCases, .folded = ones_folded(kMa01), .exact = true},
                                                    std::uint64_t{5'000});
-        check_holders<log_storage::LogStorage>("LogStorage", {4'096, 128, 100'000, 2'592'000, kMeanCases, kMa01},
+        check_holders<log_storage::LogStorage>("LogStorage", {.prune_limit = 100'000, .max_age = 2'592'000s, .computed = kMeanCases, .folded = ones_folded(kMa01), .exact = true},
                                                std::uint64_t{100'000}, std::uint64_t{2'592'000});
     }
     {
         using namespace tessik_threat_intel;
-        check_holders<feed_manager::FeedManager>("Feed Manager", {4'096, 128, 10'000, 86'400, kMeanCases, kMa01});
+        check_holders<feed_manager::FeedManager>("Feed Manager", {.max_age = 86'400s, .computed = kMeanCases, .folded = ones_folded(kMa01), .exact = true});
         check_holders<ioc_store::IocStore>(
-            "IOC Store", {4'096, 128, 10'000, {}, {{{0.5, 0.9, 0.2, 0.7}, 50.0}, {{}, 0.0}}, kMa01});
+            "IOC Store", {.computed = {{{0.5, 0.9, 0.2, 0.7}, 50.0}, {{}, 0.0}}, .folded = ones_folded(kMa01), .exact = true});
         check_holders<reputation_engine::ReputationEngine>("Reputation Engine",
-                                                           {8'192, 256, 500'000, {}, kMeanCases, kMa005});
+                                                           {.history = 8'192, .batch = 256, .prune_limit = 500'000, .computed = kMeanCases, .folded = ones_folded(kMa005), .exact = true});
         check_holders<threat_correlator::ThreatCorrelator>(
-            "Threat Correlator", {4'096, 128, 100'000, 604'800, kAboveHalfCases, kMa01}, std::uint64_t{2});
+            "Threat Correlator", {.prune_limit = 100'000, .max_age = 604'800s, .computed = kAboveHalfCases, .folded = ones_folded(kMa01), .exact = true}, std::uint64_t{2});
     }
     {
         using namespace tessik_vuln;
         check_holders<cve_database::CveDatabase>(
-            "CVE Database", {4'096, 128, 10'000, {}, {{{9.0, 8.9, 10.0, kNaN}, 50.0}, {{}, 0.0}}, kMa01});
+            "CVE Database", {.computed = {{{9.0, 8.9, 10.0, kNaN}, 50.0}, {{}, 0.0}}, .folded = ones_folded(kMa01), .exact = true});
         check_holders<patch_manager::PatchManager>("Patch Manager",
-                                                   {4'096, 128, 50'000, 7'776'000, kAboveHalfCases, kMa01});
+                                                   {.prune_limit = 50'000, .max_age = 7'776'000s, .computed = kAboveHalfCases, .folded = ones_folded(kMa01), .exact = true});
         check_holders<remediation_engine::RemediationEngine>("Remediation Engine",
-                                                             {4'096, 128, 50'000, {}, kAboveHalfCases, kMa01});
-        check_holders<risk_scorer::RiskScorer>("Risk Scorer", {4'096, 128, 100'000, {}, kMeanCases, kMa01});
+                                                             {.prune_limit = 50'000, .computed = kAboveHalfCases, .folded = ones_folded(kMa01), .exact = true});
+        check_holders<risk_scorer::RiskScorer>("Risk Scorer", {.prune_limit = 100'000, .computed = kMeanCases, .folded = ones_folded(kMa01), .exact = true});
         check_holders<scanner::VulnScanner>(
-            "Vuln Scanner", {4'096, 256, 50'000, {}, {{{-3.0, -1.0}, 0.0}, {{2.0, kNaN, 7.5}, 7.5}, {{}, 0.0}}, kMa01});
+            "Vuln Scanner", {.batch = 256, .prune_limit = 50'000, .computed = {{{-3.0, -1.0}, 0.0}, {{2.0, kNaN, 7.5}, 7.5}, {{}, 0.0}}, .folded = ones_folded(kMa01), .exact = true});
     }
     {
         using namespace tessik_supply_chain;
-        check_holders<sbom_manager::SbomManager>("SBOM Manager", {4'096, 64, 50'000, 7'776'000, kAboveZeroCases});
-        check_holders<license_checker::LicenseChecker>("License Checker", {4'096, 64, 50'000, 604'800, kAboveZeroCases});
+        check_holders<sbom_manager::SbomManager>("SBOM Manager", {.batch = 64, .prune_limit = 50'000, .max_age = 7'776'000s, .computed = kAboveZeroCases, .exact = true});
+        check_holders<license_checker::LicenseChecker>("License Checker", {.batch = 64, .prune_limit = 50'000, .max_age = 604'800s, .computed = kAboveZeroCases, .exact = true});
         check_holders<artifact_verifier::ArtifactVerifier>("Artifact Verifier",
-                                                           {4'096, 64, 50'000, 604'800, kZeroCases});
-        check_holders<build_integrity::BuildIntegrity>("Build Integrity", {4'096, 64, 50'000, 2'592'000, kZeroCases});
+                                                           {.batch = 64, .prune_limit = 50'000, .max_age = 604'800s, .computed = kZeroCases, .exact = true});
+        check_holders<build_integrity::BuildIntegrity>("Build Integrity", {.batch = 64, .prune_limit = 50'000, .max_age = 2'592'000s, .computed = kZeroCases, .exact = true});
         check_holders<dependency_scanner::DependencyScanner>("Dependency Scanner",
-                                                             {4'096, 64, 50'000, 604'800, kAboveZeroCases});
+                                                             {.batch = 64, .prune_limit = 50'000, .max_age = 604'800s, .computed = kAboveZeroCases, .exact = true});
     }
     {
         using namespace tessik_crypto;
-        check_holders<tls_auditor::TlsAuditor>("TLS Auditor", {4'096, 64, 50'000, 604'800, kZeroCases});
+        check_holders<tls_auditor::TlsAuditor>("TLS Auditor", {.batch = 64, .prune_limit = 50'000, .max_age = 604'800s, .computed = kZeroCases, .exact = true});
         check_holders<key_rotation::KeyRotation>(
-            "Key Rotation", {4'096, 128, 10'000, {}, {{{0.4, 0.5, 0.6}, 33.33333333333333}, {{}, 100.0}}, kMa01});
+            "Key Rotation", {.computed = {{{0.4, 0.5, 0.6}, 33.33333333333333}, {{}, 100.0}}, .folded = ones_folded(kMa01), .exact = true});
         check_holders<quantum_readiness::QuantumReadiness>("Quantum Readiness",
-                                                           {4'096, 128, 10'000, {}, kMeanCases, kMa01, false});
+                                                           {.compressed = false, .codec = {{64, 4}}, .computed = kMeanCases, .folded = ones_folded(kMa01), .exact = true});
     }
     {
         using namespace tessik_darkweb;
         check_holders<breach_credential_monitor::BreachCredentialMonitor>(
-            "Breach Credentials", {4'096, 256, 100'000, {}, kMeanCases, kMa005});
-        check_holders<ct_watcher::CtWatcher>("CT Watcher", {4'096, 256, 50'000, {}, kMaximumCases, kMa005, false});
+            "Breach Credentials", {.batch = 256, .prune_limit = 100'000, .computed = kMeanCases, .folded = ones_folded(kMa005), .exact = true});
+        check_holders<ct_watcher::CtWatcher>("CT Watcher", {.batch = 256, .prune_limit = 50'000, .compressed = false, .computed = kMaximumCases, .folded = ones_folded(kMa005), .exact = true});
     }
 }
 
@@ -423,7 +331,7 @@ TEST(ThreatDomains, StatusShowsTheSevenRows) {
     const auto status = get_status(*backend);
     std::vector<std::pair<std::string, std::uint64_t>> ours;
     for (const auto& d : status.domains) {
-        if (std::any_of(kDomainCases.begin(), kDomainCases.end(), [&](const DomainCase& c) { return c.key == d.domain; }))
+        if (std::any_of(kDomains.begin(), kDomains.end(), [&](const Domain& c) { return c.key == d.domain; }))
             ours.emplace_back(d.domain, d.module_count);
     }
     EXPECT_EQ(ours, (std::vector<std::pair<std::string, std::uint64_t>>{{"identity", 9},

@@ -90,6 +90,31 @@ inline Totals expect_domain(const Built& built, std::string_view key, std::strin
     return totals;
 }
 
+// A domain's key, display name and catalogue, its rows, and what they add up to.
+struct Domain {
+    std::string key;
+    std::string display;
+    app_lib::tessik::DomainCatalogue catalogue;
+    const Rows& rows;
+    std::size_t components;  // distinct names registered
+    std::uint64_t bytes;     // every registration's budget
+};
+
+// Each domain built on its own, checked by expect_domain against its rows and totals; a domain
+// without held modules builds no engines.
+inline void expect_domains(const std::vector<Domain>& domains) {
+    for (const auto& d : domains) {
+        SCOPED_TRACE(d.key);
+        const Built built(d.key, d.display, d.catalogue);
+        const auto totals = expect_domain(built, d.key, d.display, d.rows);
+        if (std::none_of(d.rows.begin(), d.rows.end(), [](const Row& r) { return r.held; })) {
+            EXPECT_TRUE(built.lists.engines.empty());
+        }
+        EXPECT_EQ(totals.components, d.components);
+        EXPECT_EQ(totals.bytes, d.bytes);
+    }
+}
+
 inline const Row& row(const Rows& rows, std::string_view display) {
     auto it = std::find_if(rows.begin(), rows.end(), [&](const Row& r) { return r.display == display; });
     if (it == rows.end()) throw std::invalid_argument("no row " + std::string(display));
