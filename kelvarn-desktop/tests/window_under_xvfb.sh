@@ -30,7 +30,15 @@ export DISPLAY=":$(head -1 "$work/display")"
 dbus-run-session -- "$app" >"$work/app.stdout" 2>"$work/app.stderr" &
 app_pid=$!
 
-wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Kelvarn$' | head -1) || fail "no window titled Kelvarn"
+# Searched again until found: a window that vanishes while xdotool walks the tree (GTK and WebKit make
+# short-lived ones at start-up) ends that search with an X error.
+wid=
+for _ in $(seq 300); do
+  wid=$(xdotool search --onlyvisible --name '^Kelvarn$' 2>/dev/null | head -1) || true
+  [[ -n $wid ]] && break
+  sleep 0.2
+done
+[[ -n $wid ]] || fail "no window titled Kelvarn"
 geometry=$(xwininfo -id "$wid")
 width=$(awk '/Width:/ {print $2}' <<<"$geometry")
 height=$(awk '/Height:/ {print $2}' <<<"$geometry")
