@@ -1,6 +1,6 @@
 #include "tessik_dns/dnssec_validator.hpp"
 
-#include <chrono>
+#include <tessik_core/clock.hpp>
 
 namespace tessik_dns::dnssec_validator {
 
@@ -14,10 +14,7 @@ TrustAnchor root_anchor(std::int64_t now) {
 }
 
 DnssecValidator::DnssecValidator(bool strict) : strict(strict) {
-    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
-                         std::chrono::system_clock::now().time_since_epoch())
-                         .count();
-    auto anchor = root_anchor(now);
+    auto anchor = root_anchor(tessik_core::utc_now_secs());
     trust_anchors.write([&](auto& map) {
         map.emplace(std::string(RootAnchor::zone), std::vector<TrustAnchor>{std::move(anchor)});
     });

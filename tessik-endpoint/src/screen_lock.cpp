@@ -1,14 +1,14 @@
 #include "tessik_endpoint/screen_lock.hpp"
 
-#include <chrono>
+#include <tessik_core/clock.hpp>
 
 namespace tessik_endpoint::screen_lock {
 
 ScreenLockMonitor::ScreenLockMonitor(std::uint64_t idle_timeout_secs) {
-    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const auto now = tessik_core::utc_now_secs();
     lock_state.write([&](LockState& s) {
         s.idle_timeout_secs = idle_timeout_secs;
-        s.since = std::chrono::duration_cast<std::chrono::seconds>(now).count();
+        s.since = now;
     });
 }
 

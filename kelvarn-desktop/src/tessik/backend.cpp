@@ -1,6 +1,5 @@
 #include "tessik/backend.hpp"
 
-#include <chrono>
 #include <numeric>
 
 #include "common/log.hpp"
@@ -27,11 +26,6 @@ std::shared_ptr<const TessikBackend> TessikBackend::create() {
     log::info("app_lib::tessik", "Kelvarn: {} domains, {} modules loaded", domains.size(), modules);
     return std::make_shared<const TessikBackend>(std::move(domains), std::move(sources), std::move(engines),
                                                  std::move(metrics), utc_now_secs());
-}
-
-std::int64_t utc_now_secs() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
 }
 
 }  // namespace app_lib::tessik

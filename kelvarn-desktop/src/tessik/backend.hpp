@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include <tessik_core/clock.hpp>
 #include <tessik_core/metrics.hpp>
 
 #include "tessik/records.hpp"
@@ -39,6 +40,6 @@ private:
 void bootstrap_all(std::vector<DomainStatus>& domains, std::vector<AlertSource>& alert_sources,
                    std::vector<HeldModule>& engines, tessik_core::MetricsHandle metrics);
 
-std::int64_t utc_now_secs();
+using tessik_core::utc_now_secs;
 
 }  // namespace app_lib::tessik
