@@ -2,7 +2,7 @@
 // An enumeration's names in one table of (value, name) rows, checked when it is compiled: row i
 // must hold the value i, so a row out of place or missing does not build.
 //     inline constexpr auto kProtocols = kit::enum_table<Protocol>({{Protocol::Http, "Http"}, ...});
-//     kProtocols.name(p); kProtocols.size();
+//     kProtocols.name(p); kProtocols.find("Http"); kProtocols.size();
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -41,8 +41,6 @@ public:
         }
         return std::nullopt;
     }
-
-    constexpr const std::array<std::string_view, N>& names() const { return names_; }
 
 private:
     std::array<std::string_view, N> names_{};
