@@ -2,8 +2,16 @@
 function(kelvarn_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} tessik_testing GTest::gmock GTest::gtest_main)
+  # Golden fixtures lie in tests/fixtures of a library, or in fixtures/ beside the test files; the
+  # directory is given at run time, so that no object file depends on where the tree lies.
+  if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+    set(fixtures ${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures)
+  else()
+    set(fixtures ${CMAKE_CURRENT_SOURCE_DIR}/fixtures)
+  endif()
+  gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60
+                       PROPERTIES TIMEOUT 300 ENVIRONMENT "TESSIK_FIXTURE_DIR=${fixtures}")
 endfunction()
 
 # One engine library: tessik-<dir>/ with include/tessik_<name>/*.hpp, src/*.cpp and tests/*.cpp.

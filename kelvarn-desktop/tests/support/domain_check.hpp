@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -26,6 +27,7 @@ struct Component {
     std::uint64_t budget;
     friend bool operator<(const Component& a, const Component& b) { return a.name < b.name; }
     friend bool operator==(const Component&, const Component&) = default;
+    friend void PrintTo(const Component& c, std::ostream* os) { *os << "{\"" << c.name << "\", " << c.budget << "}"; }
 };
 
 struct Row {

@@ -36,6 +36,7 @@ struct Folded {
 };
 
 struct HolderRow {
+    std::size_t level_capacity = 64;                       // checkpoints each of the six levels keeps
     std::size_t history = 4'096;                           // inputs the computation keeps
     std::size_t batch = 128;                               // the stream's batch size and buffer room
     double start = 0.0;                                    // a report stream's value before any batch
@@ -57,10 +58,10 @@ template <typename M, typename... Args>
 void check_holders(std::string_view display, const HolderRow& row, Args... args) {
     SCOPED_TRACE(display);
     const auto m = std::make_shared<M>(args...);
-    m->checkpoints.read([](const auto& h) {
+    m->checkpoints.read([&](const auto& h) {
         EXPECT_EQ(h.level_count(), 6u);
         EXPECT_EQ(h.levels().size(), 6u);
-        EXPECT_EQ(h.level_capacity(), 64u);
+        EXPECT_EQ(h.level_capacity(), row.level_capacity);
         EXPECT_EQ(h.checkpoint_count(), 0u);
         EXPECT_FALSE(h.merge().has_value());
     });
