@@ -19,45 +19,18 @@ namespace clip = ai::clipboard_exfil_detector;
 using Counts = ai::stat_folds::NameCounts;
 using Texts = tessik_core::kit::Set<std::string>;
 
-TEST(AgentNetworkFence, ProtocolNamesByNumber) {
-    EXPECT_EQ(fence::kProtocolCount, 13u);
-    struct Case { int number; std::string_view name; };
-    for (const Case& c : {Case{0, "Http"}, Case{2, "WebSocket"}, Case{3, "Wss"}, Case{9, "Dns"}, Case{11, "Grpc"},
-                          Case{12, "Unknown"}, Case{13, ""}}) {
-        EXPECT_EQ(fence::protocol_name(static_cast<fence::Protocol>(c.number)), c.name) << c.number;
-    }
+// A byte outside either enumeration has no name (the names themselves are in ai_tables.txt).
+TEST(AgentEgress, ValuesOutsideTheEnumerationsHaveNoName) {
+    EXPECT_EQ(fence::protocol_name(static_cast<fence::Protocol>(13)), "");
+    EXPECT_EQ(clip::data_type_name(static_cast<clip::ClipboardDataType>(9)), "");
 }
 
-TEST(AgentNetworkFence, BuiltInPolicy) {
+// The policy sets' members are in ai_tables.txt; the sample hosts never name a real one.
+TEST(AgentNetworkFence, BlockedHostsAreNoRealHosts) {
     const fence::AgentNetworkFence m;
-    const auto protocols = m.allowed_protocols.copy();
-    EXPECT_EQ(protocols, (tessik_core::kit::Set<fence::Protocol>{fence::Protocol::Http, fence::Protocol::Https,
-                                                                  fence::Protocol::Wss, fence::Protocol::Dns,
-                                                                  fence::Protocol::Grpc}));
-    EXPECT_FALSE(protocols.contains(fence::Protocol::WebSocket));
-
-    const auto ports = m.allowed_ports.copy();
-    EXPECT_EQ(ports, (tessik_core::kit::Set<std::uint16_t>{80, 443, 8080, 8443, 3000, 5000, 8000}));
-    EXPECT_FALSE(ports.contains(22));
-
-    const auto countries = m.blocked_countries.copy();
-    EXPECT_EQ(countries, (Texts{"KP", "IR", "SY", "CU", "RU", "BY", "VE", "MM"}));
-    EXPECT_FALSE(countries.contains("ru"));
-
-    const auto hosts = m.blocked_hosts.copy();
-    EXPECT_EQ(hosts.size(), 8u);
-    EXPECT_TRUE(hosts.contains("c2-server.invalid"));
-    for (const auto& h : hosts) EXPECT_TRUE(h.ends_with(".invalid")) << h;  // never a real host
-
+    for (const auto& h : m.blocked_hosts.copy()) EXPECT_TRUE(h.ends_with(".invalid")) << h;
     EXPECT_TRUE(m.allowed_hosts.copy().empty());
     EXPECT_TRUE(m.host_rules.copy().empty());
-    EXPECT_EQ(m.max_upload_bytes, 104'857'600u);
-    EXPECT_EQ(m.max_connections_per_minute, 120u);
-    EXPECT_EQ(m.max_download_bytes, 52'428'800u);
-    EXPECT_EQ(m.connection_timeout_ms, 300'000u);
-    EXPECT_TRUE(m.enabled);
-    EXPECT_FALSE(m.learning);
-    EXPECT_FALSE(m.block_unknown_hosts);
 }
 
 TEST(AgentNetworkFence, ConnectionFold) {
@@ -105,14 +78,6 @@ TEST(AgentNetworkFence, Holders) {
     });
     EXPECT_EQ(m.counters, (tessik_core::kit::Counters<7>{}));
     EXPECT_TRUE(m.alerts().empty());
-}
-
-TEST(ClipboardExfilDetector, DataTypeNamesByNumber) {
-    EXPECT_EQ(clip::kDataTypeCount, 9u);
-    struct Case { int number; std::string_view name; };
-    for (const Case& c : {Case{0, "PlainText"}, Case{2, "Html"}, Case{6, "Code"}, Case{8, "Unknown"}, Case{9, ""}}) {
-        EXPECT_EQ(clip::data_type_name(static_cast<clip::ClipboardDataType>(c.number)), c.name) << c.number;
-    }
 }
 
 clip::ClipboardEvent event(std::uint64_t size, std::int64_t t = 100, const char* source = "editor") {
@@ -176,7 +141,7 @@ TEST(ClipboardExfilDetector, WindowScanFindsNothing) {
     });
 }
 
-TEST(ClipboardExfilDetector, HoldersAndSettings) {
+TEST(ClipboardExfilDetector, Holders) {
     const clip::ClipboardExfilDetector m;
     m.events.read([](const auto& s) {
         EXPECT_EQ(s.batch_size(), 50u);
@@ -187,10 +152,6 @@ TEST(ClipboardExfilDetector, HoldersAndSettings) {
         EXPECT_EQ(d.capacity(), 0u);  // default sizing
         EXPECT_EQ(d.total_inserts(), 0u);
     });
-    EXPECT_EQ(m.window_secs, 30u);
-    EXPECT_EQ(m.max_reads_per_window, 60u);
-    EXPECT_EQ(m.burst_factor, 3.0);
-    EXPECT_EQ(m.entropy_threshold, 4.5);
     EXPECT_EQ(m.counters, (tessik_core::kit::Counters<6>{}));
     EXPECT_TRUE(m.alerts().empty());
 }

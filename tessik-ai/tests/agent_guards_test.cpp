@@ -1,5 +1,5 @@
 // The permission, tool-call, loop, conflict, delegation and identity guards: the reserved identities,
-// the tool-call window's validation and each guard's holders and settings.
+// the tool-call window's validation and each guard's holders (their settings are in ai_tables.txt).
 #include "tessik_ai/agent_identity_attestation.hpp"
 #include "tessik_ai/agent_permission_boundary.hpp"
 #include "tessik_ai/agentic_loop_detector.hpp"
@@ -20,18 +20,13 @@ namespace ai = tessik_ai;
 namespace tcv = ai::tool_call_validator;
 using std::chrono::seconds;
 
-TEST(AgentIdentityAttestation, ReservesExactlySystemAndRoot) {
+// The reserved identities are matched as written.
+TEST(AgentIdentityAttestation, ReservedIdentitiesAreCaseSensitive) {
     const ai::agent_identity_attestation::AgentIdentityAttestation m;
     const auto reserved = m.reserved_identities.copy();
-    EXPECT_EQ(reserved.size(), 2u);
-    EXPECT_TRUE(reserved.contains("system"));
-    EXPECT_TRUE(reserved.contains("root"));
     EXPECT_FALSE(reserved.contains("System"));
     EXPECT_FALSE(reserved.contains("root "));
     EXPECT_TRUE(m.revoked.copy().empty());
-    EXPECT_EQ(m.false_accept_limit, 0.001);
-    EXPECT_TRUE(m.enabled);
-    EXPECT_FALSE(m.require_signature);
 }
 
 TEST(ToolCallValidator, WindowValidationJudgesNothing) {
@@ -120,32 +115,14 @@ TEST(AgentGuards, QueuesRecentMapsAndHistoriesSizedButEmpty) {
     });
 }
 
-TEST(AgentGuards, Settings) {
+TEST(AgentGuards, PermissionGrantsStartEmpty) {
     namespace apb = ai::agent_permission_boundary;
     const apb::AgentPermissionBoundary permission;
-    EXPECT_EQ(permission.mode, apb::EnforcementMode::Enforcing);
     permission.grants.read([](const apb::Grants& g) {
-        EXPECT_EQ(g.fallback, apb::DefaultDecision::Deny);
         EXPECT_TRUE(g.by_agent.empty());
         EXPECT_EQ(g.issued + g.expired, 0u);
     });
-    EXPECT_TRUE(permission.enabled);
-    EXPECT_FALSE(permission.audit_only);
     EXPECT_EQ(permission.counters, (tessik_core::kit::Counters<4>{}));
-
-    const ai::agentic_loop_detector::AgenticLoopDetector loop;
-    EXPECT_EQ(loop.max_steps, 500'000u);
-    EXPECT_EQ(loop.warn_repeats, 5u);
-    EXPECT_EQ(loop.halt_repeats, 8u);
-    EXPECT_EQ(loop.max_cycle_length, 3u);
-
-    const ai::multi_agent_conflict::MultiAgentConflictDetector conflict;
-    EXPECT_EQ(conflict.lock_timeout_ms, 30'000u);
-    EXPECT_FALSE(conflict.auto_resolve);
-    EXPECT_TRUE(conflict.enabled);
-
-    const ai::delegation_chain_auditor::DelegationChainAuditor delegation;
-    EXPECT_EQ(delegation.max_depth, 10u);
 }
 
 template <typename... M>

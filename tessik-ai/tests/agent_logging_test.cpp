@@ -41,13 +41,9 @@ ActionStats folded(const std::vector<AgentAction>& actions, ActionStats stats = 
     return stats;
 }
 
-TEST(AgentActionLogger, ActionTypeNamesByNumber) {
-    EXPECT_EQ(logger::kActionTypeCount, 55u);
-    struct Case { int number; std::string_view name; };
-    for (const Case& c : {Case{0, "FileRead"}, Case{10, "ShellSpawn"}, Case{31, "ClipboardRead"},
-                          Case{51, "LlmApiCall"}, Case{54, "MemoryRead"}, Case{55, ""}, Case{255, ""}}) {
-        EXPECT_EQ(logger::action_type_name(static_cast<AgentActionType>(c.number)), c.name) << c.number;
-    }
+// The names of the 55 types are in ai_tables.txt; a byte beyond them has none.
+TEST(AgentActionLogger, NoNameBeyondTheLastType) {
+    for (int number : {55, 255}) EXPECT_EQ(logger::action_type_name(static_cast<AgentActionType>(number)), "") << number;
 }
 
 TEST(AgentActionLogger, FoldCountsTypesTextsAndAmounts) {
@@ -230,10 +226,6 @@ TEST(AgentActionLogger, HoldersAndSettings) {
         EXPECT_EQ(p.entries().capacity(), 20'000u);
         EXPECT_EQ(*p.max_age(), std::chrono::seconds(7'200));
     });
-    EXPECT_EQ(m.high_score, 0.7);
-    EXPECT_EQ(m.critical_score, 0.9);
-    EXPECT_EQ(m.window_secs, 300.0);
-    EXPECT_EQ(m.burst_limit, 120u);
     EXPECT_EQ(m.counters, (tessik_core::kit::Counters<6>{}));
     EXPECT_TRUE(m.sessions.copy().empty());
     EXPECT_TRUE(m.alerts().empty());
@@ -256,8 +248,6 @@ TEST(AgentSessionRecorder, HoldersAndSessionTable) {
         EXPECT_EQ(t.next_id, 0u);
         EXPECT_EQ(t.states.capacity(), 100u);
         EXPECT_EQ(t.states.reserved(), 0u);
-        EXPECT_EQ(t.max_sessions, 100u);
-        EXPECT_EQ(t.max_events, 4'096u);
         EXPECT_EQ(t.evicted + t.dropped_events, 0u);
     });
     EXPECT_TRUE(m.event_log.copy().empty());
@@ -312,9 +302,6 @@ TEST(AgentBehaviorBaseline, HoldersAndSettings) {
         const baseline::GlobalStats a{.events = 1, .latest = 5};
         EXPECT_EQ((*h.merge())(a, a).events, 2u);
     });
-    EXPECT_EQ(m.deviation_limit, 3.0);
-    EXPECT_EQ(m.learning_rate, 0.3);
-    EXPECT_EQ(m.min_samples, 50u);
     EXPECT_EQ(m.counters, (tessik_core::kit::Counters<3>{}));
     EXPECT_TRUE(m.alerts().empty());
 }

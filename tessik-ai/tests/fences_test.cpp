@@ -93,7 +93,7 @@ void expect_tracked_and_history(const M& m) {
     m.matrix.read([](const auto& x) { EXPECT_EQ(x.default_value(), 0.0); });
 }
 
-TEST(PluginFences, DataFenceHoldsItsQueueAndFlags) {
+TEST(PluginFences, DataFenceHoldsItsQueue) {
     const CrossPluginDataFence m;
     expect_tracked_and_history(m);
     m.flows.read([](const auto& q) {
@@ -106,28 +106,20 @@ TEST(PluginFences, DataFenceHoldsItsQueueAndFlags) {
         EXPECT_TRUE(d.auto_snapshot());
     });
     EXPECT_TRUE(m.rules.copy().empty());
-    EXPECT_TRUE(m.enabled);
-    EXPECT_FALSE(m.strict);
 }
 
-TEST(PluginFences, ProbeDetectorSettings) {
+TEST(PluginFences, ProbeDetectorHolders) {
     const CapabilityProbeDetector m;
     expect_tracked_and_history(m);
     m.payloads.read([](const auto& d) {
         EXPECT_EQ(d.capacity(), 5'000u);
         EXPECT_EQ(d.total_inserts(), 0u);
     });
-    EXPECT_EQ(m.probe_threshold, 0.7);
-    EXPECT_EQ(m.denials_before_alert, 3u);
-    EXPECT_EQ(m.escalation_limit, 5u);
     EXPECT_TRUE(m.sessions.copy().empty());
 }
 
-TEST(PluginFences, ProtocolLimits) {
+TEST(PluginFences, ProtocolHoldersStartEmpty) {
     const McpProtocolSecurity m;
-    EXPECT_EQ(m.max_message_bytes, 1'048'576u);
-    EXPECT_EQ(m.max_tracked_sessions, 50'000u);
-    EXPECT_EQ(m.rate_limit, (std::pair<std::uint32_t, std::uint32_t>{10, 60}));
     EXPECT_EQ(m.counters, kit::Counters<9>{});
     EXPECT_TRUE(m.server_tools.copy().empty());
 }

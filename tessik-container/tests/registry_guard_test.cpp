@@ -3,15 +3,21 @@
 
 #include <set>
 
+#include <tessik_testing/golden.hpp>
+
 #include "tessik_container/registry_guard.hpp"
 
 namespace rg = tessik_container::registry_guard;
 
-TEST(RegistryGuardTables, TrustedPrefixes) {
+TEST(RegistryGuardTables, BothTablesWhole) {
+    golden::Tables t;
+    t.add_all("trusted_prefixes", rg::trusted_registry_prefixes, [](auto p) { return golden::row(p); });
+    t.add_all("blocked_tags", rg::blocked_tags, [](auto tag) { return golden::row(tag); });
+    golden::expect_fixture(t, "container_tables.txt");
+}
+
+TEST(RegistryGuardTables, PrefixesAreDistinctRegistryHosts) {
     const auto& p = rg::trusted_registry_prefixes;
-    ASSERT_EQ(p.size(), 7u);
-    EXPECT_EQ(p.front(), "docker.io/library/");
-    EXPECT_EQ(p.back(), "public.ecr.aws/");
     EXPECT_EQ(std::set(p.begin(), p.end()).size(), p.size());
     for (auto prefix : p) {
         EXPECT_TRUE(prefix.ends_with("/")) << prefix;
@@ -19,11 +25,6 @@ TEST(RegistryGuardTables, TrustedPrefixes) {
         // Only Docker Hub's entry carries a path: its official-image namespace.
         EXPECT_EQ(prefix.find('/') + 1 == prefix.size(), prefix != "docker.io/library/") << prefix;
     }
-}
-
-TEST(RegistryGuardTables, BlockedTags) {
-    ASSERT_EQ(rg::blocked_tags.size(), 1u);
-    EXPECT_EQ(rg::blocked_tags[0], "latest");
 }
 
 TEST(RegistryGuard, LoadsBothTablesAtConstruction) {

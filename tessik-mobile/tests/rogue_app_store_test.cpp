@@ -3,15 +3,20 @@
 
 #include <set>
 
+#include <tessik_testing/golden.hpp>
+
 #include "tessik_mobile/rogue_app_store.hpp"
 
 namespace ras = tessik_mobile::rogue_app_store;
 
-TEST(RogueAppStoreTable, SixteenDistinctBareHosts) {
+TEST(RogueAppStoreTable, HostsWhole) {
+    golden::Tables t;
+    t.add_all("store_hosts", ras::store_hosts, [](auto h) { return golden::row(h); });
+    golden::expect_fixture(t, "mobile_tables.txt");
+}
+
+TEST(RogueAppStoreTable, DistinctBareHosts) {
     const auto& hosts = ras::store_hosts;
-    ASSERT_EQ(hosts.size(), 16u);
-    EXPECT_EQ(hosts.front(), "apkpure.com");
-    EXPECT_EQ(hosts.back(), "appvalley.vip");
     EXPECT_EQ(std::set(hosts.begin(), hosts.end()).size(), hosts.size());
     for (auto h : hosts) {
         EXPECT_EQ(h.find_first_of("/: "), std::string_view::npos) << h;  // no scheme, port or path
