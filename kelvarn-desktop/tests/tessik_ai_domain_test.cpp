@@ -1,5 +1,6 @@
 // The AI-agent domain as the bootstrap builds it: every module's components, budgets, cache name and
-// capacity split, the domain's alert sources, and the accounting once the domain is built.
+// capacity split, the domain's alert sources, the accounting once the domain is built, and the
+// holders of its two report modules.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include "tessik/ai_modules.hpp"
 #include "tessik/catalogues.hpp"
 #include "support/domain_check.hpp"
+#include "support/holder_check.hpp"
 
 using namespace app_lib::tessik;
 using tessik_core::metrics::MiB;
@@ -90,6 +92,15 @@ TEST(AiDomain, EachModulesComponentsAndCache) {
     check_module<delegation_chain_auditor::DelegationChainAuditor>(row("Delegation Chain Audit"));
     check_module<cross_plugin_data_fence::CrossPluginDataFence>(row("Cross-Plugin Fence"));
     check_module<capability_probe_detector::CapabilityProbeDetector>(row("Capability Probe Detect"));
+}
+
+// Both report modules score the share above one half and smooth by a tenth, from zero.
+TEST(AiDomain, ReportModulesHolders) {
+    using namespace holder_check;
+    const HolderRow workload{.computed = {{{}, 0}, {{0.4, 0.6}, 50}, {{0.5}, 0}, {{kNaN, 0.6}, 50}, {{0.51, 0.9}, 100}},
+                             .folded = {{{{1.0}}, 0.1}, {{{1.0}, {1.0}}, 0.19}, {{{}}, 0.0}}};
+    check_holders<tessik_ai::local_sandbox::LocalSandbox>("Local Sandbox", workload);
+    check_holders<tessik_ai::shadow_ai_detector::ShadowAiDetector>("Shadow AI Detector", workload);
 }
 
 TEST(AiDomain, StatusReportsTheAiRow) {

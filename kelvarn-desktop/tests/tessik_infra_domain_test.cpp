@@ -171,30 +171,25 @@ TEST(InfraDomains, OpsModulesComponentsAndCache) {
     check_module<ticket_integrator::TicketIntegrator>(row(kOps, "Ticket Integrator"));
 }
 // The policy pair is registered again by the compliance domain and the update pair by the
-// self-protection domain, both built later. A partner that does not exist yet is stood in for by
-// registering its budgets by hand, as it would.
+// self-protection domain, both built later.
 TEST(InfraDomains, SharedNamesTakeTheLaterBudgets) {
     struct Case {
         std::string_view key, display;
         DomainCatalogue catalogue;
         std::string_view partner_key, partner_display;
-        DomainCatalogue partner;  // null: not built yet
+        DomainCatalogue partner;
         std::vector<Component> later;
     };
     const std::vector<Case> cases = {
         {"container", "Container Security", catalogue::container, "compliance", "Compliance", catalogue::compliance,
          {{"policy_cache", 4 * MiB}, {"policy_audit", 1 * MiB}}},
-        {"mgmt", "Management", catalogue::mgmt, "selfprotect", "Self-Protection", nullptr,
+        {"mgmt", "Management", catalogue::mgmt, "selfprotect", "Self-Protection", catalogue::selfprotect,
          {{"update_cache", 4 * MiB}, {"update_audit", 2 * MiB}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
         const Built built(c.key, c.display, c.catalogue);
-        if (c.partner) {
-            build_domain(c.partner_key, c.partner_display, c.partner, built.metrics);
-        } else {
-            for (const auto& l : c.later) built.metrics->register_component(l.name, l.budget);
-        }
+        build_domain(c.partner_key, c.partner_display, c.partner, built.metrics);
         const auto report = built.metrics->report().components;
         for (const auto& l : c.later) {
             EXPECT_EQ(std::count_if(report.begin(), report.end(), [&](const auto& x) { return x.name == l.name; }), 1)
@@ -244,50 +239,51 @@ TEST(InfraDomains, BackendRowsInBootstrapOrder) {
     }
 }
 
-// A report stream's one batch {1.0} folded from its start by the moving average's weight.
-std::vector<Folded> after_one(double start = 0.0, double weight = 0.1) {
-    return {{{{1.0}}, start * (1.0 - weight) + weight}};
-}
+// A report stream's batch {1.0, 1.0} folded from its start: both of the moving average's weights
+// take part.
+const std::vector<Folded> kTenth = ones_folded(0.19);
+const std::vector<Folded> kTwentieth = ones_folded(0.0975);
+const std::vector<Folded> kTenthFromFull = {{{{1.0, 1.0}}, 81.19}, {{{0.0}}, 90.0}};
 
 TEST(InfraScores, ReportModulesOfEveryDomain) {
     using namespace tessik_iot;
-    check_holders<device_registry::DeviceRegistry>("registry", {.computed = {{{1.0, 2.0}, 1.5}, {{}, 0.0}}, .folded = after_one(), .exact = true});
-    check_holders<device_auth::DeviceAuth>("device auth", {.computed = {{{0.5, 0.6, 0.9, kNaN}, 50.0}, {{}, 0.0}}, .folded = after_one(), .exact = true});
+    check_holders<device_registry::DeviceRegistry>("registry", {.computed = {{{1.0, 2.0}, 1.5}, {{}, 0.0}}, .folded = kTenth, .exact = true});
+    check_holders<device_auth::DeviceAuth>("device auth", {.computed = {{{0.5, 0.6, 0.9, kNaN}, 50.0}, {{}, 0.0}}, .folded = kTenth, .exact = true});
     using namespace tessik_container;
     check_holders<runtime_monitor::RuntimeMonitor>(
-        "runtime", {.batch = 256, .prune_limit = 50'000, .computed = {{{-1.0, -2.0}, 0.0}, {{0.2, 0.7}, 0.7}, {{}, 0.0}}, .folded = after_one(), .exact = true},
+        "runtime", {.batch = 256, .prune_limit = 50'000, .computed = {{{-1.0, -2.0}, 0.0}, {{0.2, 0.7}, 0.7}, {{}, 0.0}}, .folded = kTenth, .exact = true},
         0.9);
-    check_holders<policy_enforcer::PolicyEnforcer>("policy", {.computed = {{{0.5, 0.6, 0.9, kNaN}, 50.0}, {{}, 0.0}}, .folded = after_one(), .exact = true});
+    check_holders<policy_enforcer::PolicyEnforcer>("policy", {.computed = {{{0.5, 0.6, 0.9, kNaN}, 50.0}, {{}, 0.0}}, .folded = kTenth, .exact = true});
     using namespace tessik_mgmt;
     const std::vector<Computed> full_when_empty{{{}, 100.0}, {{1.0, 2.0}, 1.5}};
     const std::vector<Computed> zero_when_empty{{{}, 0.0}, {{1.0, 2.0}, 1.5}};
     const std::vector<Computed> above_half{{{}, 0.0}, {{0.5, 0.6}, 50.0}};
-    check_holders<health_monitor::HealthMonitor>("health", {.history = 2'048, .start = 100.0, .computed = full_when_empty, .folded = after_one(100.0), .exact = true});
-    check_holders<alert_feed::AlertFeed>("feed", {.prune_limit = 20'000, .computed = zero_when_empty, .folded = after_one(), .exact = true});
-    check_holders<api_gateway::ApiGateway>("gateway", {.prune_limit = 20'000, .computed = zero_when_empty, .folded = after_one(), .exact = true});
-    check_holders<config_manager::ConfigManager>("config", {.history = 2'048, .prune_limit = 20'000, .computed = full_when_empty, .folded = after_one(), .exact = true});
-    check_holders<device_inventory::DeviceInventory>("inventory", {.computed = above_half, .folded = after_one(), .exact = true});
-    check_holders<update_manager::UpdateManager>("updates", {.computed = above_half, .folded = after_one(), .exact = true});
+    check_holders<health_monitor::HealthMonitor>("health", {.history = 2'048, .start = 100.0, .computed = full_when_empty, .folded = kTenthFromFull, .exact = true});
+    check_holders<alert_feed::AlertFeed>("feed", {.prune_limit = 20'000, .computed = zero_when_empty, .folded = kTenth, .exact = true});
+    check_holders<api_gateway::ApiGateway>("gateway", {.prune_limit = 20'000, .computed = zero_when_empty, .folded = kTenth, .exact = true});
+    check_holders<config_manager::ConfigManager>("config", {.history = 2'048, .prune_limit = 20'000, .computed = full_when_empty, .folded = kTenth, .exact = true});
+    check_holders<device_inventory::DeviceInventory>("inventory", {.computed = above_half, .folded = kTenth, .exact = true});
+    check_holders<update_manager::UpdateManager>("updates", {.computed = above_half, .folded = kTenth, .exact = true});
     using namespace tessik_mobile;
-    check_holders<app_permission_auditor::AppPermissionAuditor>("permissions", {.prune_limit = 20'000, .computed = zero_when_empty, .folded = after_one(), .exact = true});
-    check_holders<network_traffic_monitor::NetworkTrafficMonitor>("traffic", {.computed = zero_when_empty, .folded = after_one(), .exact = true});
-    check_holders<mdm_lite::MdmLite>("mdm", {.prune_limit = 20'000, .computed = full_when_empty, .folded = after_one(), .exact = true});
-    check_holders<rogue_app_store::RogueAppStore>("rogue", {.prune_limit = 20'000, .computed = zero_when_empty, .folded = after_one(), .exact = true});
-    check_holders<sim_swap_detector::SimSwapDetector>("sim swap", {.prune_limit = 20'000, .computed = zero_when_empty, .folded = after_one(), .exact = true});
+    check_holders<app_permission_auditor::AppPermissionAuditor>("permissions", {.prune_limit = 20'000, .computed = zero_when_empty, .folded = kTenth, .exact = true});
+    check_holders<network_traffic_monitor::NetworkTrafficMonitor>("traffic", {.computed = zero_when_empty, .folded = kTenth, .exact = true});
+    check_holders<mdm_lite::MdmLite>("mdm", {.prune_limit = 20'000, .computed = full_when_empty, .folded = kTenth, .exact = true});
+    check_holders<rogue_app_store::RogueAppStore>("rogue", {.prune_limit = 20'000, .computed = zero_when_empty, .folded = kTenth, .exact = true});
+    check_holders<sim_swap_detector::SimSwapDetector>("sim swap", {.prune_limit = 20'000, .computed = zero_when_empty, .folded = kTenth, .exact = true});
     using namespace tessik_ot;
     check_holders<scada_monitor::ScadaMonitor>(
-        "scada", {.batch = 512, .prune_limit = 5'000, .compressed = false, .computed = {{{}, 0.0}, {{-5.0, -1.0}, 0.0}, {{2.5, kNaN, 7.5}, 7.5}, {{kNaN, 7.5}, 7.5}}, .folded = after_one(0.0, 0.05), .exact = true});
+        "scada", {.batch = 512, .prune_limit = 5'000, .compressed = false, .computed = {{{}, 0.0}, {{-5.0, -1.0}, 0.0}, {{2.5, kNaN, 7.5}, 7.5}, {{kNaN, 7.5}, 7.5}}, .folded = kTwentieth, .exact = true});
     const std::vector<Computed> below_half{{{}, 100.0}, {{0.2, 0.8}, 50.0}, {{kNaN, 0.5}, 0.0}};
-    check_holders<plc_integrity::PlcIntegrity>("plc", {.computed = below_half, .folded = after_one(), .exact = true});
-    check_holders<safety_validator::SafetyValidator>("safety", {.computed = below_half, .folded = after_one(), .exact = true});
+    check_holders<plc_integrity::PlcIntegrity>("plc", {.computed = below_half, .folded = kTenth, .exact = true});
+    check_holders<safety_validator::SafetyValidator>("safety", {.computed = below_half, .folded = kTenth, .exact = true});
     using namespace tessik_cloud;
-    check_holders<network_exposure::NetworkExposure>("exposure", {.history = 2'048, .computed = zero_when_empty, .folded = after_one(), .exact = true});
-    check_holders<serverless_monitor::ServerlessMonitor>("serverless", {.prune_limit = 20'000, .computed = full_when_empty, .folded = after_one(), .exact = true});
-    check_holders<shadow_it_detector::ShadowItDetector>("shadow", {.prune_limit = 20'000, .computed = zero_when_empty, .folded = after_one(), .exact = true});
-    check_holders<storage_scanner::StorageScanner>("storage", {.prune_limit = 20'000, .computed = zero_when_empty, .folded = after_one(), .exact = true});
+    check_holders<network_exposure::NetworkExposure>("exposure", {.history = 2'048, .computed = zero_when_empty, .folded = kTenth, .exact = true});
+    check_holders<serverless_monitor::ServerlessMonitor>("serverless", {.prune_limit = 20'000, .computed = full_when_empty, .folded = kTenth, .exact = true});
+    check_holders<shadow_it_detector::ShadowItDetector>("shadow", {.prune_limit = 20'000, .computed = zero_when_empty, .folded = kTenth, .exact = true});
+    check_holders<storage_scanner::StorageScanner>("storage", {.prune_limit = 20'000, .computed = zero_when_empty, .folded = kTenth, .exact = true});
     using namespace tessik_ops;
-    check_holders<runbook_engine::RunbookEngine>("runbook", {.computed = {{{}, 0.0}, {{0.5, 0.6, 0.9, kNaN}, 50.0}}, .folded = after_one(), .exact = true});
-    check_holders<sla_tracker::SlaTracker>("sla", {.prune_limit = 20'000, .computed = {{{}, 100.0}, {{0.5, 0.6, 0.9, kNaN}, 50.0}}, .folded = after_one(), .exact = true});
+    check_holders<runbook_engine::RunbookEngine>("runbook", {.computed = {{{}, 0.0}, {{0.5, 0.6, 0.9, kNaN}, 50.0}}, .folded = kTenth, .exact = true});
+    check_holders<sla_tracker::SlaTracker>("sla", {.prune_limit = 20'000, .computed = {{{}, 100.0}, {{0.5, 0.6, 0.9, kNaN}, 50.0}}, .folded = kTenth, .exact = true});
 }
 
 TEST(InfraScores, OnlyTheScadaMonitorGoesWithoutCompressedBlobs) {
