@@ -97,8 +97,8 @@ TEST(AiDomain, EachModulesComponentsAndCache) {
 // Both report modules score the share above one half and smooth by a tenth, from zero.
 TEST(AiDomain, ReportModulesHolders) {
     using namespace holder_check;
-    const HolderRow workload{.computed = {{{}, 0}, {{0.4, 0.6}, 50}, {{0.5}, 0}, {{kNaN, 0.6}, 50}, {{0.51, 0.9}, 100}},
-                             .folded = {{{{1.0}}, 0.1}, {{{1.0}, {1.0}}, 0.19}, {{{}}, 0.0}}};
+    const HolderRow workload{.computed = {{{}, 0}, {{0.4, 0.6}, 50}, {{0.5}, 0}, {{kNaN, 0.6}, 50}, {{0.51, 0.7, 1.0, 0.0}, 75}},
+                             .folded = {{{{1.0}}, 0.1}, {{{1.0}, {1.0}}, 0.19}, {{{1.0}, {}}, 0.1}}};
     check_holders<tessik_ai::local_sandbox::LocalSandbox>("Local Sandbox", workload);
     check_holders<tessik_ai::shadow_ai_detector::ShadowAiDetector>("Shadow AI Detector", workload);
 }

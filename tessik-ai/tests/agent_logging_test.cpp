@@ -202,7 +202,7 @@ TEST(StatFolds, EarliestOfTwoRecords) {
     }
 }
 
-TEST(AgentActionLogger, HoldersAndSettings) {
+TEST(AgentActionLogger, Holders) {
     const logger::AgentActionLogger m;
     m.actions.read([](const auto& s) {
         EXPECT_EQ(s.batch_size(), 100u);
@@ -284,7 +284,7 @@ TEST(AgentBehaviorBaseline, MergeSumsEventsAndAnomaliesAndKeepsTheLaterRecordsLe
     EXPECT_EQ(baseline::merge_global_stats(GlobalStats{}, second), second);
 }
 
-TEST(AgentBehaviorBaseline, HoldersAndSettings) {
+TEST(AgentBehaviorBaseline, Holders) {
     const baseline::AgentBehaviorBaseline m;
     m.events.read([](const auto& s) {
         EXPECT_EQ(s.batch_size(), 200u);

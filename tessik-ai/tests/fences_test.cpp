@@ -1,5 +1,6 @@
-// The sandbox, shadow-AI, plugin, probe, protocol and key monitors: the score and smoothing the two
-// report modules share, and the holders the other four build with their own sizes.
+// The sandbox, shadow-AI, plugin, probe, protocol and key monitors: the holders the last four build
+// with their own sizes, and an empty alert list on all six. (The two report modules' holders go
+// through the holder check of the AI domain test.)
 #include "tessik_ai/api_key_monitor.hpp"
 #include "tessik_ai/capability_probe_detector.hpp"
 #include "tessik_ai/cross_plugin_data_fence.hpp"
@@ -9,10 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
-#include <span>
-#include <vector>
-
 namespace {
 
 namespace kit = tessik_core::kit;
@@ -21,62 +18,6 @@ using tessik_ai::cross_plugin_data_fence::CrossPluginDataFence;
 using tessik_ai::local_sandbox::LocalSandbox;
 using tessik_ai::mcp_protocol_security::McpProtocolSecurity;
 using tessik_ai::shadow_ai_detector::ShadowAiDetector;
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-// The score as the module's computation holds it.
-template <typename M>
-double stored_score(const M& m, const std::vector<double>& values) {
-    std::vector<kit::compute::Input> in;
-    for (double v : values) in.emplace_back("run", v);
-    return m.computation.read([&](const auto& c) { return (*c.compute())(in); });
-}
-
-// The stream's fold applied to `acc`, one batch after another.
-template <typename M>
-double stored_fold(const M& m, double acc, const std::vector<std::vector<double>>& batches) {
-    const auto fold = m.stream.read([](const auto& s) { return s.reducer(); });
-    for (const auto& b : batches) fold(acc, std::span<const double>(b));
-    return acc;
-}
-
-template <typename M>
-class WorkloadReportTest : public ::testing::Test {};
-using WorkloadModules = ::testing::Types<LocalSandbox, ShadowAiDetector>;
-TYPED_TEST_SUITE(WorkloadReportTest, WorkloadModules);
-
-TYPED_TEST(WorkloadReportTest, ScoresTheShareAboveOneHalf) {
-    const TypeParam m;
-    struct Case {
-        std::vector<double> values;
-        double expected;
-    };
-    const std::vector<Case> cases{
-        {{0.4, 0.6}, 50.0},
-        {{0.5}, 0.0},  // one half itself does not count
-        {{}, 0.0},
-        {{kNaN, 0.9}, 50.0},
-        {{0.51, 0.7, 1.0, 0.0}, 75.0},
-    };
-    for (const auto& c : cases) EXPECT_EQ(stored_score(m, c.values), c.expected) << ::testing::PrintToString(c.values);
-}
-
-TYPED_TEST(WorkloadReportTest, SmoothsWithATenthOfEachValue) {
-    const TypeParam m;
-    EXPECT_DOUBLE_EQ(stored_fold(m, 0.0, {{1.0}}), 0.1);
-    EXPECT_DOUBLE_EQ(stored_fold(m, 0.0, {{1.0}, {1.0}}), 0.19);
-    EXPECT_EQ(stored_fold(m, 0.25, {{}}), 0.25);
-    m.stream.read([](const auto& s) {
-        EXPECT_EQ(s.batch_size(), 128u);
-        EXPECT_EQ(s.accumulated(), 0.0);
-    });
-    m.pruned.read([](const auto& p) {
-        EXPECT_EQ(p.max_entries(), 10'000u);
-        EXPECT_FALSE(p.max_age().has_value());
-    });
-    EXPECT_TRUE(m.dedup.has_value());
-    EXPECT_TRUE(m.compressed.has_value());
-}
 
 template <typename M>
 void expect_tracked_and_history(const M& m) {
