@@ -78,6 +78,7 @@ struct Regex::Impl {
     CodePtr code;
     MatchContextPtr context;
     std::size_t capture_count = 0;
+    bool jit = true;
     // Machine code is made at the first match, not at compile: most built-in expressions are never
     // run, and start-up should not pay for them.
     mutable std::once_flag jitted;
@@ -91,7 +92,7 @@ struct Regex::Impl {
                 fmt::format("start offset {} is beyond the subject's {} bytes", start, subject.size())});
         }
         // Without JIT (unsupported here, or out of executable memory) the interpreter runs the same pattern.
-        std::call_once(jitted, [this] { pcre2_jit_compile(code.get(), PCRE2_JIT_COMPLETE); });
+        if (jit) std::call_once(jitted, [this] { pcre2_jit_compile(code.get(), PCRE2_JIT_COMPLETE); });
         const int rc =
             pcre2_match(code.get(), code_units(subject), subject.size(), start, flags, md, context.get());
         if (rc >= 0) return true;
@@ -130,6 +131,7 @@ std::expected<Regex, TessikError> Regex::compile(std::string_view pattern, Optio
     impl->code = std::move(compiled);
     impl->context = std::move(mc);
     impl->capture_count = groups;
+    impl->jit = options.jit;
     return Regex(std::move(impl));
 }
 

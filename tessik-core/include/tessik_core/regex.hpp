@@ -20,6 +20,8 @@ namespace tessik_core::regex {
 
 struct Options {
     bool caseless = false;
+    // Machine code for the expression, made at its first match; off, the interpreter runs it.
+    bool jit = true;
     // Bounds on one search: backtracking steps, and heap for backtracking frames.
     std::uint32_t match_limit = 10'000'000;
     std::uint32_t heap_limit_kib = 64 * 1024;
