@@ -1,6 +1,6 @@
 // Built-in firewall, mail and PII expressions on hostile subjects: a short fragment repeated to the
 // given size, chosen so that every start position backtracks over the rest of the subject (or, for the
-// card numbers, so that one scan finds thousands of matches). With and without machine code.
+// card numbers, so that one scan finds thousands of matches, before one byte that is not UTF-8 or none). With and without machine code.
 // Each search must take time linear in the subject or end in an error; "refused" counts the latter.
 #include <benchmark/benchmark.h>
 
@@ -20,9 +20,10 @@ namespace regex = tessik_core::regex;
 struct HostileCase {
     std::string_view name;
     std::string_view pattern;
-    regex::Options options;
+    regex::Options options{};
     std::string_view fragment;
-    bool all = false;  // find_all rather than one search
+    bool all = false;          // find_all rather than one search
+    std::string_view tail{};  // after the repeats
 };
 
 std::string_view waf_rule(std::uint32_t id) {
@@ -50,7 +51,8 @@ void search(benchmark::State& state, const HostileCase& c) {
         state.SkipWithError("pattern does not compile");
         return;
     }
-    const std::string subject = repeated(c.fragment, static_cast<std::size_t>(state.range(0)));
+    const std::string subject =
+        repeated(c.fragment, static_cast<std::size_t>(state.range(0)) - c.tail.size()) + std::string(c.tail);
     std::size_t refused = 0;
     std::size_t found = 0;
     for (auto _ : state) {
@@ -71,18 +73,20 @@ void search(benchmark::State& state, const HostileCase& c) {
 
 void register_all() {
     static const HostileCase cases[] = {
-        {"waf_941110", waf_rule(941110), {}, "onx="},
-        {"waf_938100", waf_rule(938100), {}, "{{config}"},
-        {"waf_941160", waf_rule(941160), {}, "<img "},
-        {"waf_942160", waf_rule(942160), {}, "/*"},
-        {"waf_937100", waf_rule(937100), {}, "<!DOCTYPE"},
-        {"waf_942110", waf_rule(942110), {}, "' or "},
-        {"waf_945100", waf_rule(945100), {}, "Object.assign("},
-        {"waf_940100", waf_rule(940100), {}, "content-length"},
-        {"dlp_5", dlp_rule(5), {}, "BEGIN KEY "},
-        {"dlp_7", dlp_rule(7), {}, "account r "},
-        {"pii_39", pii_row(39), {}, "://@"},
-        {"pii_17_all", pii_row(17), {}, "4111111111111111 ", true},
+        {.name = "waf_941110", .pattern = waf_rule(941110), .fragment = "onx="},
+        {.name = "waf_938100", .pattern = waf_rule(938100), .fragment = "{{config}"},
+        {.name = "waf_941160", .pattern = waf_rule(941160), .fragment = "<img "},
+        {.name = "waf_942160", .pattern = waf_rule(942160), .fragment = "/*"},
+        {.name = "waf_937100", .pattern = waf_rule(937100), .fragment = "<!DOCTYPE"},
+        {.name = "waf_942110", .pattern = waf_rule(942110), .fragment = "' or "},
+        {.name = "waf_945100", .pattern = waf_rule(945100), .fragment = "Object.assign("},
+        {.name = "waf_940100", .pattern = waf_rule(940100), .fragment = "content-length"},
+        {.name = "dlp_5", .pattern = dlp_rule(5), .fragment = "BEGIN KEY "},
+        {.name = "dlp_7", .pattern = dlp_rule(7), .fragment = "account r "},
+        {.name = "pii_39", .pattern = pii_row(39), .fragment = "://@"},
+        {.name = "pii_17_all", .pattern = pii_row(17), .fragment = "4111111111111111 ", .all = true},
+        {.name = "pii_17_all_bad_tail", .pattern = pii_row(17), .fragment = "4111111111111111 ", .all = true,
+         .tail = "\xff"},
     };
     for (const auto& c : cases) {
         const std::string name = "Hostile/" + std::string(c.name);
