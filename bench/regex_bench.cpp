@@ -72,17 +72,20 @@ void search(benchmark::State& state, const HostileCase& c) {
 }
 
 void register_all() {
+    // Each as its module compiles it.
+    constexpr regex::Options waf = tessik_web::waf_engine::kMatchOptions;
+    constexpr regex::Options mail = tessik_email::dlp_scanner::kDlpMatchOptions;
     static const HostileCase cases[] = {
-        {.name = "waf_941110", .pattern = waf_rule(941110), .fragment = "onx="},
-        {.name = "waf_938100", .pattern = waf_rule(938100), .fragment = "{{config}"},
-        {.name = "waf_941160", .pattern = waf_rule(941160), .fragment = "<img "},
-        {.name = "waf_942160", .pattern = waf_rule(942160), .fragment = "/*"},
-        {.name = "waf_937100", .pattern = waf_rule(937100), .fragment = "<!DOCTYPE"},
-        {.name = "waf_942110", .pattern = waf_rule(942110), .fragment = "' or "},
-        {.name = "waf_945100", .pattern = waf_rule(945100), .fragment = "Object.assign("},
-        {.name = "waf_940100", .pattern = waf_rule(940100), .fragment = "content-length"},
-        {.name = "dlp_5", .pattern = dlp_rule(5), .fragment = "BEGIN KEY "},
-        {.name = "dlp_7", .pattern = dlp_rule(7), .fragment = "account r "},
+        {.name = "waf_941110", .pattern = waf_rule(941110), .options = waf, .fragment = "onx="},
+        {.name = "waf_938100", .pattern = waf_rule(938100), .options = waf, .fragment = "{{config}"},
+        {.name = "waf_941160", .pattern = waf_rule(941160), .options = waf, .fragment = "<img "},
+        {.name = "waf_942160", .pattern = waf_rule(942160), .options = waf, .fragment = "/*"},
+        {.name = "waf_937100", .pattern = waf_rule(937100), .options = waf, .fragment = "<!DOCTYPE"},
+        {.name = "waf_942110", .pattern = waf_rule(942110), .options = waf, .fragment = "' or "},
+        {.name = "waf_945100", .pattern = waf_rule(945100), .options = waf, .fragment = "Object.assign("},
+        {.name = "waf_940100", .pattern = waf_rule(940100), .options = waf, .fragment = "content-length"},
+        {.name = "dlp_5", .pattern = dlp_rule(5), .options = mail, .fragment = "BEGIN KEY "},
+        {.name = "dlp_7", .pattern = dlp_rule(7), .options = mail, .fragment = "account r "},
         {.name = "pii_39", .pattern = pii_row(39), .fragment = "://@"},
         {.name = "pii_17_all", .pattern = pii_row(17), .fragment = "4111111111111111 ", .all = true},
         {.name = "pii_17_all_bad_tail", .pattern = pii_row(17), .fragment = "4111111111111111 ", .all = true,
