@@ -1,6 +1,7 @@
 // Built-in firewall, mail and PII expressions on hostile subjects: a short fragment repeated to the
 // given size, chosen so that every start position backtracks over the rest of the subject (or, for the
-// card numbers, so that one scan finds thousands of matches, before one byte that is not UTF-8 or none). With and without machine code.
+// card numbers, so that one scan finds thousands of matches, before one byte that is not UTF-8 or
+// none). With and without machine code.
 // Each search must take time linear in the subject or end in an error; "refused" counts the latter.
 #include <benchmark/benchmark.h>
 
@@ -31,7 +32,9 @@ std::string_view waf_rule(std::uint32_t id) {
     return std::ranges::find(rules, id, &tessik_web::waf_engine::RuleRow::id)->pattern;
 }
 
-std::string_view pii_row(std::size_t number) { return tessik_privacy::pii_scanner::builtin_patterns[number - 1].pattern; }
+std::string_view pii_row(std::size_t number) {
+    return tessik_privacy::pii_scanner::builtin_patterns[number - 1].pattern;
+}
 
 std::string_view dlp_rule(std::size_t number) { return tessik_email::dlp_scanner::kDlpRules[number - 1].pattern; }
 
