@@ -35,7 +35,7 @@ TEST_P(IbanRow, FindsTheWholeIbanAndTheCheckDigitsDecide) {
     ASSERT_TRUE(groups.has_value());
     const std::string_view value = (*groups)[1]->text(c.text);
     EXPECT_EQ(value, *c.found);
-    EXPECT_EQ((*row->validator)(value), c.valid);
+    EXPECT_EQ(row->validator(value), c.valid);
 }
 
 INSTANTIATE_TEST_SUITE_P(
