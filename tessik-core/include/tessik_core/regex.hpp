@@ -34,7 +34,7 @@ struct Options {
     // the bound grows linearly with it: a search is linear in its subject or ends in an error.
     std::uint32_t match_limit = 10'000'000;
     std::uint32_t start_steps = 1'000;
-    // Heap for backtracking frames, per start position.
+    // Heap for backtracking frames at any one time.
     std::uint32_t heap_limit_kib = 64 * 1024;
 };
 
