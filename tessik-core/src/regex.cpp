@@ -3,16 +3,20 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 
 #include <fmt/format.h>
 
+#include "tessik_core/text.hpp"
+
 namespace tessik_core::regex {
 
 namespace {
 
-constexpr std::uint32_t kCompileFlags = PCRE2_UTF | PCRE2_UCP | PCRE2_DOLLAR_ENDONLY | PCRE2_MATCH_INVALID_UTF;
+constexpr std::uint32_t kUtf8Flags = PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF;
+constexpr std::uint32_t kCommonFlags = PCRE2_DOLLAR_ENDONLY;
 // JIT stack per thread: starts small, grows on demand up to this bound.
 constexpr std::size_t kJitStackStart = 32 * 1024;
 constexpr std::size_t kJitStackMax = 1024 * 1024;
@@ -60,43 +64,132 @@ PCRE2_SPTR code_units(std::string_view s) {
     return reinterpret_cast<PCRE2_SPTR>(s.data() != nullptr ? s.data() : kEmpty);
 }
 
-// The offset just past the character at `pos`; a run of continuation bytes belongs to the byte before it.
-std::size_t next_char(std::string_view s, std::size_t pos) {
+// The offset just past the character at `pos`; over UTF-8, a run of continuation bytes belongs to the
+// byte before it.
+std::size_t next_char(std::string_view s, std::size_t pos, bool utf8) {
     ++pos;
-    while (pos < s.size() && (static_cast<unsigned char>(s[pos]) & 0xC0) == 0x80) ++pos;
+    while (utf8 && pos < s.size() && (static_cast<unsigned char>(s[pos]) & 0xC0) == 0x80) ++pos;
     return pos;
+}
+
+// Where the subject is not UTF-8: each stretch runs from a byte that begins no valid character to the
+// next byte that does. Found in one pass, so a walk over the subject checks it once.
+struct Stretch {
+    std::size_t start;
+    std::size_t end;
+};
+
+std::vector<Stretch> invalid_stretches(std::string_view s) {
+    std::vector<Stretch> out;
+    for (std::size_t i = 0; i < s.size();) {
+        if (static_cast<unsigned char>(s[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::size_t at = i;
+        if (text::next_code_point(s, i)) continue;
+        if (!out.empty() && out.back().end == at) {
+            out.back().end = i;
+        } else {
+            out.push_back({at, i});
+        }
+    }
+    return out;
 }
 
 MatchDataPtr match_data(std::uint32_t pairs) {
     return MatchDataPtr(pcre2_match_data_create(pairs, nullptr));
 }
 
+std::uint32_t compile_flags(const Options& options) {
+    return kCommonFlags | (options.subject == Subject::Utf8 ? kUtf8Flags : 0u) |
+           (options.caseless ? PCRE2_CASELESS : 0u);
+}
+
+// Fails with the engine's message and the offset in the pattern.
+std::expected<CodePtr, TessikError> compile_code(std::string_view pattern, std::uint32_t flags) {
+    CompileContextPtr cc(pcre2_compile_context_create(nullptr));
+    if (!cc) return std::unexpected(error::Internal{"out of memory for a regular expression context"});
+    pcre2_set_newline(cc.get(), PCRE2_NEWLINE_LF);  // fixed, whatever the library was built with
+    int code = 0;
+    PCRE2_SIZE offset = 0;
+    CodePtr compiled(pcre2_compile(code_units(pattern), pattern.size(), flags, &code, &offset, cc.get()));
+    if (!compiled) {
+        return std::unexpected(error::Pattern{fmt::format("{} at offset {}", engine_message(code), offset)});
+    }
+    return compiled;
+}
+
+// A compiled form of the pattern. Machine code is made at its first match, not at compile: most
+// built-in expressions are never run, and start-up should not pay for them.
+struct Program {
+    CodePtr code;
+    std::once_flag jitted;
+
+    pcre2_code* ready(bool jit) {
+        if (jit) std::call_once(jitted, [this] { pcre2_jit_compile(code.get(), PCRE2_JIT_COMPLETE); });
+        return code.get();
+    }
+};
+
 }  // namespace
 
 struct Regex::Impl {
     std::string pattern;
-    CodePtr code;
     MatchContextPtr context;
     std::size_t capture_count = 0;
-    // Machine code is made at the first match, not at compile: most built-in expressions are never
-    // run, and start-up should not pay for them.
-    mutable std::once_flag jitted;
+    Options options;
+    mutable Program program;
+    // Over UTF-8, the engine checks the subject from the start offset on at every call, and cannot be
+    // told not to. find_all checks the subject once instead and runs this form, compiled at its first
+    // use without that handling, on the valid stretches alone.
+    mutable Program checked;
+    mutable std::once_flag checked_compiled;
+
+    pcre2_code* checked_program() const {
+        std::call_once(checked_compiled, [this] {
+            if (auto code = compile_code(pattern, compile_flags(options) & ~PCRE2_MATCH_INVALID_UTF)) {
+                checked.code = std::move(*code);
+            }
+        });
+        return checked.code ? checked.ready(options.jit) : nullptr;
+    }
+
+    // A match context whose step limit per start position shares the search's bound among
+    // `positions` start positions.
+    MatchContextPtr context_for(std::size_t positions) const {
+        MatchContextPtr mc(pcre2_match_context_copy(context.get()));
+        if (mc) {
+            const std::uint64_t share = options.match_limit / std::max<std::size_t>(positions, 1);
+            const auto floor = std::min(options.start_steps, options.match_limit);
+            pcre2_set_match_limit(mc.get(), static_cast<std::uint32_t>(std::max<std::uint64_t>(share, floor)));
+        }
+        return mc;
+    }
 
     // Whether a match begins at or after `start`; the ovector of `md` holds it.
-    std::expected<bool, TessikError> search(pcre2_match_data* md, std::string_view subject, std::size_t start,
+    std::expected<bool, TessikError> search(pcre2_code* code, pcre2_match_data* md, pcre2_match_context* mc,
+                                            std::string_view subject, std::size_t start,
                                             std::uint32_t flags = 0) const {
-        if (md == nullptr) return std::unexpected(error::Internal{"out of memory for match data"});
+        if (code == nullptr || md == nullptr || mc == nullptr) {
+            return std::unexpected(error::Internal{"out of memory for a match"});
+        }
         if (start > subject.size()) {
             return std::unexpected(error::InvalidArgument{
                 fmt::format("start offset {} is beyond the subject's {} bytes", start, subject.size())});
         }
-        // Without JIT (unsupported here, or out of executable memory) the interpreter runs the same pattern.
-        std::call_once(jitted, [this] { pcre2_jit_compile(code.get(), PCRE2_JIT_COMPLETE); });
-        const int rc =
-            pcre2_match(code.get(), code_units(subject), subject.size(), start, flags, md, context.get());
+        // Without JIT (switched off, unsupported here, or out of executable memory) the interpreter runs
+        // the same pattern.
+        const int rc = pcre2_match(code, code_units(subject), subject.size(), start, flags, md, mc);
         if (rc >= 0) return true;
         if (rc == PCRE2_ERROR_NOMATCH) return false;
         return std::unexpected(match_error(rc));
+    }
+
+    // One search bounded as a whole, from `start` to the end of the subject.
+    std::expected<bool, TessikError> search(pcre2_match_data* md, std::string_view subject, std::size_t start) const {
+        auto mc = context_for(subject.size() - std::min(start, subject.size()) + 1);
+        return search(program.ready(options.jit), md, mc.get(), subject, start);
     }
 };
 
@@ -106,30 +199,22 @@ Regex& Regex::operator=(Regex&&) noexcept = default;
 Regex::~Regex() = default;
 
 std::expected<Regex, TessikError> Regex::compile(std::string_view pattern, Options options) {
-    CompileContextPtr cc(pcre2_compile_context_create(nullptr));
     MatchContextPtr mc(pcre2_match_context_create(nullptr));
-    if (!cc || !mc) return std::unexpected(error::Internal{"out of memory for a regular expression context"});
-    pcre2_set_newline(cc.get(), PCRE2_NEWLINE_LF);  // fixed, whatever the library was built with
-
-    const std::uint32_t flags = kCompileFlags | (options.caseless ? PCRE2_CASELESS : 0u);
-    int code = 0;
-    PCRE2_SIZE offset = 0;
-    CodePtr compiled(pcre2_compile(code_units(pattern), pattern.size(), flags, &code, &offset, cc.get()));
-    if (!compiled) {
-        return std::unexpected(error::Pattern{fmt::format("{} at offset {}", engine_message(code), offset)});
-    }
-    pcre2_set_match_limit(mc.get(), options.match_limit);
+    if (!mc) return std::unexpected(error::Internal{"out of memory for a regular expression context"});
+    auto compiled = compile_code(pattern, compile_flags(options));
+    if (!compiled) return std::unexpected(std::move(compiled.error()));
     pcre2_set_heap_limit(mc.get(), options.heap_limit_kib);
     pcre2_jit_stack_assign(mc.get(), thread_jit_stack, nullptr);
 
     std::uint32_t groups = 0;
-    pcre2_pattern_info(compiled.get(), PCRE2_INFO_CAPTURECOUNT, &groups);
+    pcre2_pattern_info(compiled->get(), PCRE2_INFO_CAPTURECOUNT, &groups);
 
     auto impl = std::make_unique<Impl>();
     impl->pattern.assign(pattern);
-    impl->code = std::move(compiled);
+    impl->program.code = std::move(*compiled);
     impl->context = std::move(mc);
     impl->capture_count = groups;
+    impl->options = options;
     return Regex(std::move(impl));
 }
 
@@ -166,22 +251,48 @@ std::expected<std::optional<Captures>, TessikError> Regex::captures(std::string_
 }
 
 std::expected<std::vector<Match>, TessikError> Regex::find_all(std::string_view subject) const {
+    const bool utf8 = impl_->options.subject == Subject::Utf8;
+    // Each search runs on the valid stretch of UTF-8 around its start, with the engine's own check off:
+    // checking the rest of the subject again at every match would make the walk quadratic. The edges of
+    // a stretch are no line starts or ends, and word boundaries see them as the subject's ends, as the
+    // engine treats bytes that are not UTF-8.
+    const std::vector<Stretch> invalid = utf8 ? invalid_stretches(subject) : std::vector<Stretch>{};
+    std::size_t next_invalid = 0;  // the first stretch that ends after `pos`
+
     std::vector<Match> found;
     auto md = match_data(1);
+    auto mc = impl_->context_for(subject.size() + 1);
+    pcre2_code* code = utf8 ? impl_->checked_program() : impl_->program.ready(impl_->options.jit);
     std::size_t pos = 0;
     std::uint32_t flags = 0;
     while (pos <= subject.size()) {
-        auto hit = impl_->search(md.get(), subject, pos, flags);
+        while (next_invalid < invalid.size() && invalid[next_invalid].end <= pos) ++next_invalid;
+        if (next_invalid < invalid.size() && invalid[next_invalid].start < pos) {
+            pos = invalid[next_invalid].end;  // inside a stretch: nothing begins before its end
+            flags = 0;
+            continue;
+        }
+        const std::size_t from = next_invalid > 0 ? invalid[next_invalid - 1].end : 0;
+        const std::size_t to = next_invalid < invalid.size() ? invalid[next_invalid].start : subject.size();
+        const std::uint32_t edges = (from > 0 ? PCRE2_NOTBOL : 0u) | (to < subject.size() ? PCRE2_NOTEOL : 0u);
+        const std::string_view piece = subject.substr(from, to - from);
+        auto hit = impl_->search(code, md.get(), mc.get(), piece, pos - from,
+                                 flags | edges | (utf8 ? PCRE2_NO_UTF_CHECK : 0u));
         if (!hit) return std::unexpected(std::move(hit.error()));
         if (!*hit) {
-            if (flags == 0) break;
-            // Nothing non-empty starts where the last empty match was: step over one character.
-            pos = next_char(subject, pos);
+            if (flags != 0) {
+                // Nothing non-empty starts where the last empty match was: step over one character.
+                pos = next_char(subject, pos, utf8);
+            } else if (to < subject.size()) {
+                pos = invalid[next_invalid].end;  // nothing more in this stretch: on past the invalid bytes
+            } else {
+                break;
+            }
             flags = 0;
             continue;
         }
         const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(md.get());
-        const Match m{ov[0], ov[1]};
+        const Match m{from + ov[0], from + ov[1]};
         found.push_back(m);
         pos = m.end;
         // After an empty match, first try for a non-empty one at the same place.

@@ -2,7 +2,6 @@
 
 #include <string>
 #include <utility>
-#include <variant>
 
 #include <fmt/format.h>
 
@@ -12,20 +11,18 @@ PiiScanner::PiiScanner() {
     patterns_.reserve(builtin_patterns.size());
     for (const auto& row : builtin_patterns) {
         add_pattern(row.name, row.pattern, row.category, row.confidence, row.pii_type, row.severity, row.country,
-                    row.validator != nullptr ? std::optional<Validator>(row.validator) : std::nullopt);
+                    row.validator);
     }
 }
 
 void PiiScanner::add_pattern(std::string_view name, std::string_view pattern, PiiCategory category, double confidence,
                              std::string_view pii_type, types::Severity severity,
-                             std::optional<std::string_view> country, std::optional<Validator> validator) {
-    auto compiled = tessik_core::regex::Regex::compile(pattern);
-    if (!compiled) {
-        std::string message = tessik_core::error::message_of(compiled.error());
-        auto line = fmt::format("Failed to compile PII regex '{}': {}", name, message);
-        skipped.add(std::string(name), std::move(message), "tessik_privacy::pii_scanner", line);
-        return;
-    }
+                             std::optional<std::string_view> country, Validator validator) {
+    auto compiled = skipped.compile(pattern, {}, std::string(name), "tessik_privacy::pii_scanner",
+                                    [&](std::string_view message) {
+                                        return fmt::format("Failed to compile PII regex '{}': {}", name, message);
+                                    });
+    if (!compiled) return;
     patterns_.push_back(PiiPattern{name, std::move(*compiled), category, confidence, pii_type, severity, country,
                                    validator});
 }

@@ -29,7 +29,7 @@ TEST(PiiScanner, CompilesTheWholeTableInOrder) {
         EXPECT_EQ(p.pii_type, row.pii_type);
         EXPECT_EQ(p.severity, row.severity);
         EXPECT_EQ(p.country, row.country);
-        EXPECT_EQ(p.validator.has_value(), row.validator != nullptr);
+        EXPECT_EQ(p.validator, row.validator);
     }
     EXPECT_TRUE(scanner.detections.copy().empty());
     EXPECT_TRUE(scanner.alerts().empty());
@@ -44,7 +44,7 @@ TEST(PiiScanner, ARowThatDoesNotCompileIsSkippedWithOneWarning) {
         warnings.emplace_back(std::string(target), std::string(message));
     });
     scanner.add_pattern("Broken", "(unclosed", PiiCategory::Credential, 0.5, "token", Severity::Low, std::nullopt,
-                        std::nullopt);
+                        nullptr);
     EXPECT_EQ(scanner.patterns().size(), 40u);
     const auto skipped = scanner.skipped.entries();
     ASSERT_EQ(skipped.size(), 1u);

@@ -4,7 +4,6 @@
 
 #include <string>
 #include <utility>
-#include <variant>
 
 namespace tessik_web::waf_engine {
 namespace {
@@ -16,13 +15,11 @@ constexpr std::string_view kLogTarget = "tessik_web::waf_engine";
 WafEngine::WafEngine(std::span<const RuleRow> rule_rows, std::span<const std::string_view> agent_patterns) {
     rules.reserve(rule_rows.size());
     for (const RuleRow& row : rule_rows) {
-        auto compiled = tessik_core::regex::Regex::compile(row.pattern);
-        if (!compiled) {
-            auto message = tessik_core::error::message_of(compiled.error());
-            skipped.add(std::to_string(row.id), message, kLogTarget,
-                        fmt::format("WAF rule {} left out: {}", row.id, message));
-            continue;
-        }
+        auto compiled = skipped.compile(row.pattern, kMatchOptions, std::to_string(row.id), kLogTarget,
+                                        [&](std::string_view message) {
+                                            return fmt::format("WAF rule {} left out: {}", row.id, message);
+                                        });
+        if (!compiled) continue;
         rules.push_back(WafRule{
             .name = std::string(row.name),
             .targets = {row.targets.begin(), row.targets.end()},
@@ -35,14 +32,11 @@ WafEngine::WafEngine(std::span<const RuleRow> rule_rows, std::span<const std::st
     }
     user_agents.reserve(agent_patterns.size());
     for (std::size_t i = 0; i < agent_patterns.size(); ++i) {
-        auto compiled = tessik_core::regex::Regex::compile(agent_patterns[i]);
-        if (!compiled) {
-            auto message = tessik_core::error::message_of(compiled.error());
-            skipped.add(fmt::format("user-agent {}", i + 1), message, kLogTarget,
-                        fmt::format("WAF User-Agent pattern {} left out: {}", i + 1, message));
-            continue;
-        }
-        user_agents.push_back(std::move(*compiled));
+        auto compiled = skipped.compile(agent_patterns[i], kMatchOptions, fmt::format("user-agent {}", i + 1),
+                                        kLogTarget, [&](std::string_view message) {
+                                            return fmt::format("WAF User-Agent pattern {} left out: {}", i + 1, message);
+                                        });
+        if (compiled) user_agents.push_back(std::move(*compiled));
     }
 }
 

@@ -27,7 +27,8 @@ struct ClientBudget {
     std::int64_t window_start = 0;
 };
 
-// Of the three flags the Part gives (true, false, true), the last is the module's `enabled` flag.
+// The blocker starts with three flags set true, false and true: introspection blocked, batching
+// refused, and the `enabled` flag every module carries.
 struct GraphqlBlocker : kit::Report<GraphqlBlocker, types::ApiAlert, std::string, bool, GraphqlReport> {
     static constexpr auto components = kit::components({{"gql_cache", 2_MiB}, {"gql_log", 2_MiB}});
     static constexpr kit::ReportParams params{.cache_capacity = 10'000, .history_limit = 2'048, .prune_limit = 50'000};

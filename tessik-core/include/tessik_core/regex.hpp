@@ -1,10 +1,14 @@
 #pragma once
-// A compiled regular expression over UTF-8 text (PCRE2, 8-bit).
+// A compiled regular expression over UTF-8 text or raw bytes (PCRE2, 8-bit).
 //
-// Classes are Unicode-aware (\d \s \w \b), `$` matches only at the very end, `.` matches anything but a
-// line feed, and invalid UTF-8 in a subject never matches but is no error. Every match runs under a
-// bounded work and memory limit; running into it, like any other engine failure, is an error value and
-// never reads as "no match". Matching is const and safe from many threads at once.
+// Over UTF-8 (the default), classes are Unicode-aware (\d \s \w \b) and a byte that is not UTF-8 never
+// matches but is no error: it is a barrier no match crosses. Over bytes, each byte is one character and
+// classes and case folding are ASCII, so any byte may lie inside a match. Either way `$` matches only at
+// the very end and `.` matches anything but a line feed.
+//
+// The work of one search is bounded: the backtracking steps of all its start positions together, and
+// the heap for backtracking frames. Running into a bound, like any other engine failure, is an error
+// value and never reads as "no match". Matching is const and safe from many threads at once.
 #include <cstddef>
 #include <cstdint>
 #include <expected>
@@ -18,10 +22,19 @@
 
 namespace tessik_core::regex {
 
+enum class Subject : std::uint8_t { Utf8, Bytes };
+
 struct Options {
     bool caseless = false;
-    // Bounds on one search: backtracking steps, and heap for backtracking frames.
+    Subject subject = Subject::Utf8;
+    // Machine code for the expression, made at its first match; off, the interpreter runs it.
+    bool jit = true;
+    // Backtracking steps of one search (one call; for find_all, the whole walk), shared evenly by the
+    // start positions it may try. Each position may take at least `start_steps`, so on a long subject
+    // the bound grows linearly with it: a search is linear in its subject or ends in an error.
     std::uint32_t match_limit = 10'000'000;
+    std::uint32_t start_steps = 1'000;
+    // Heap for backtracking frames at any one time.
     std::uint32_t heap_limit_kib = 64 * 1024;
 };
 
@@ -59,7 +72,8 @@ public:
     std::expected<std::optional<Captures>, TessikError> captures(std::string_view subject,
                                                                  std::size_t start = 0) const;
     // Every non-overlapping match, left to right. An empty match is allowed right after a non-empty one,
-    // and the search moves on by whole characters, so no match begins inside a UTF-8 sequence.
+    // and the search moves on by whole characters, so no match begins inside a UTF-8 sequence. The
+    // subject's UTF-8 is checked once for the whole walk.
     std::expected<std::vector<Match>, TessikError> find_all(std::string_view subject) const;
 
 private:

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <tessik_core/kit/tables.hpp>
+#include <tessik_core/regex.hpp>
 
 #include "tessik_email/skeletons.hpp"
 #include "tessik_email/types.hpp"
@@ -31,6 +32,10 @@ inline constexpr std::array<DlpRuleRow, 7> kDlpRules{{
     {"AWS Access Key", "AKIA", types::Severity::Critical},
     {"Bank Account", "account.*number", types::Severity::High},
 }};
+
+// Mail is raw bytes and every rule is ASCII: the rules are meant to match bytes, so that a byte that
+// is not UTF-8 cannot hide the data behind it.
+inline constexpr tessik_core::regex::Options kDlpMatchOptions{.subject = tessik_core::regex::Subject::Bytes};
 
 struct DlpRule {
     std::string name;

@@ -65,8 +65,9 @@ inline constexpr std::array<PiiRow, 40> builtin{{
      nullptr},
     {"Credit Card", R"re(\b([3-6]\d{3}[\s-]?\d{4}[\s-]?\d{4}[\s-]?\d{2,4})\b)re", Financial, 0.95, "credit_card",
      S::Critical, any_country, validate_credit_card},
-    {"IBAN", R"re(\b([A-Z]{2}\d{2}\s?[\dA-Z]{4}\s?[\dA-Z]{4}\s?[\dA-Z]{4}(?:\s?[\dA-Z]{4}){0,5})\b)re", Financial,
-     0.90, "iban", S::Critical, any_country, validate_iban},
+    // 15 to 34 characters, compact or in groups of four with a shorter last group; the check digits decide.
+    {"IBAN", R"re(\b([A-Z]{2}\d{2}(?:\s?[\dA-Z]{4}){2,7}(?:\s?[\dA-Z]{1,3})?)\b)re", Financial, 0.90, "iban",
+     S::Critical, any_country, validate_iban},
     {"SWIFT/BIC", R"re(\b([A-Z]{4}[A-Z]{2}[A-Z\d]{2}(?:[A-Z\d]{3})?)\b)re", Financial, 0.75, "swift", S::Medium,
      any_country, nullptr},
     {"US ABA Routing", R"re(\b(0[0-9]\d{7}|1[0-2]\d{7}|2[1-9]\d{7}|3[0-2]\d{7})\b)re", Financial, 0.80,

@@ -26,7 +26,7 @@ struct PiiPattern {
     std::string_view pii_type;
     types::Severity severity;
     std::optional<std::string_view> country;
-    std::optional<Validator> validator;
+    Validator validator;  // nullptr: none
 };
 
 struct PiiDetection {
@@ -50,7 +50,7 @@ struct PiiScanner : kit::SmallEngine<PiiScanner, types::PrivacyAlert, std::strin
     // in `skipped`.
     void add_pattern(std::string_view name, std::string_view pattern, PiiCategory category, double confidence,
                      std::string_view pii_type, types::Severity severity, std::optional<std::string_view> country,
-                     std::optional<Validator> validator);
+                     Validator validator);
 
     const std::vector<PiiPattern>& patterns() const { return patterns_; }
 

@@ -5,6 +5,8 @@
 #include <span>
 #include <string_view>
 
+#include <tessik_core/regex.hpp>
+
 #include "tessik_web/types.hpp"
 
 namespace tessik_web::waf_engine {
@@ -148,6 +150,11 @@ inline constexpr std::array<RuleRow, 37> kRules{{
 }};
 }  // namespace rule_rows
 using rule_rows::kRules;
+
+// Requests are raw bytes and every pattern is ASCII, so the patterns match bytes: a byte that is not
+// UTF-8 cannot stop `.*` or `[^>]*`, and so cannot hide an attack from a rule. Classes and case
+// folding are ASCII.
+inline constexpr tessik_core::regex::Options kMatchOptions{.subject = tessik_core::regex::Subject::Bytes};
 
 // Attack tools and automation clients, compiled one by one.
 inline constexpr std::array<std::string_view, 7> kUserAgentPatterns{

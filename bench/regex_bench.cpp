@@ -1,0 +1,113 @@
+// Built-in firewall, mail and PII expressions on hostile subjects: a short fragment repeated to the
+// given size, chosen so that every start position backtracks over the rest of the subject (or, for the
+// card numbers, so that one scan finds thousands of matches, before one byte that is not UTF-8 or
+// none). With and without machine code.
+// Each search must take time linear in the subject or end in an error; "refused" counts the latter.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include <tessik_core/regex.hpp>
+#include <tessik_email/dlp_scanner.hpp>
+#include <tessik_privacy/pii_patterns.hpp>
+#include <tessik_web/waf_rules.hpp>
+
+namespace {
+
+namespace regex = tessik_core::regex;
+
+struct HostileCase {
+    std::string_view name;
+    std::string_view pattern;
+    regex::Options options{};
+    std::string_view fragment;
+    bool all = false;          // find_all rather than one search
+    std::string_view tail{};  // after the repeats
+};
+
+std::string_view waf_rule(std::uint32_t id) {
+    const auto& rules = tessik_web::waf_engine::kRules;
+    return std::ranges::find(rules, id, &tessik_web::waf_engine::RuleRow::id)->pattern;
+}
+
+std::string_view pii_row(std::size_t number) {
+    return tessik_privacy::pii_scanner::builtin_patterns[number - 1].pattern;
+}
+
+std::string_view dlp_rule(std::size_t number) { return tessik_email::dlp_scanner::kDlpRules[number - 1].pattern; }
+
+std::string repeated(std::string_view fragment, std::size_t bytes) {
+    std::string out;
+    out.reserve(bytes + fragment.size());
+    while (out.size() < bytes) out += fragment;
+    out.resize(bytes);
+    return out;
+}
+
+void search(benchmark::State& state, const HostileCase& c) {
+    regex::Options options = c.options;
+    options.jit = state.range(1) != 0;
+    auto re = regex::Regex::compile(c.pattern, options);
+    if (!re) {
+        state.SkipWithError("pattern does not compile");
+        return;
+    }
+    const std::string subject =
+        repeated(c.fragment, static_cast<std::size_t>(state.range(0)) - c.tail.size()) + std::string(c.tail);
+    std::size_t refused = 0;
+    std::size_t found = 0;
+    for (auto _ : state) {
+        if (c.all) {
+            auto all = re->find_all(subject);
+            refused += all ? 0 : 1;
+            found = all ? all->size() : 0;
+        } else {
+            auto one = re->find(subject);
+            refused += one ? 0 : 1;
+            found = one && *one ? 1 : 0;
+        }
+    }
+    state.counters["refused"] = benchmark::Counter(static_cast<double>(refused), benchmark::Counter::kAvgIterations);
+    state.counters["found"] = static_cast<double>(found);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
+
+void register_all() {
+    // Each as its module compiles it.
+    constexpr regex::Options waf = tessik_web::waf_engine::kMatchOptions;
+    constexpr regex::Options mail = tessik_email::dlp_scanner::kDlpMatchOptions;
+    static const HostileCase cases[] = {
+        {.name = "waf_941110", .pattern = waf_rule(941110), .options = waf, .fragment = "onx="},
+        {.name = "waf_938100", .pattern = waf_rule(938100), .options = waf, .fragment = "{{config}"},
+        {.name = "waf_941160", .pattern = waf_rule(941160), .options = waf, .fragment = "<img "},
+        {.name = "waf_942160", .pattern = waf_rule(942160), .options = waf, .fragment = "/*"},
+        {.name = "waf_937100", .pattern = waf_rule(937100), .options = waf, .fragment = "<!DOCTYPE"},
+        {.name = "waf_942110", .pattern = waf_rule(942110), .options = waf, .fragment = "' or "},
+        {.name = "waf_945100", .pattern = waf_rule(945100), .options = waf, .fragment = "Object.assign("},
+        {.name = "waf_940100", .pattern = waf_rule(940100), .options = waf, .fragment = "content-length"},
+        {.name = "dlp_5", .pattern = dlp_rule(5), .options = mail, .fragment = "BEGIN KEY "},
+        {.name = "dlp_7", .pattern = dlp_rule(7), .options = mail, .fragment = "account r "},
+        {.name = "pii_39", .pattern = pii_row(39), .fragment = "://@"},
+        {.name = "pii_17_all", .pattern = pii_row(17), .fragment = "4111111111111111 ", .all = true},
+        {.name = "pii_17_all_bad_tail", .pattern = pii_row(17), .fragment = "4111111111111111 ", .all = true,
+         .tail = "\xff"},
+    };
+    for (const auto& c : cases) {
+        const std::string name = "Hostile/" + std::string(c.name);
+        benchmark::RegisterBenchmark(name.c_str(), [&c](benchmark::State& state) { search(state, c); })
+            ->ArgNames({"bytes", "jit"})
+            ->ArgsProduct({{12'500, 100'000}, {1, 0}})
+            ->Unit(benchmark::kMillisecond);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    register_all();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+}

@@ -1,0 +1,148 @@
+// The bound on one whole search, the walk of find_all over text that is not all UTF-8, and matching
+// over raw bytes; each with machine code and with the interpreter.
+#include "tessik_core/regex.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using tessik_core::regex::Match;
+using tessik_core::regex::Options;
+using tessik_core::regex::Regex;
+using tessik_core::regex::Subject;
+namespace error = tessik_core::error;
+
+class RegexBoth : public testing::TestWithParam<bool> {
+protected:
+    Regex compiled(std::string_view pattern, Options options = {}) const {
+        options.jit = GetParam();
+        auto re = Regex::compile(pattern, options);
+        EXPECT_TRUE(re.has_value()) << pattern;
+        return std::move(*re);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Jit, RegexBoth, testing::Bool(),
+                         [](const auto& info) { return info.param ? "Jit" : "Interpreter"; });
+
+std::string repeated(std::string_view fragment, std::size_t times) {
+    std::string out;
+    for (std::size_t i = 0; i < times; ++i) out += fragment;
+    return out;
+}
+
+template <typename T>
+bool timed_out(const std::expected<T, tessik_core::TessikError>& r) {
+    return !r.has_value() && std::holds_alternative<error::Timeout>(r.error());
+}
+
+// Every start position backtracks over the rest of the subject: no single one comes near the step
+// limit, but together they would run for minutes. The search as a whole is refused.
+TEST_P(RegexBoth, AQuadraticSearchIsRefusedNotAnsweredNoMatch) {
+    const std::string hostile = repeated("onx=", 25'000);
+    const Regex re = compiled(R"((?i)\bon\w+\s*=\s*['"]?[^'"]*(?:alert|confirm|prompt|eval|document|window))");
+    EXPECT_TRUE(timed_out(re.is_match(hostile)));
+    EXPECT_TRUE(timed_out(re.find(hostile)));
+    EXPECT_TRUE(timed_out(re.captures(hostile)));
+    EXPECT_TRUE(timed_out(re.find_all(hostile)));
+    EXPECT_TRUE(timed_out(re.find(hostile, 40'000)));
+
+    // The same expression on subjects as long, that it settles in linear time, still answers.
+    std::string benign = repeated("on the way ", 9'000) + "onclick='x' onload=alert(1)";
+    EXPECT_EQ(re.find(benign).value(), (Match{benign.size() - 15, benign.size() - 3}));
+    EXPECT_EQ(re.find_all(benign)->size(), 1u);
+    EXPECT_EQ(re.find(repeated("on the way ", 9'000)).value(), std::nullopt);
+}
+
+// The steps are shared by the start positions, so a short subject leaves each of them far more
+// than a long one does; a smaller bound refuses sooner.
+TEST_P(RegexBoth, TheBoundIsSharedByTheStartPositions) {
+    const std::string line = "x" + std::string(1'500, 'a');  // one start, about 1,500 steps back
+    const Regex re = compiled("x[^y]*(?:z|w)");
+    EXPECT_EQ(re.find(line).value(), std::nullopt);
+    EXPECT_EQ(re.find_all(line).value(), std::vector<Match>{});
+    // The same start among 100,000 positions may take only its floor of steps.
+    const std::string padded = std::string(100'000, '-') + line;
+    EXPECT_TRUE(timed_out(re.find(padded)));
+    EXPECT_TRUE(timed_out(re.find_all(padded)));
+    // ... unless the search begins close to it.
+    EXPECT_EQ(re.find(padded, 99'000).value(), std::nullopt);
+
+    const Regex small = compiled("x[^y]*(?:z|w)", Options{.match_limit = 2'000, .start_steps = 100});
+    EXPECT_TRUE(timed_out(small.find(line)));
+    const Regex floor = compiled("x[^y]*(?:z|w)", Options{.start_steps = 20'000});
+    EXPECT_EQ(floor.find(padded).value(), std::nullopt);
+}
+
+// What find_all reports equals what successive calls of find report, which leave the subject's
+// UTF-8 to the engine; find_all checks it once and matches stretch by stretch.
+TEST_P(RegexBoth, FindAllOverInvalidUtf8AgreesWithFind) {
+    struct Case {
+        std::string_view pattern;
+        std::string_view subject;
+        std::vector<Match> expected;
+    };
+    const Case cases[] = {
+        {"\\bab\\b", std::string_view("\xff" "ab\xff" "ab" "\xc3", 7), {{1, 3}, {4, 6}}},  // edges are word ends
+        {"^ab", std::string_view("ab\xff" "ab", 5), {{0, 2}}},       // no line start after a bad byte
+        {"(?m)^ab", std::string_view("\xff" "ab\nab", 6), {{4, 6}}},
+        {"ab$", std::string_view("ab\xff" "ab", 5), {{3, 5}}},       // nor a line end before one
+        {"a.c", std::string_view("a\xff" "c abc a\xc3\xa9" "c", 11), {{4, 7}}},
+        {"\\w+", std::string_view("caf\xc3\xa9\xe2\x82" "x\xed\xa0\x80" "y\xf4\x90\x80\x80" "z", 18),
+         {{0, 5}, {7, 8}, {11, 12}, {16, 17}}},                       // cut, surrogate, beyond U+10FFFF
+        {"[^a]+", std::string_view("\xc0\xaf" "b\xf0\x9f\x98\x80" "a", 8), {{2, 7}}},  // overlong, emoji
+        {"\\d{2}", "no invalid bytes 12 34 5", {{17, 19}, {20, 22}}},
+    };
+    for (const auto& c : cases) {
+        const Regex re = compiled(c.pattern);
+        EXPECT_EQ(re.find_all(c.subject).value(), c.expected) << c.pattern;
+        std::vector<Match> stepped;
+        for (std::size_t pos = 0; auto m = re.find(c.subject, pos).value();) {
+            stepped.push_back(*m);
+            pos = m->end;
+        }
+        EXPECT_EQ(stepped, c.expected) << c.pattern;
+    }
+}
+
+TEST_P(RegexBoth, FindAllWalksEveryStretchOfALongSubject) {
+    std::string subject;
+    for (int i = 0; i < 3'000; ++i) subject += (i % 3 == 0 ? "4111 \xff" : "4111 ");
+    const Regex re = compiled("\\b\\d{4}\\b");
+    const auto found = re.find_all(subject).value();
+    ASSERT_EQ(found.size(), 3'000u);
+    EXPECT_EQ(found.back().text(subject), "4111");
+    EXPECT_EQ(found[1].start, 6u);
+}
+
+// Over bytes nothing stops a match: every byte is a character, and classes and case are ASCII.
+TEST_P(RegexBoth, BytesSubjectsLetEveryByteIntoAMatch) {
+    const Options bytes{.subject = Subject::Bytes};
+    struct Case {
+        std::string_view pattern;
+        std::string_view subject;
+        std::optional<Match> expected;
+    };
+    const Case cases[] = {
+        {"a.*b", std::string_view("a\xff\xfe" "b", 4), Match{0, 4}},
+        {"<[^>]*>", std::string_view("<x \xff y>", 7), Match{0, 7}},
+        {"a.b", std::string_view("a\xc3\xa9" "b", 4), std::nullopt},  // é is two characters here
+        {"a..b", std::string_view("a\xc3\xa9" "b", 4), Match{0, 4}},
+        {"\\d+", "n\xd9\xa3\xd9\xa4" "7", Match{5, 6}},                 // ASCII digits only
+        {"\\s", "a\xe2\x80\x83z z", Match{5, 6}},                       // no em space
+        {"(?i)script", "SCRIPT", Match{0, 6}},
+        {"(?i)\xc3\xa9", "\xc3\x89", std::nullopt},                     // no Unicode folding
+        {"a$", "a\n", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(compiled(c.pattern, bytes).find(c.subject).value(), c.expected) << c.pattern;
+    }
+    EXPECT_EQ(compiled("", bytes).find_all("\xc3\xa9").value(), (std::vector<Match>{{0, 0}, {1, 1}, {2, 2}}));
+    EXPECT_EQ(compiled("a.*b", bytes).find_all(std::string_view("a\xff" "b a\x80" "b", 7)).value(),
+              (std::vector<Match>{{0, 7}}));
+}
+
+}  // namespace
