@@ -312,6 +312,69 @@ TEST_F(StoreTest, CacheUserKeepsKnownRecordsAndMakesNewOnes) {
                                  std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")));
 }
 
+// The map is a hash map; the file lists the accounts by e-mail, so saves do not reshuffle it.
+TEST_F(StoreTest, AccountsAreWrittenInEmailOrderOnEverySave) {
+    const std::vector<std::string> order{"Zed@b.c", "a@b.c", "b@b.c", "c@b.c", "m@b.c", "x@b.c", "y@b.c", "z@b.c"};
+    std::string file = "{";
+    for (const char* email : {"m@b.c", "Zed@b.c", "y@b.c", "a@b.c", "c@b.c", "z@b.c", "b@b.c", "x@b.c"})
+        file += fmt::format("{}\"{}\":{}", file.size() > 1 ? "," : "", email, record(email));
+    auto store = open_with(file + "}");
+    store->save_users();
+    const std::string first = read_file(users_file());
+    std::vector<std::string> written;
+    const Json saved = users_json();
+    for (const auto& [email, _] : saved.items()) written.push_back(email);
+    EXPECT_EQ(written, order);
+    store->cache_user("b@b.c", "Bea", std::nullopt);  // one account changed, none moved
+    std::string second = read_file(users_file());
+    EXPECT_EQ(second.replace(second.find("\"Bea\""), 5, "\"Ada\""), first);
+}
+
+// A users.json that is a symbolic link stays one: the save replaces the file it names, atomically,
+// and leaves no temporary file behind on either side.
+TEST_F(StoreTest, SavingThroughASymbolicLinkReplacesItsTarget) {
+    std::filesystem::create_directories(store_dir());
+    const auto elsewhere = home / "synced";
+    std::filesystem::create_directories(elsewhere / "deeper");
+    struct Case {
+        std::filesystem::path link;  // as users.json holds it
+        std::filesystem::path target;
+        std::filesystem::path hop;  // a second link between the two, when not empty
+    };
+    for (const auto& [link, target, hop] : std::vector<Case>{
+             {elsewhere / "users.json", elsewhere / "users.json", {}},
+             {"../../../synced/deeper/accounts.json", elsewhere / "deeper/accounts.json", {}},
+             {elsewhere / "hop.json", elsewhere / "deeper/final.json", "deeper/final.json"}}) {
+        std::filesystem::remove(users_file());
+        if (!hop.empty()) std::filesystem::create_symlink(hop, elsewhere / "hop.json");
+        write_file(target, "{\"a@b.c\":" + record("a@b.c") + "}");
+        std::filesystem::create_symlink(link, users_file());
+        {
+            UserStore store(kBuiltin);
+            store.cache_user("new@b.c", "New", std::nullopt);
+        }
+        EXPECT_TRUE(std::filesystem::is_symlink(users_file())) << link;
+        EXPECT_EQ(std::filesystem::read_symlink(users_file()), link);
+        EXPECT_EQ(Json::parse(read_file(target)).size(), 2u) << link;
+        EXPECT_EQ(mode_of(target), 0600u);
+        for (const auto& dir : {store_dir(), elsewhere, elsewhere / "deeper"})
+            for (const auto& entry : std::filesystem::directory_iterator(dir))
+                EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
+        std::filesystem::remove(target);
+        if (!hop.empty()) std::filesystem::remove(elsewhere / "hop.json");
+    }
+    // A link to a file not there yet creates it; a loop of links is a failed save that changes nothing.
+    std::filesystem::remove(users_file());
+    std::filesystem::create_symlink(elsewhere / "later.json", users_file());
+    UserStore store(kBuiltin);
+    store.cache_user("a@b.c", "Ada", std::nullopt);
+    EXPECT_TRUE(Json::parse(read_file(elsewhere / "later.json")).contains("a@b.c"));
+    std::filesystem::remove(users_file());
+    std::filesystem::create_symlink("users.json", users_file());
+    store.save_users();
+    EXPECT_EQ(std::filesystem::read_symlink(users_file()), "users.json");
+}
+
 TEST_F(StoreTest, SaveIntoARemovedDirectoryFailsSilentlyAndMemoryKeepsTheChange) {
     UserStore store(kBuiltin);
     std::filesystem::remove_all(store_dir());

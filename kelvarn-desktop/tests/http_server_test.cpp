@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -113,6 +114,98 @@ TEST_F(Server, NewConnectionsWaitWhileTheBoundIsReached) {
         EXPECT_TRUE(closed_by_server(i));
         close(i);
     }
+}
+
+long peak_resident_kib() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// The first line of the reply, read as soon as it comes (the server may reset the connection after it).
+std::string status_line(int fd) {
+    std::string all;
+    char buf[4096];
+    while (all.find("\r\n") == std::string::npos) {
+        ssize_t n = recv(fd, buf, sizeof buf, 0);
+        if (n <= 0) return all.empty() ? "<none>" : all;
+        all.append(buf, static_cast<std::size_t>(n));
+    }
+    return all.substr(0, all.find("\r\n"));
+}
+
+// A head past its limit is refused even when it arrives whole; a body past its limit as soon as its
+// length is known, before any of it is sent.
+TEST_F(Server, HeadAndBodyLimitsAreRefusedAtOnce) {
+    start();
+    std::string big_head = "GET /big HTTP/1.1\r\n";
+    while (big_head.size() < 100'000) big_head += "X-Filler: 0123456789abcdef0123456789abcdef\r\n";
+    for (const auto& [request, status] : std::vector<std::pair<std::string, std::string>>{
+             {big_head + "\r\n", "HTTP/1.1 431 Request Header Fields Too Large"},
+             {"POST /big HTTP/1.1\r\nContent-Length: 8388609\r\n\r\n", "HTTP/1.1 413 Payload Too Large"},
+             {"POST /fits HTTP/1.1\r\nContent-Length: 8388608\r\n\r\n" + std::string(8 << 20, 'b'), "HTTP/1.1 200 OK"}}) {
+        int fd = connect_client();
+        say(fd, request);
+        EXPECT_EQ(status_line(fd), status) << request.substr(0, 40);
+        close(fd);
+    }
+}
+
+// A peer that keeps the socket full is read only as far as its request goes: the head limit, or the
+// body its Content-Length names. Once every read round ran until the socket was empty, which such a
+// peer never lets happen: hundreds of MB buffered before any check.
+TEST_F(Server, AFloodingPeerIsReadNoFurtherThanItsRequest) {
+    start();
+    for (const auto& [prefix, status] : std::vector<std::pair<std::string, std::string>>{
+             {"GET /flood HTTP/1.1\r\n", "HTTP/1.1 431 Request Header Fields Too Large"},
+             {"POST /flood HTTP/1.1\r\nContent-Length: 10\r\n\r\n", "HTTP/1.1 200 OK"}}) {
+        const long before = peak_resident_kib();
+        int fd = connect_client();
+        say(fd, prefix);
+        std::thread flood([fd] {
+            const std::string lines = [] {
+                std::string s;
+                while (s.size() < 65'536) s += "X-Flood: 0123456789\r\n";
+                return s;
+            }();
+            for (std::size_t sent = 0; sent < (std::size_t{512} << 20);) {
+                ssize_t n = send(fd, lines.data(), lines.size(), MSG_NOSIGNAL);
+                if (n <= 0) return;  // refused or answered, and closed
+                sent += static_cast<std::size_t>(n);
+            }
+        });
+        EXPECT_EQ(status_line(fd), status) << prefix;
+        shutdown(fd, SHUT_RD);
+        flood.join();
+        close(fd);
+        EXPECT_LT(peak_resident_kib() - before, 48 * 1024) << "KiB, " << prefix;
+    }
+}
+
+// Any byte resets the idle limit, so the request as a whole has a deadline: a peer trickling its head
+// loses its slot, and the peer waiting for that slot is served.
+TEST_F(Server, TricklingPeersAreClosedAtTheRequestDeadline) {
+    start({.idle = std::chrono::seconds(10), .request = 300ms, .max_connections = 1});
+    int trickler = connect_client();
+    std::atomic<bool> cut{false};
+    std::thread trickle([&] {
+        const std::string head = "GET /slow HTTP/1.1\r\nX-Slow: " + std::string(400, 'a');
+        for (char c : head) {
+            if (send(trickler, &c, 1, MSG_NOSIGNAL) != 1) {
+                cut = true;
+                return;
+            }
+            std::this_thread::sleep_for(25ms);
+        }
+    });
+    std::this_thread::sleep_for(50ms);  // the trickler holds the only slot
+    int fd = connect_client();
+    say(fd, "GET /next HTTP/1.1\r\n\r\n");
+    std::string reply = answer(fd);
+    EXPECT_TRUE(reply.ends_with("ok /next")) << reply;
+    trickle.join();
+    EXPECT_TRUE(cut);
+    close(trickler);
 }
 
 // With no descriptor left, accept fails while the listen socket stays readable: the loop must wait,

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <string>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "common/json_read.hpp"
 
@@ -10,6 +12,7 @@ namespace {
 
 using app_lib::json::Json;
 using app_lib::json::Path;
+using namespace std::string_literals;
 
 // The linear reader must read exactly what the plain parser reads: member order, the first place and
 // last value of a key named twice, nesting under repeated keys.
@@ -25,16 +28,105 @@ TEST(JsonRead, ValuesEqualThePlainParsersInContentAndOrder) {
         EXPECT_EQ(*read, plain) << text;
         EXPECT_EQ(read->dump(), plain.dump()) << text;
     }
-    for (std::string bad : {"", "{", R"({"a":1,})", "[1] 2", "{\"a\":\"\xff\"}"})
+    for (std::string bad : {""s, "{"s, R"({"a":1,})"s, "[1] 2"s, "{\"a\":\"\xff\"}"s, "{}\0"s})
         EXPECT_EQ(app_lib::json::parse_value(bad), std::nullopt) << bad;
 }
 
+// The parser takes a NUL byte for the end of the input; the reader's contract is one value and white
+// space, so a value followed by a NUL and anything else is refused, and where the NUL stands is said.
+TEST(JsonRead, ANulByteAfterTheValueIsTrailingText) {
+    struct Case {
+        std::string text;
+        std::string error;
+    };
+    for (const auto& [text, error] : std::vector<Case>{
+             {"{\"success\":true,\"message\":\"ok\"}\0{\"success\":false,"s,
+              "parse error at line 1, column 32: syntax error while parsing value - unexpected NUL byte; expected end of input"},
+             {"{}\n\0 trailing text"s,
+              "parse error at line 2, column 1: syntax error while parsing value - unexpected NUL byte; expected end of input"},
+             {"[1, 2]  \0"s,
+              "parse error at line 1, column 9: syntax error while parsing value - unexpected NUL byte; expected end of input"}}) {
+        auto doc = app_lib::json::parse_document(text);
+        ASSERT_FALSE(doc.has_value()) << text;
+        EXPECT_EQ(doc.error(), error);
+        EXPECT_EQ(app_lib::json::parse_value(text), std::nullopt);
+    }
+    // Inside a value a NUL is still the parser's own error.
+    EXPECT_FALSE(app_lib::json::parse_document("{\"a\":\"x\0\"}"s).has_value());
+}
+
+// Nesting up to the limit reads; one level more is an error naming the limit and the bracket, found
+// without a frame per byte of the text.
+TEST(JsonRead, NestingPastTheLimitIsAnErrorAtItsBracket) {
+    const std::size_t limit = app_lib::json::max_nesting;
+    EXPECT_EQ(limit, 256u);
+    auto nested = [](std::size_t depth, std::string inner) {
+        std::string text;
+        for (std::size_t i = 0; i < depth; ++i) text += i % 2 ? R"({"k":)" : "[";
+        text += inner;
+        for (std::size_t i = depth; i-- > 0;) text += i % 2 ? "}" : "]";
+        return text;
+    };
+    auto deepest = app_lib::json::parse_value(nested(limit, "\"[{\""));
+    ASSERT_TRUE(deepest.has_value());
+    EXPECT_EQ(*deepest, Json::parse(nested(limit, "\"[{\"")));
+
+    std::string over = "\n" + nested(limit + 1, "0");
+    auto doc = app_lib::json::parse_document(over);
+    ASSERT_FALSE(doc.has_value());
+    // levels alternate "[" and "{\"k\":", so the 257th bracket stands at column 128 * 6 + 1
+    EXPECT_EQ(doc.error(), "parse error at line 2, column 769: nesting deeper than 256 levels of arrays and objects");
+    EXPECT_EQ(app_lib::json::parse_value(over), std::nullopt);
+    // A syntax error before the limit is reported as before.
+    EXPECT_EQ(app_lib::json::parse_document("[x" + std::string(1000, '[')).error().substr(0, 30),
+              "parse error at line 1, column ");
+}
+
 TEST(JsonRead, DocumentNamesEveryMemberNamedTwiceByItsPath) {
-    auto doc = app_lib::json::parse_document(R"({"u":{"a":{"id":1,"id":2},"b":{},"a":{"id":3}},"u":{"c":[{"k":1,"k":2}]}})");
+    auto doc = app_lib::json::parse_document(
+        R"({"u":{"a":{"id":1,"id":2},"b":{},"a":{"id":3}},"u":{"c":[{"k":1,"k":2},{"k":3}],"id":1}})");
     ASSERT_TRUE(doc.has_value());
-    EXPECT_EQ(doc->duplicates, (std::set<Path>{{"u"}, {"u", "a"}, {"u", "a", "id"}, {"u", "c", "0", "k"}}));
-    EXPECT_EQ(doc->value.dump(), R"({"u":{"c":[{"k":2}]}})");
+    struct Case {
+        Path object;
+        std::string key;
+        bool duplicated;
+    };
+    for (const auto& [object, key, duplicated] : std::vector<Case>{{{}, "u", true},
+                                                                   {{"u"}, "a", true},
+                                                                   {{"u", "a"}, "id", true},
+                                                                   {{"u", "c", "0"}, "k", true},
+                                                                   {{}, "a", false},
+                                                                   {{"u"}, "b", false},
+                                                                   {{"u"}, "id", false},
+                                                                   {{"u", "c", "1"}, "k", false},
+                                                                   {{"u", "b"}, "id", false},
+                                                                   {{"x"}, "u", false}})
+        EXPECT_EQ(doc->duplicated(object, key), duplicated) << fmt::format("{}/{}", fmt::join(object, "/"), key);
+    EXPECT_EQ(doc->value.dump(), R"({"u":{"c":[{"k":2},{"k":3}],"id":1}})");
     EXPECT_EQ(doc->position({"u", "c", "0", "k"}), " at line 1 column 69");
+}
+
+long peak_resident_kib() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// Keys named twice deep down: once each duplicate cost a copy of its whole path, so this 0.9 MB text
+// took hundreds of MB (and the dev server's loop for seconds). The index must stay near the text's size.
+TEST(JsonRead, DuplicatesDeepDownCostNoMoreThanTheText) {
+    std::string text;
+    for (int i = 0; i < 250; ++i) text += R"({"level":)";
+    text += "{";
+    for (int i = 0; i < 40'000; ++i) text += fmt::format(R"({}"k{}":0,"k{}":1)", i ? "," : "", i, i);
+    text += "}" + std::string(250, '}');
+    const long before = peak_resident_kib();
+    auto doc = app_lib::json::parse_document(text);
+    const long grown = peak_resident_kib() - before;
+    ASSERT_TRUE(doc.has_value());
+    EXPECT_LT(grown, 64 * 1024) << "KiB";
+    EXPECT_TRUE(doc->duplicated(Path(250, "level"), "k39999"));
+    EXPECT_FALSE(doc->duplicated(Path(249, "level"), "k39999"));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace tessik_core::compression;
+using Json = nlohmann::ordered_json;
 
 namespace {
 // The process's peak resident size: a length prefix that is believed shows as the buffer filled for it.
@@ -39,6 +40,22 @@ struct Sighting {
 TESSIK_RECORD_JSON(Sighting, host, note, at)
 
 std::string text_of(const Bytes& b) { return std::string(b.begin(), b.end()); }
+
+// Members of every number kind a cached record holds.
+struct Reading {
+    double score = 0;
+    float load = 0;
+    std::uint8_t level = 0;
+    std::uint32_t count = 0;
+    std::int64_t at = 0;
+    std::array<std::uint8_t, 2> tag{};
+    std::optional<double> spread;
+};
+TESSIK_RECORD_JSON(Reading, score, load, level, count, at, tag, spread)
+
+Bytes packed_text(std::string_view text) {
+    return *compress_lz4(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
 
 TEST(Compression, PrefixHoldsInputLengthAndRoundTrips) {
     for (std::string input : {std::string(), std::string("x"), std::string(5000, 'a'), std::string("\0\1\2", 3)}) {
@@ -130,6 +147,56 @@ TEST(Compression, AnAbsentOptionalMemberIsNullAndReadsBackAbsent) {
     auto partial = compress_lz4(tessik_core::compression::Bytes{'{', '"', 'h', 'o', 's', 't', '"', ':', '"', 'x', '"', '}'});
     ASSERT_TRUE(partial.has_value());
     EXPECT_FALSE(decompress_and_deserialize<Sighting>(*partial).has_value());
+}
+
+// JSON has no number for NaN or infinity; written as null they could never be read back, and the record
+// was lost in the cold tier.
+TEST(Compression, NonFiniteFloatMembersReadBackAsTheyWere) {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::nan("");
+    for (const auto& [record, json] : std::vector<std::pair<Reading, std::string>>{
+             {{nan, -std::numeric_limits<float>::infinity(), 1, 2, -3, {4, 5}, inf},
+              R"({"score":"NaN","load":"-Infinity","level":1,"count":2,"at":-3,"tag":[4,5],"spread":"Infinity"})"},
+             {{-inf, std::nanf(""), 0, 0, 0, {0, 0}, nan},
+              R"({"score":"-Infinity","load":"NaN","level":0,"count":0,"at":0,"tag":[0,0],"spread":"NaN"})"},
+             {{0.1, 2.5f, 255, 4294967295u, std::numeric_limits<std::int64_t>::min(), {255, 0}, std::nullopt},
+              R"({"score":0.1,"load":2.5,"level":255,"count":4294967295,"at":-9223372036854775808,"tag":[255,0],"spread":null})"}}) {
+        auto packed = serialize_and_compress(record);
+        ASSERT_TRUE(packed.has_value());
+        EXPECT_EQ(text_of(*decompress_lz4(*packed)), json);
+        auto back = decompress_and_deserialize<Reading>(*packed);
+        ASSERT_TRUE(back.has_value()) << json;
+        // NaN equals nothing: compare the texts the two records write
+        EXPECT_EQ(text_of(*decompress_lz4(*serialize_and_compress(*back))), json);
+        EXPECT_EQ(std::isnan(back->score), std::isnan(record.score));
+    }
+}
+
+// A number its member cannot hold is an error, never a value wrapped or truncated into the member.
+TEST(Compression, NumbersAMemberCannotHoldAreAnError) {
+    const Json valid = Json::parse(R"({"score":1,"load":1,"level":1,"count":1,"at":1,"tag":[1,1],"spread":null})");
+    for (const auto& [member, value] : std::vector<std::pair<std::string, std::string>>{
+             {"level", "300.0"}, {"level", "256"}, {"level", "-1"},
+             {"count", "-1"}, {"count", "4294967296"}, {"count", "1e20"},
+             {"at", "2.9"}, {"at", "9223372036854775808"}, {"at", "-1e19"},
+             {"load", "1e300"}, {"tag", "[1,256]"}, {"tag", "[1]"},
+             {"score", "\"nan\""}, {"count", "\"1\""}, {"spread", "\"Inf\""}}) {
+        Json text = valid;
+        text[member] = Json::parse(value);
+        auto r = decompress_and_deserialize<Reading>(packed_text(text.dump()));
+        ASSERT_FALSE(r.has_value()) << member << ": " << value;
+        EXPECT_TRUE(std::holds_alternative<tessik_core::error::Json>(r.error()));
+    }
+    // Whole numbers with a fraction part, and the ends of each range, are held.
+    Json edge = valid;
+    edge["count"] = Json::parse("3.0");
+    edge["level"] = 255;
+    edge["at"] = Json::parse("-9223372036854775808");
+    auto r = decompress_and_deserialize<Reading>(packed_text(edge.dump()));
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->count, 3u);
+    EXPECT_EQ(r->level, 255u);
+    EXPECT_EQ(r->at, std::numeric_limits<std::int64_t>::min());
 }
 
 }  // namespace

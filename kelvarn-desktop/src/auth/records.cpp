@@ -1,6 +1,8 @@
 #include "auth/records.hpp"
 
+#include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace app_lib::auth {
 
@@ -109,11 +111,16 @@ std::expected<ServerAuthResponse, std::string> read_server_response(std::string_
 }
 
 std::string users_text(const UserMap& users) {
+    // By e-mail, so a save changes the file only where an account changed, whatever the map's order.
+    std::vector<const UserMap::value_type*> sorted;
+    sorted.reserve(users.size());
+    for (const auto& entry : users) sorted.push_back(&entry);
+    std::ranges::sort(sorted, {}, [](const UserMap::value_type* entry) -> const std::string& { return entry->first; });
     // Keys of a map are distinct: appended without the object's linear lookup, so saving stays linear.
     json::Json j = json::Json::object();
     auto& members = j.get_ref<json::Json::object_t&>();
     members.reserve(users.size());
-    for (const auto& [email, user] : users) members.Container::emplace_back(email, user);
+    for (const auto* entry : sorted) members.Container::emplace_back(entry->first, entry->second);
     return json::pretty(j);
 }
 

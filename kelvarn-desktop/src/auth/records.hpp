@@ -82,7 +82,8 @@ std::expected<UserMap, std::string> read_users(std::string_view text);
 std::expected<std::optional<Session>, std::string> read_session(std::string_view text);
 std::expected<ServerAuthResponse, std::string> read_server_response(std::string_view text);
 
-// The files' exact text: users.json pretty with two-space indentation, session.json compact.
+// The files' exact text: users.json pretty with two-space indentation, its accounts ordered by e-mail
+// (byte order); session.json compact.
 std::string users_text(const UserMap& users);
 std::string session_text(const std::optional<Session>& session);
 

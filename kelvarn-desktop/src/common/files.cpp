@@ -44,7 +44,24 @@ int create_temp(const std::filesystem::path& path, mode_t create_mode, std::stri
     return -1;
 }
 
-bool write_via_temp(const std::filesystem::path& path, std::string_view content, std::optional<mode_t> mode) {
+// Where a write to `path` lands: a symbolic link is followed to the file it finally names (which need
+// not exist yet), so the link stays and its target is replaced. None for a loop of links.
+std::optional<std::filesystem::path> write_target(const std::filesystem::path& path) {
+    std::filesystem::path at = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(at, ec))) return at;
+        std::filesystem::path link = std::filesystem::read_symlink(at, ec);
+        if (ec) return std::nullopt;
+        at = link.is_absolute() ? link : at.parent_path() / link;
+    }
+    return std::nullopt;
+}
+
+bool write_via_temp(const std::filesystem::path& link, std::string_view content, std::optional<mode_t> mode) {
+    auto target = write_target(link);
+    if (!target) return false;
+    const std::filesystem::path& path = *target;
     std::string temp;
     // With a given mode the file starts owner-only, so a secret is never readable by others mid-write.
     int fd = create_temp(path, mode ? 0600 : 0666, temp);
@@ -87,7 +104,10 @@ bool write_atomic(const std::filesystem::path& path, std::string_view content) {
     return write_via_temp(path, content, std::nullopt);
 }
 
-void remove_stale_temps(const std::filesystem::path& path) {
+void remove_stale_temps(const std::filesystem::path& link) {
+    auto target = write_target(link);
+    if (!target) return;
+    const std::filesystem::path& path = *target;
     const std::string prefix = temp_prefix(path);
     std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
     std::error_code ec;

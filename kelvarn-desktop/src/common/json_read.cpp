@@ -1,7 +1,9 @@
 #include "common/json_read.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <unordered_map>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -15,6 +17,7 @@ public:
     explicit Builder(bool keep_duplicates) : keep_duplicates_(keep_duplicates) {}
     Document doc;
     std::string error;
+    bool too_deep = false;
 
     bool null() override { return put(Json(nullptr)); }
     bool boolean(bool v) override { return put(Json(v)); }
@@ -30,11 +33,7 @@ public:
     bool key(string_t& k) override {
         Frame& top = stack_.back();
         auto [slot, fresh] = top.members.try_emplace(k, top.node->size());
-        if (!fresh && keep_duplicates_) {
-            Path p = path();
-            p.push_back(k);
-            doc.duplicates.insert(std::move(p));
-        }
+        if (!fresh && keep_duplicates_) doc.duplicates.add(path_id(stack_.size() - 1), k);
         top.slot = slot->second;
         top.key = k;
         return true;
@@ -47,6 +46,8 @@ public:
     }
 
 private:
+    static constexpr DuplicateIndex::PathId kNoId = ~DuplicateIndex::PathId{0};
+
     struct Frame {
         Json* node;
         std::string key;
@@ -54,15 +55,16 @@ private:
         // Each key's place in the object: the object's own lookup is a linear scan, which would make
         // reading an object quadratic in its members.
         std::unordered_map<std::string, std::size_t> members;
+        DuplicateIndex::PathId path = kNoId;  // made only once a member below is named twice
     };
 
-    Path path() const {
-        Path p;
-        for (std::size_t i = 1; i < stack_.size(); ++i) {
-            const Frame& parent = stack_[i - 1];
-            p.push_back(parent.node->is_array() ? std::to_string(parent.node->size() - 1) : parent.key);
-        }
-        return p;
+    DuplicateIndex::PathId path_id(std::size_t level) {
+        Frame& frame = stack_[level];
+        if (frame.path != kNoId) return frame.path;
+        if (level == 0) return frame.path = DuplicateIndex::root;
+        const Frame& parent = stack_[level - 1];
+        std::string step = parent.node->is_array() ? std::to_string(parent.node->size() - 1) : parent.key;
+        return frame.path = doc.duplicates.child(path_id(level - 1), std::move(step));
     }
 
     Json* place(Json v) {
@@ -90,7 +92,11 @@ private:
         return true;
     }
     bool open(Json v) {
-        stack_.push_back({place(std::move(v)), {}, 0, {}});
+        if (stack_.size() == max_nesting) {
+            too_deep = true;
+            return false;
+        }
+        stack_.push_back({place(std::move(v)), {}, 0, {}, kNoId});
         return true;
     }
     bool close() {
@@ -157,6 +163,53 @@ std::optional<std::size_t> child(std::string_view t, std::size_t at, const std::
     return found;
 }
 
+// " at line L column C" in the descriptions of records, "line L, column C" in those of the parser.
+std::pair<std::size_t, std::size_t> line_column(std::string_view t, std::size_t at) {
+    std::size_t line_start = t.rfind('\n', at);
+    std::size_t line = 1 + static_cast<std::size_t>(std::count(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+    return {line, line_start == std::string_view::npos ? at + 1 : at - line_start};
+}
+
+// The bracket that opens the first level past the limit; the text before it is valid JSON.
+std::size_t too_deep_at(std::string_view t) {
+    std::size_t depth = 0;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        char c = t[i];
+        if (c == '"') {
+            i = skip_string(t, i) - 1;
+        } else if (c == '{' || c == '[') {
+            if (++depth > max_nesting) return i;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return t.size();
+}
+
+// Parses `text` whole into `builder`; the error description on failure.
+std::optional<std::string> parse_into(std::string_view text, Builder& builder) {
+    bool ok = false;
+    try {
+        ok = Json::sax_parse(text, &builder, nlohmann::detail::input_format_t::json, true, false);
+    } catch (const std::exception& e) {
+        return std::string(e.what());
+    }
+    if (builder.too_deep) {
+        auto [line, column] = line_column(text, too_deep_at(text));
+        return fmt::format("parse error at line {}, column {}: nesting deeper than {} levels of arrays and objects",
+                           line, column, max_nesting);
+    }
+    if (!ok) return builder.error.empty() ? std::string("invalid JSON") : builder.error;
+    // The parser takes a NUL byte for the end of the input; after a whole value it is trailing text.
+    if (auto nul = text.find('\0'); nul != std::string_view::npos) {
+        auto [line, column] = line_column(text, nul);
+        return fmt::format("parse error at line {}, column {}: syntax error while parsing value - unexpected NUL "
+                           "byte; expected end of input",
+                           line, column);
+    }
+    return std::nullopt;
+}
+
 std::string joined(std::initializer_list<std::string_view> names) {
     std::string out;
     for (auto n : names) out += fmt::format("{}`{}`", out.empty() ? "" : ", ", n);
@@ -165,10 +218,26 @@ std::string joined(std::initializer_list<std::string_view> names) {
 
 }  // namespace
 
-bool Document::duplicated(const Path& object, std::string_view key) const {
-    Path p = object;
-    p.emplace_back(key);
-    return duplicates.contains(p);
+std::size_t DuplicateIndex::StepHash::operator()(const Step& s) const noexcept {
+    return std::hash<std::string>{}(s.name) ^ (static_cast<std::size_t>(s.parent) * 0x9E3779B97F4A7C15ull);
+}
+
+DuplicateIndex::PathId DuplicateIndex::child(PathId parent, std::string step) {
+    auto next = static_cast<PathId>(paths_.size() + 1);
+    return paths_.try_emplace(Step{parent, std::move(step)}, next).first->second;
+}
+
+void DuplicateIndex::add(PathId object, std::string key) { members_.insert(Step{object, std::move(key)}); }
+
+bool DuplicateIndex::contains(const Path& object, std::string_view key) const {
+    if (members_.empty()) return false;
+    PathId at = root;
+    for (const std::string& step : object) {
+        auto it = paths_.find(Step{at, step});
+        if (it == paths_.end()) return false;
+        at = it->second;
+    }
+    return members_.contains(Step{at, std::string(key)});
 }
 
 std::string Document::position(const Path& path, bool closing) const {
@@ -182,9 +251,7 @@ std::string Document::position(const Path& path, bool closing) const {
         at = *next;
     }
     if (closing) at = skip_value(t, at) - 1;
-    std::size_t line_start = t.rfind('\n', at);
-    std::size_t line = 1 + static_cast<std::size_t>(std::count(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
-    std::size_t column = line_start == std::string_view::npos ? at + 1 : at - line_start;
+    auto [line, column] = line_column(t, at);
     return fmt::format(" at line {} column {}", line, column);
 }
 
@@ -194,25 +261,15 @@ std::expected<Document, std::string> parse_document(std::string_view text) {
         return std::unexpected(std::string("parse error at line 1, column 1: syntax error while parsing value - "
                                            "invalid literal; last read: '\xEF'"));
     Builder builder(true);
-    bool ok = false;
-    try {
-        ok = Json::sax_parse(text, &builder, nlohmann::detail::input_format_t::json, true, false);
-    } catch (const std::exception& e) {
-        return std::unexpected(std::string(e.what()));
-    }
-    if (!ok) return std::unexpected(builder.error.empty() ? std::string("invalid JSON") : builder.error);
+    if (auto error = parse_into(text, builder)) return std::unexpected(std::move(*error));
     builder.doc.text = std::string(text);
     return std::move(builder.doc);
 }
 
 std::optional<Json> parse_value(std::string_view text) {
     Builder builder(false);
-    try {
-        if (Json::sax_parse(text, &builder, nlohmann::detail::input_format_t::json, true, false))
-            return std::move(builder.doc.value);
-    } catch (const std::exception&) {
-    }
-    return std::nullopt;
+    if (parse_into(text, builder)) return std::nullopt;
+    return std::move(builder.doc.value);
 }
 
 std::string describe(const Json& v) {

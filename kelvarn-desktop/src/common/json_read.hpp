@@ -1,14 +1,16 @@
 #pragma once
 // Strict reading of JSON files and replies into records: one value with only JSON white space around it,
 // members of a record named twice detected (the plain parser would silently keep the last one), and
-// errors described the way the user-facing warnings quote them.
+// errors described the way the user-facing warnings quote them. Time and memory are linear in the text.
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <initializer_list>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "common/json.hpp"
@@ -17,12 +19,42 @@ namespace app_lib::json {
 
 using Path = std::vector<std::string>;  // object keys (array indices as decimal text) from the root
 
+// Arrays and objects nested deeper than this are an error. Our files and replies nest a few levels;
+// the limit keeps a hostile text from building a frame per byte.
+inline constexpr std::size_t max_nesting = 256;
+
+// The members that occurred more than once in their object, by the path of that object. Each path that
+// holds one is stored once, as a step from its parent's path, so the index stays linear in the text
+// however deep the duplicates are.
+class DuplicateIndex {
+public:
+    using PathId = std::uint32_t;
+    static constexpr PathId root = 0;
+
+    // The id of the path `parent` followed by `step`, made on first use.
+    PathId child(PathId parent, std::string step);
+    void add(PathId object, std::string key);
+    bool contains(const Path& object, std::string_view key) const;
+
+private:
+    struct Step {
+        PathId parent;
+        std::string name;
+        bool operator==(const Step&) const = default;
+    };
+    struct StepHash {
+        std::size_t operator()(const Step& s) const noexcept;
+    };
+    std::unordered_map<Step, PathId, StepHash> paths_;
+    std::unordered_set<Step, StepHash> members_;
+};
+
 struct Document {
     Json value;  // for a key named twice, the last value
-    std::set<Path> duplicates;  // paths of members that occurred more than once in their object
+    DuplicateIndex duplicates;
     std::string text;  // the text read, for the positions in error descriptions
 
-    bool duplicated(const Path& object, std::string_view key) const;
+    bool duplicated(const Path& object, std::string_view key) const { return duplicates.contains(object, key); }
     // " at line L column C" of the value at `path` (for a key named twice, its last value), or with
     // `closing` of the bracket that ends it; empty when the path names no value.
     std::string position(const Path& path, bool closing = false) const;
@@ -31,7 +63,7 @@ struct Document {
 std::expected<Document, std::string> parse_document(std::string_view text);
 
 // One value as the plain parser reads it (a key named twice keeps the last value), in time linear in
-// the text; none when it is not valid JSON.
+// the text; none when it is not valid JSON, nests too deep or has anything but white space after it.
 std::optional<Json> parse_value(std::string_view text);
 
 // Reads one record from an object (or from an array holding exactly its fields in declared order).

@@ -18,8 +18,10 @@
 namespace app_lib::shell {
 
 namespace {
-constexpr std::size_t kMaxHeaderBytes = 64 * 1024;
+constexpr std::size_t kMaxHeaderBytes = 64 * 1024;  // the head with the blank line that ends it
 constexpr std::size_t kMaxBodyBytes = 8 * 1024 * 1024;
+constexpr std::size_t kReadRound = 256 * 1024;  // read from one peer before the loop turns to the others
+constexpr std::size_t kMaxDrained = 1024 * 1024;  // dropped after a refusal before the connection is closed
 
 bool iequals(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -69,12 +71,25 @@ std::string_view HttpRequest::path() const {
     return p.substr(0, p.find_first_of("?#"));
 }
 
-std::expected<std::optional<HttpRequest>, HttpResponse> parse_http_request(std::string_view buffer) {
-    auto end = buffer.find("\r\n\r\n");
+namespace {
+
+struct Head {
+    HttpRequest request;  // without its body
+    std::size_t body_start;
+    std::size_t body_length;
+};
+
+// The head at the start of `buffer` once it is whole; the first `scanned` bytes were searched before
+// (and are counted in it), so a head arriving in pieces is searched once. An error response for a head
+// that is malformed or breaks a limit, as soon as the bytes show it.
+std::expected<std::optional<Head>, HttpResponse> parse_head(std::string_view buffer, std::size_t& scanned) {
+    auto end = buffer.find("\r\n\r\n", scanned < 3 ? 0 : scanned - 3);
     if (end == std::string_view::npos) {
+        scanned = buffer.size();
         if (buffer.size() > kMaxHeaderBytes) return std::unexpected(bad_request(431, "request headers too large"));
         return std::nullopt;
     }
+    if (end + 4 > kMaxHeaderBytes) return std::unexpected(bad_request(431, "request headers too large"));
     HttpRequest request;
     std::string_view head = buffer.substr(0, end);
     auto line_end = head.find("\r\n");
@@ -103,10 +118,20 @@ std::expected<std::optional<HttpRequest>, HttpResponse> parse_http_request(std::
         if (ec != std::errc{} || ptr != cl->data() + cl->size()) return std::unexpected(bad_request(400, "malformed Content-Length"));
         if (length > kMaxBodyBytes) return std::unexpected(bad_request(413, "request body too large"));
     }
-    std::size_t body_start = end + 4;
+    return Head{std::move(request), end + 4, length};
+}
+
+}  // namespace
+
+std::expected<std::optional<HttpRequest>, HttpResponse> parse_http_request(std::string_view buffer) {
+    std::size_t scanned = 0;
+    auto head = parse_head(buffer, scanned);
+    if (!head) return std::unexpected(std::move(head.error()));
+    if (!*head) return std::nullopt;
+    auto& [request, body_start, length] = **head;
     if (buffer.size() - body_start < length) return std::nullopt;
     request.body = buffer.substr(body_start, length);
-    return request;
+    return std::move(request);
 }
 
 std::string serialize_http_response(const HttpResponse& response) {
@@ -167,8 +192,14 @@ void HttpServer::accept_all(Clock::time_point now) {
         }
         Connection& c = connections_[next_id_++];
         c.fd = fd;
-        c.progress = now;
+        c.opened = c.progress = now;
     }
+}
+
+HttpServer::Clock::time_point HttpServer::deadline(const Connection& c) const {
+    auto at = c.progress + limits_.idle;
+    if (c.reading()) at = std::min(at, c.opened + limits_.request);
+    return at;
 }
 
 int HttpServer::close_idle(Clock::time_point now) {
@@ -179,13 +210,13 @@ int HttpServer::close_idle(Clock::time_point now) {
             ++it;
             continue;
         }
-        auto deadline = c.progress + limits_.idle;
-        if (deadline <= now) {
+        auto at = deadline(c);
+        if (at <= now) {
             ::close(c.fd);
             it = connections_.erase(it);
             continue;
         }
-        if (!next || deadline - now < *next) next = deadline - now;
+        if (!next || at - now < *next) next = at - now;
         ++it;
     }
     if (!next) return -1;
@@ -194,32 +225,50 @@ int HttpServer::close_idle(Clock::time_point now) {
 
 bool HttpServer::read_from(std::uint64_t id, Connection& c, const HttpHandler& handler) {
     char chunk[16384];
-    bool ended = false;  // the peer closed its sending side; what it sent may still be a whole request
-    for (;;) {
-        ssize_t n = ::read(c.fd, chunk, sizeof chunk);
-        if (n > 0) {
-            c.in.append(chunk, static_cast<std::size_t>(n));
-            c.progress = Clock::now();
+    // The limits are checked on every chunk as it arrives, so neither a head nor a body past its limit
+    // is ever held, and one round reads at most kReadRound from this peer.
+    for (std::size_t round = 0; round < kReadRound;) {
+        std::size_t want = sizeof chunk;
+        // Never more than the request still lacks: what follows it is not ours to read.
+        if (c.request) want = std::min(want, c.body_start + c.body_length - c.in.size());
+        ssize_t n = ::read(c.fd, chunk, want);
+        if (n == 0) return false;  // ended: a request still incomplete can never be whole
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) return true;
+            return false;
+        }
+        auto got = static_cast<std::size_t>(n);
+        round += got;
+        c.progress = Clock::now();
+        if (c.draining) {
+            c.drained += got;
+            if (c.drained > kMaxDrained) return false;
             continue;
         }
-        if (n == 0) {
-            ended = true;
-            break;
+        c.in.append(chunk, got);
+        if (!c.request) {
+            auto head = parse_head(c.in, c.scanned);
+            if (!head) {
+                c.answered = c.refused = true;
+                c.out = serialize_http_response(head.error());
+                c.in = {};
+                return true;
+            }
+            if (!*head) continue;
+            c.request = std::move((*head)->request);
+            c.body_start = (*head)->body_start;
+            c.body_length = (*head)->body_length;
         }
-        if (errno == EINTR) continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK) break;
-        return false;
-    }
-    auto parsed = parse_http_request(c.in);
-    if (!parsed) {
+        if (c.in.size() - c.body_start < c.body_length) continue;
+        c.request->body = c.in.substr(c.body_start, c.body_length);
         c.answered = true;
-        c.out = serialize_http_response(parsed.error());
+        c.in = {};
+        HttpRequest request = std::move(*c.request);
+        c.request.reset();
+        handler(std::move(request), [this, id](HttpResponse response) { deliver(id, std::move(response)); });
         return true;
     }
-    if (!*parsed) return !ended;  // incomplete, and nothing more will come
-    c.answered = true;
-    c.in.clear();
-    handler(std::move(**parsed), [this, id](HttpResponse response) { deliver(id, std::move(response)); });
     return true;
 }
 
@@ -260,7 +309,7 @@ void HttpServer::run(const HttpHandler& handler) {
         std::vector<pollfd> fds{{accepting ? listen_fd_ : -1, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
         std::vector<std::uint64_t> ids;
         for (auto& [id, c] : connections_) {
-            short events = !c.out.empty() ? POLLOUT : c.answered ? 0 : POLLIN;
+            short events = !c.out.empty() ? POLLOUT : c.reading() ? POLLIN : 0;
             fds.push_back({c.fd, events, 0});
             ids.push_back(id);
         }
@@ -285,11 +334,18 @@ void HttpServer::run(const HttpHandler& handler) {
                     } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
                         keep = false;
                     }
-                    if (c.out.empty()) keep = false;  // one request per connection
+                    if (c.out.empty() && c.refused) {
+                        // The peer may still be sending: closing now would reset the connection and
+                        // could lose the refusal before the peer reads it.
+                        ::shutdown(c.fd, SHUT_WR);
+                        c.draining = true;
+                    } else if (c.out.empty()) {
+                        keep = false;  // one request per connection
+                    }
                 } else if (revents & (POLLHUP | POLLERR)) {
                     keep = false;
                 }
-            } else if (!c.answered) {
+            } else if (c.reading()) {
                 if (revents & (POLLIN | POLLHUP | POLLERR)) keep = read_from(ids[i], c, handler);
             } else if (revents & (POLLHUP | POLLERR)) {
                 keep = false;  // gone while its reply was pending; the reply is dropped

@@ -50,6 +50,9 @@ struct HttpServerLimits {
     // A connection making no progress for this long (no request byte in, no reply byte out) is closed;
     // one whose request is with the handler waits for its reply without limit.
     std::chrono::milliseconds idle = std::chrono::seconds(10);
+    // A request's head and body must be in this long after its connection opened, however steadily
+    // its bytes trickle; a connection still short of its request then is closed.
+    std::chrono::milliseconds request = std::chrono::seconds(20);
     // Beyond this, new connections wait in the listen queue until one of these ends.
     std::size_t max_connections = 256;
     // The pause before accepting again after accept failed for want of resources.
@@ -73,16 +76,28 @@ private:
         int fd = -1;
         std::string in;
         std::string out;
-        bool answered = false;  // a request was handed on; the connection waits for its reply
+        bool answered = false;  // a request was handed on or refused; the connection waits for its reply
+        bool refused = false;  // answered with an error before the request was whole
+        bool draining = false;  // the refusal is sent: what the peer still sends is read and dropped
+        std::size_t drained = 0;
+        std::size_t scanned = 0;  // bytes of `in` already searched for the end of the head
+        std::optional<HttpRequest> request;  // once its head is in
+        std::size_t body_start = 0;
+        std::size_t body_length = 0;
+        Clock::time_point opened;
         Clock::time_point progress;  // the last byte in or out, or the reply's arrival
-        // Whether the idle limit applies: not while the handler holds the request.
-        bool timed() const { return !answered || !out.empty(); }
+        // Whether the limits apply: not while the handler holds the request.
+        bool timed() const { return !answered || !out.empty() || draining; }
+        // Still reading: the request or, after a refusal, what follows it.
+        bool reading() const { return !answered || draining; }
     };
     HttpServer(int listen_fd, int wake_fd, std::uint16_t port, HttpServerLimits limits)
         : listen_fd_(listen_fd), wake_fd_(wake_fd), port_(port), limits_(limits) {}
     void accept_all(Clock::time_point now);
-    // Closes the connections past the idle limit; the time until the next one would be, or -1.
+    // Closes the connections past the idle limit or their request's deadline; the time until the next
+    // one would be, or -1.
     int close_idle(Clock::time_point now);
+    Clock::time_point deadline(const Connection& c) const;
     // False when the connection is to be closed.
     bool read_from(std::uint64_t id, Connection& c, const HttpHandler& handler);
     void deliver(std::uint64_t id, HttpResponse response);
