@@ -216,16 +216,16 @@ TEST(GovernanceDomains, ReportHoldersOfTheDataLibrary) {
                               .folded = ones_folded(kMa005)});
     check_holders<backup_manager::BackupManager>(
         "Backup Manager",
-        {.computed = {{{}, 100.0}, {{0.5, 0.6}, 50.0}, {{0.6, kNaN}, 50.0}}, .folded = ones_folded(kMa01)});
+        {.computed = {{{}, 100.0}, {{0.5, 0.6}, 50.0}, {{0.5000001, kNaN}, 50.0}}, .folded = ones_folded(kMa01)});
     check_holders<encryption_engine::EncryptionEngine>(
         "Encryption Engine",
         {.computed = {{{}, 100.0}, {{0.5, 0.6, kNaN}, 100.0 / 3.0}}, .folded = ones_folded(kMa01)});
     check_holders<integrity_checker::IntegrityChecker>(
         "Integrity Checker", {.prune_limit = 50'000,
-                              .computed = {{{}, 0.0}, {{1.0, 0.99}, 0.5}, {{2.0, kNaN, 0.5, 1.0}, 0.5}},
+                              .computed = {{{}, 0.0}, {{1.0, 0.99}, 0.5}, {{2.0, kNaN, 0.9999999, 1.0}, 0.5}},
                               .folded = ones_folded(kMa01)});
     check_holders<key_manager::KeyManager>(
-        "Key Manager", {.computed = {{{}, 0.0}, {{0.5, 0.6}, 50.0}, {{0.6, kNaN}, 50.0}}, .folded = ones_folded(kMa01)});
+        "Key Manager", {.computed = {{{}, 0.0}, {{0.5, 0.6}, 50.0}, {{0.5000001, kNaN}, 50.0}}, .folded = ones_folded(kMa01)});
 }
 
 TEST(GovernanceDomains, ReportHoldersOfTheForensicsLibrary) {
@@ -251,7 +251,7 @@ TEST(GovernanceDomains, ReportHoldersOfTheForensicsLibrary) {
 
 TEST(GovernanceDomains, ReportHoldersOfTheComplianceLibrary) {
     using namespace tessik_compliance;
-    const std::vector<Computed> below = {{{}, 100.0}, {{0.4, 0.5}, 50.0}, {{0.4, kNaN}, 50.0}};
+    const std::vector<Computed> below = {{{}, 100.0}, {{0.4, 0.5}, 50.0}, {{0.4999999, kNaN}, 50.0}};
     check_holders<policy_engine::PolicyEngine>("Policy Engine", {.computed = below, .folded = ones_folded(kMa01)});
     check_holders<report_generator::ReportGenerator>(
         "Report Generator", {.computed = {{{}, 0.0}, {{0.25, 0.75}, 0.5}}, .folded = ones_folded(kMa01)});
@@ -267,22 +267,22 @@ TEST(GovernanceDomains, ReportAndWindowHoldersOfThePrivacyLibrary) {
     using namespace std::chrono_literals;
     check_holders<dsar_handler::DsarHandler>(
         "DSAR Handler", {.batch = 64, .prune_limit = 50'000, .max_age = 7'776'000s,
-                         .computed = {{{}, 0.0}, {{0.0, 0.5, 2.0}, 200.0 / 3.0}, {{-0.0, kNaN, 1.0, -1.0}, 25.0}}});
+                         .computed = {{{}, 0.0}, {{0.0, 0.5, 2.0}, 200.0 / 3.0}, {{-0.0, kNaN, 1e-9, -1.0}, 25.0}}});
     check_holders<tracker_blocker::TrackerBlocker>(
         "Tracker Blocker", {.batch = 256,
                             .prune_limit = 50'000,
-                            .computed = {{{}, 100.0}, {{0.5, 0.6}, 50.0}, {{0.6, kNaN}, 50.0}},
+                            .computed = {{{}, 100.0}, {{0.5, 0.6}, 50.0}, {{0.5000001, kNaN}, 50.0}},
                             .folded = ones_folded(kMa005)});
 }
 
 TEST(GovernanceDomains, ReportHoldersOfTheBackupLibrary) {
     using namespace tessik_backup;
-    const std::vector<Computed> below = {{{}, 100.0}, {{0.5, 0.4}, 50.0}, {{0.4, kNaN}, 50.0}};
+    const std::vector<Computed> below = {{{}, 100.0}, {{0.5, 0.4}, 50.0}, {{0.4999999, kNaN}, 50.0}};
     const std::vector<Computed> mean = {{{}, 100.0}, {{1.0, 2.0}, 1.5}};
     const auto ma = ones_folded(kMa01);
     check_holders<immutable_backup_validator::ImmutableBackupValidator>(
         "Immutable Backup",
-        {.history = 2'048, .computed = {{{}, 0.0}, {{0.8, 0.5}, 0.5}, {{0.79, kNaN, 0.9, 0.8}, 0.5}}, .folded = ma});
+        {.history = 2'048, .computed = {{{}, 0.0}, {{0.8, 0.5}, 0.5}, {{0.7999999, kNaN, 0.9, 0.8}, 0.5}}, .folded = ma});
     check_holders<config_drift_detector::ConfigDriftDetector>("Config Drift", {.computed = below, .folded = ma});
     check_holders<encryption_auditor::EncryptionAuditor>("Encryption Auditor",
                                                          {.prune_limit = 20'000, .computed = mean, .folded = ma});
@@ -290,13 +290,13 @@ TEST(GovernanceDomains, ReportHoldersOfTheBackupLibrary) {
     check_holders<integrity_verifier::IntegrityVerifier>("Integrity Verifier",
                                                          {.prune_limit = 20'000, .computed = mean, .folded = ma});
     check_holders<retention_manager::RetentionManager>(
-        "Retention Manager", {.computed = {{{}, 0.0}, {{0.5, 0.6}, 50.0}, {{0.6, kNaN}, 50.0}}, .folded = ma});
+        "Retention Manager", {.computed = {{{}, 0.0}, {{0.5, 0.6}, 50.0}, {{0.5000001, kNaN}, 50.0}}, .folded = ma});
 }
 
 TEST(GovernanceDomains, ReportHoldersOfTheRegulatoryLibrary) {
     using namespace tessik_regulatory;
-    const std::vector<Computed> above_or_zero = {{{}, 0.0}, {{0.5, 0.6}, 50.0}, {{0.6, kNaN}, 50.0}};
-    const std::vector<Computed> above_or_full = {{{}, 100.0}, {{0.5, 0.6}, 50.0}, {{0.6, kNaN}, 50.0}};
+    const std::vector<Computed> above_or_zero = {{{}, 0.0}, {{0.5, 0.6}, 50.0}, {{0.5000001, kNaN}, 50.0}};
+    const std::vector<Computed> above_or_full = {{{}, 100.0}, {{0.5, 0.6}, 50.0}, {{0.5000001, kNaN}, 50.0}};
     const auto ma = ones_folded(kMa01);
     check_holders<gdpr_mapper::GdprMapper>(
         "GDPR Mapper", {.history = 2'048, .computed = {{{}, 0.0}, {{1.0, 2.0}, 1.5}}, .folded = ma});

@@ -190,9 +190,9 @@ constexpr double kMa01 = 0.19;    // 1.0, 1.0 folded with a = 0.1
 constexpr double kMa005 = 0.0975;  // and with a = 0.05
 
 const std::vector<Computed> kMeanCases = {{{}, 0.0}, {{1.0, 2.0, 6.0}, 3.0}};
-const std::vector<Computed> kAboveHalfCases = {{{}, 0.0}, {{0.5, 0.6, 1.0, 0.2}, 50.0}, {{0.5, 0.6, kNaN}, 33.33333333333333}};
-const std::vector<Computed> kAboveZeroCases = {{{}, 0.0}, {{0.0, -0.0, 1.0, kNaN}, 25.0}};
-const std::vector<Computed> kZeroCases = {{{}, 0.0}, {{0.0, -0.0, 1.0, kNaN}, 50.0}};
+const std::vector<Computed> kAboveHalfCases = {{{}, 0.0}, {{0.5, 0.6, 1.0, 0.2}, 50.0}, {{0.5, 0.6, kNaN}, 33.33333333333333}, {{0.5, 0.5000001}, 50.0}};
+const std::vector<Computed> kAboveZeroCases = {{{}, 0.0}, {{0.0, -0.0, 1.0, kNaN}, 25.0}, {{1e-9, -1e-9}, 50.0}};
+const std::vector<Computed> kZeroCases = {{{}, 0.0}, {{0.0, -0.0, 1.0, kNaN}, 50.0}, {{1e-9, -1e-9, 0.0}, 33.33333333333333}};
 const std::vector<Computed> kMaximumCases = {{{}, 0.0}, {{-5.0, -0.5}, 0.0}, {{0.25, kNaN, 0.75}, 0.75}, {{2.0, kNaN, 7.5}, 7.5}};
 
 TEST(ThreatDomains, ReportAndWindowHolders) {
@@ -238,7 +238,7 @@ TEST(ThreatDomains, ReportAndWindowHolders) {
     {
         using namespace tessik_vuln;
         check_holders<cve_database::CveDatabase>(
-            "CVE Database", {.computed = {{{9.0, 8.9, 10.0, kNaN}, 50.0}, {{}, 0.0}}, .folded = ones_folded(kMa01), .exact = true});
+            "CVE Database", {.computed = {{{9.0, 8.9, 10.0, kNaN}, 50.0}, {{8.9999999, 9.0}, 50.0}, {{}, 0.0}}, .folded = ones_folded(kMa01), .exact = true});
         check_holders<patch_manager::PatchManager>("Patch Manager",
                                                    {.prune_limit = 50'000, .max_age = 7'776'000s, .computed = kAboveHalfCases, .folded = ones_folded(kMa01), .exact = true});
         check_holders<remediation_engine::RemediationEngine>("Remediation Engine",
@@ -261,7 +261,7 @@ TEST(ThreatDomains, ReportAndWindowHolders) {
         using namespace tessik_crypto;
         check_holders<tls_auditor::TlsAuditor>("TLS Auditor", {.batch = 64, .prune_limit = 50'000, .max_age = 604'800s, .computed = kZeroCases, .exact = true});
         check_holders<key_rotation::KeyRotation>(
-            "Key Rotation", {.computed = {{{0.4, 0.5, 0.6}, 33.33333333333333}, {{0.4, kNaN}, 50.0}, {{}, 100.0}}, .folded = ones_folded(kMa01), .exact = true});
+            "Key Rotation", {.computed = {{{0.4, 0.5, 0.6}, 33.33333333333333}, {{0.4999999, kNaN}, 50.0}, {{}, 100.0}}, .folded = ones_folded(kMa01), .exact = true});
         check_holders<quantum_readiness::QuantumReadiness>("Quantum Readiness",
                                                            {.compressed = false, .codec = {{64, 4}}, .computed = kMeanCases, .folded = ones_folded(kMa01), .exact = true});
     }
