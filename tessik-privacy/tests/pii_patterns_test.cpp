@@ -12,7 +12,6 @@
 namespace {
 
 using namespace tessik_privacy::pii_scanner;
-using tessik_privacy::types::Severity;
 namespace regex = tessik_core::regex;
 
 const PiiRow& row_named(std::string_view name) {
