@@ -204,34 +204,42 @@ TEST(GovernanceDomains, EachModulesComponentsAndCache) {
     }
 }
 
+// A report stream folding 1.0, 1.0 from zero by the moving average of weight 0.1 or 0.05.
+constexpr double kMa01 = 0.19;
+constexpr double kMa005 = 0.0975;
+
 TEST(GovernanceDomains, ReportHoldersOfTheDataLibrary) {
     using namespace tessik_data;
     check_holders<access_controller::AccessController>(
         "Access Controller", {.batch = 256, .prune_limit = 50'000,
                               .computed = {{{}, 0.0}, {{-2.0, -1.0}, 0.0}, {{3.0, kNaN, 1.0}, 3.0}},
-                              .folded = {{{{1.0, 1.0}}, 0.0975}}});
-    check_holders<backup_manager::BackupManager>("Backup Manager",
-                                                 {.computed = {{{}, 100.0}, {{0.5, 0.6}, 50.0}},
-                                                  .folded = {{{{1.0, 1.0}}, 0.19}}});
-    check_holders<encryption_engine::EncryptionEngine>("Encryption Engine",
-                                                       {.computed = {{{}, 100.0}, {{0.5, 0.6, kNaN}, 100.0 / 3.0}}});
+                              .folded = ones_folded(kMa005)});
+    check_holders<backup_manager::BackupManager>(
+        "Backup Manager",
+        {.computed = {{{}, 100.0}, {{0.5, 0.6}, 50.0}, {{0.5000001, kNaN}, 50.0}}, .folded = ones_folded(kMa01)});
+    check_holders<encryption_engine::EncryptionEngine>(
+        "Encryption Engine",
+        {.computed = {{{}, 100.0}, {{0.5, 0.6, kNaN}, 100.0 / 3.0}}, .folded = ones_folded(kMa01)});
     check_holders<integrity_checker::IntegrityChecker>(
-        "Integrity Checker", {.prune_limit = 50'000, .computed = {{{}, 0.0}, {{1.0, 0.99}, 0.5}}});
-    check_holders<key_manager::KeyManager>("Key Manager", {.computed = {{{}, 0.0}, {{0.5, 0.6}, 50.0}}});
+        "Integrity Checker", {.prune_limit = 50'000,
+                              .computed = {{{}, 0.0}, {{1.0, 0.99}, 0.5}, {{2.0, kNaN, 0.9999999, 1.0}, 0.5}},
+                              .folded = ones_folded(kMa01)});
+    check_holders<key_manager::KeyManager>(
+        "Key Manager", {.computed = {{{}, 0.0}, {{0.5, 0.6}, 50.0}, {{0.5000001, kNaN}, 50.0}}, .folded = ones_folded(kMa01)});
 }
 
 TEST(GovernanceDomains, ReportHoldersOfTheForensicsLibrary) {
     using namespace tessik_forensics;
     const std::vector<Computed> mean = {{{}, 0.0}, {{1.0, 2.0}, 1.5}};
     check_holders<evidence_collector::EvidenceCollector>(
-        "Evidence Collector", {.batch = 256, .prune_limit = 50'000, .computed = mean});
+        "Evidence Collector", {.batch = 256, .prune_limit = 50'000, .computed = mean, .folded = ones_folded(kMa005)});
     check_holders<timeline_builder::TimelineBuilder>(
-        "Timeline Builder", {.batch = 512, .computed = mean, .folded = {{{{1.0, 1.0}}, 0.0975}}});
+        "Timeline Builder", {.batch = 512, .computed = mean, .folded = ones_folded(kMa005)});
     check_holders<chain_of_custody::ChainOfCustody>(
-        "Chain of Custody",
-        {.batch = 256, .prune_limit = 50'000, .computed = mean, .folded = {{{{1.0, 1.0}}, 0.19}}});
-    check_holders<disk_imager::DiskImager>("Disk Imager",
-                                           {.history = 1'024, .batch = 64, .prune_limit = 5'000, .computed = mean});
+        "Chain of Custody", {.batch = 256, .prune_limit = 50'000, .computed = mean, .folded = ones_folded(kMa01)});
+    check_holders<disk_imager::DiskImager>(
+        "Disk Imager",
+        {.history = 1'024, .batch = 64, .prune_limit = 5'000, .computed = mean, .folded = ones_folded(kMa01)});
     check_holders<memory_analyzer::MemoryAnalyzer>(
         "Memory Analyzer",
         {.batch = 256,
@@ -243,15 +251,15 @@ TEST(GovernanceDomains, ReportHoldersOfTheForensicsLibrary) {
 
 TEST(GovernanceDomains, ReportHoldersOfTheComplianceLibrary) {
     using namespace tessik_compliance;
-    const std::vector<Computed> below = {{{}, 100.0}, {{0.4, 0.5}, 50.0}};
-    check_holders<policy_engine::PolicyEngine>("Policy Engine", {.computed = below});
-    check_holders<report_generator::ReportGenerator>("Report Generator",
-                                                     {.computed = {{{}, 0.0}, {{0.25, 0.75}, 0.5}}});
-    check_holders<control_mapper::ControlMapper>("Control Mapper", {.computed = below});
+    const std::vector<Computed> below = {{{}, 100.0}, {{0.4, 0.5}, 50.0}, {{0.4999999, kNaN}, 50.0}};
+    check_holders<policy_engine::PolicyEngine>("Policy Engine", {.computed = below, .folded = ones_folded(kMa01)});
+    check_holders<report_generator::ReportGenerator>(
+        "Report Generator", {.computed = {{{}, 0.0}, {{0.25, 0.75}, 0.5}}, .folded = ones_folded(kMa01)});
+    check_holders<control_mapper::ControlMapper>("Control Mapper", {.computed = below, .folded = ones_folded(kMa01)});
     check_holders<gap_analyzer::GapAnalyzer>(
         "Gap Analyzer", {.compressed = false,
                          .computed = {{{}, 100.0}, {{0.25}, 75.0}, {{1.0, 3.0}, 0.0}, {{1.2}, 0.0}, {{kNaN}, 0.0}},
-                         .folded = {{{{1.0, 1.0}}, 0.19}}});
+                         .folded = ones_folded(kMa01)});
 }
 
 TEST(GovernanceDomains, ReportAndWindowHoldersOfThePrivacyLibrary) {
@@ -259,41 +267,48 @@ TEST(GovernanceDomains, ReportAndWindowHoldersOfThePrivacyLibrary) {
     using namespace std::chrono_literals;
     check_holders<dsar_handler::DsarHandler>(
         "DSAR Handler", {.batch = 64, .prune_limit = 50'000, .max_age = 7'776'000s,
-                         .computed = {{{}, 0.0}, {{0.0, 0.5, 2.0}, 200.0 / 3.0}}});
+                         .computed = {{{}, 0.0}, {{0.0, 0.5, 2.0}, 200.0 / 3.0}, {{-0.0, kNaN, 1e-9, -1.0}, 25.0}}});
     check_holders<tracker_blocker::TrackerBlocker>(
-        "Tracker Blocker", {.batch = 256, .prune_limit = 50'000, .computed = {{{}, 100.0}, {{0.5, 0.6}, 50.0}},
-                            .folded = {{{{1.0, 1.0}}, 0.0975}}});
+        "Tracker Blocker", {.batch = 256,
+                            .prune_limit = 50'000,
+                            .computed = {{{}, 100.0}, {{0.5, 0.6}, 50.0}, {{0.5000001, kNaN}, 50.0}},
+                            .folded = ones_folded(kMa005)});
 }
 
 TEST(GovernanceDomains, ReportHoldersOfTheBackupLibrary) {
     using namespace tessik_backup;
-    const std::vector<Computed> below = {{{}, 100.0}, {{0.5, 0.4}, 50.0}};
+    const std::vector<Computed> below = {{{}, 100.0}, {{0.5, 0.4}, 50.0}, {{0.4999999, kNaN}, 50.0}};
     const std::vector<Computed> mean = {{{}, 100.0}, {{1.0, 2.0}, 1.5}};
+    const auto ma = ones_folded(kMa01);
     check_holders<immutable_backup_validator::ImmutableBackupValidator>(
-        "Immutable Backup", {.history = 2'048, .computed = {{{}, 0.0}, {{0.8, 0.5}, 0.5}}});
-    check_holders<config_drift_detector::ConfigDriftDetector>("Config Drift", {.computed = below});
+        "Immutable Backup",
+        {.history = 2'048, .computed = {{{}, 0.0}, {{0.8, 0.5}, 0.5}, {{0.7999999, kNaN, 0.9, 0.8}, 0.5}}, .folded = ma});
+    check_holders<config_drift_detector::ConfigDriftDetector>("Config Drift", {.computed = below, .folded = ma});
     check_holders<encryption_auditor::EncryptionAuditor>("Encryption Auditor",
-                                                         {.prune_limit = 20'000, .computed = mean});
-    check_holders<golden_image_comparator::GoldenImageComparator>("Golden Image", {.computed = below});
+                                                         {.prune_limit = 20'000, .computed = mean, .folded = ma});
+    check_holders<golden_image_comparator::GoldenImageComparator>("Golden Image", {.computed = below, .folded = ma});
     check_holders<integrity_verifier::IntegrityVerifier>("Integrity Verifier",
-                                                         {.prune_limit = 20'000, .computed = mean});
+                                                         {.prune_limit = 20'000, .computed = mean, .folded = ma});
     check_holders<retention_manager::RetentionManager>(
-        "Retention Manager", {.computed = {{{}, 0.0}, {{0.5, 0.6}, 50.0}}, .folded = {{{{1.0, 1.0}}, 0.19}}});
+        "Retention Manager", {.computed = {{{}, 0.0}, {{0.5, 0.6}, 50.0}, {{0.5000001, kNaN}, 50.0}}, .folded = ma});
 }
 
 TEST(GovernanceDomains, ReportHoldersOfTheRegulatoryLibrary) {
     using namespace tessik_regulatory;
-    const std::vector<Computed> above_or_zero = {{{}, 0.0}, {{0.5, 0.6}, 50.0}};
-    const std::vector<Computed> above_or_full = {{{}, 100.0}, {{0.5, 0.6}, 50.0}};
-    check_holders<gdpr_mapper::GdprMapper>("GDPR Mapper", {.history = 2'048, .computed = {{{}, 0.0}, {{1.0, 2.0}, 1.5}}});
-    check_holders<legal_hold::LegalHold>("Legal Hold", {.computed = above_or_zero});
-    check_holders<cross_border_monitor::CrossBorderMonitor>("Cross-Border",
-                                                            {.prune_limit = 20'000, .computed = above_or_full});
-    check_holders<gdpr_monitor::GdprMonitor>("GDPR Monitor", {.computed = above_or_zero});
+    const std::vector<Computed> above_or_zero = {{{}, 0.0}, {{0.5, 0.6}, 50.0}, {{0.5000001, kNaN}, 50.0}};
+    const std::vector<Computed> above_or_full = {{{}, 100.0}, {{0.5, 0.6}, 50.0}, {{0.5000001, kNaN}, 50.0}};
+    const auto ma = ones_folded(kMa01);
+    check_holders<gdpr_mapper::GdprMapper>(
+        "GDPR Mapper", {.history = 2'048, .computed = {{{}, 0.0}, {{1.0, 2.0}, 1.5}}, .folded = ma});
+    check_holders<legal_hold::LegalHold>("Legal Hold", {.computed = above_or_zero, .folded = ma});
+    check_holders<cross_border_monitor::CrossBorderMonitor>(
+        "Cross-Border", {.prune_limit = 20'000, .computed = above_or_full, .folded = ma});
+    check_holders<gdpr_monitor::GdprMonitor>("GDPR Monitor", {.computed = above_or_zero, .folded = ma});
     check_holders<hipaa_monitor::HipaaMonitor>(
         "HIPAA Monitor", {.batch = 256, .prune_limit = 50'000, .computed = {{{}, 100.0}, {{1.0, 2.0}, 1.5}},
-                          .folded = {{{{1.0, 1.0}}, 0.0975}}});
-    check_holders<pci_scanner::PciScanner>("PCI Scanner", {.prune_limit = 20'000, .computed = above_or_full});
+                          .folded = ones_folded(kMa005)});
+    check_holders<pci_scanner::PciScanner>("PCI Scanner",
+                                           {.prune_limit = 20'000, .computed = above_or_full, .folded = ma});
 }
 
 // What departs from the layouts.

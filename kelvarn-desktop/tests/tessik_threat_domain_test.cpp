@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -189,9 +190,9 @@ constexpr double kMa01 = 0.19;    // 1.0, 1.0 folded with a = 0.1
 constexpr double kMa005 = 0.0975;  // and with a = 0.05
 
 const std::vector<Computed> kMeanCases = {{{}, 0.0}, {{1.0, 2.0, 6.0}, 3.0}};
-const std::vector<Computed> kAboveHalfCases = {{{}, 0.0}, {{0.5, 0.6, 1.0, 0.2}, 50.0}, {{0.5, 0.6, kNaN}, 33.33333333333333}};
-const std::vector<Computed> kAboveZeroCases = {{{}, 0.0}, {{0.0, -0.0, 1.0, kNaN}, 25.0}};
-const std::vector<Computed> kZeroCases = {{{}, 0.0}, {{0.0, -0.0, 1.0, kNaN}, 50.0}};
+const std::vector<Computed> kAboveHalfCases = {{{}, 0.0}, {{0.5, 0.6, 1.0, 0.2}, 50.0}, {{0.5, 0.6, kNaN}, 33.33333333333333}, {{0.5, 0.5000001}, 50.0}};
+const std::vector<Computed> kAboveZeroCases = {{{}, 0.0}, {{0.0, -0.0, 1.0, kNaN}, 25.0}, {{1e-9, -1e-9}, 50.0}};
+const std::vector<Computed> kZeroCases = {{{}, 0.0}, {{0.0, -0.0, 1.0, kNaN}, 50.0}, {{1e-9, -1e-9, 0.0}, 33.33333333333333}};
 const std::vector<Computed> kMaximumCases = {{{}, 0.0}, {{-5.0, -0.5}, 0.0}, {{0.25, kNaN, 0.75}, 0.75}, {{2.0, kNaN, 7.5}, 7.5}};
 
 TEST(ThreatDomains, ReportAndWindowHolders) {
@@ -237,7 +238,7 @@ TEST(ThreatDomains, ReportAndWindowHolders) {
     {
         using namespace tessik_vuln;
         check_holders<cve_database::CveDatabase>(
-            "CVE Database", {.computed = {{{9.0, 8.9, 10.0, kNaN}, 50.0}, {{}, 0.0}}, .folded = ones_folded(kMa01), .exact = true});
+            "CVE Database", {.computed = {{{9.0, 8.9, 10.0, kNaN}, 50.0}, {{8.9999999, 9.0}, 50.0}, {{}, 0.0}}, .folded = ones_folded(kMa01), .exact = true});
         check_holders<patch_manager::PatchManager>("Patch Manager",
                                                    {.prune_limit = 50'000, .max_age = 7'776'000s, .computed = kAboveHalfCases, .folded = ones_folded(kMa01), .exact = true});
         check_holders<remediation_engine::RemediationEngine>("Remediation Engine",
@@ -260,7 +261,7 @@ TEST(ThreatDomains, ReportAndWindowHolders) {
         using namespace tessik_crypto;
         check_holders<tls_auditor::TlsAuditor>("TLS Auditor", {.batch = 64, .prune_limit = 50'000, .max_age = 604'800s, .computed = kZeroCases, .exact = true});
         check_holders<key_rotation::KeyRotation>(
-            "Key Rotation", {.computed = {{{0.4, 0.5, 0.6}, 33.33333333333333}, {{}, 100.0}}, .folded = ones_folded(kMa01), .exact = true});
+            "Key Rotation", {.computed = {{{0.4, 0.5, 0.6}, 33.33333333333333}, {{0.4999999, kNaN}, 50.0}, {{}, 100.0}}, .folded = ones_folded(kMa01), .exact = true});
         check_holders<quantum_readiness::QuantumReadiness>("Quantum Readiness",
                                                            {.compressed = false, .codec = {{64, 4}}, .computed = kMeanCases, .folded = ones_folded(kMa01), .exact = true});
     }
@@ -307,23 +308,21 @@ TEST(ThreatDomains, ArgumentsAreKeptUnchanged) {
               7'776'000);
 }
 
-// Registration replaces by name: once the web domain's session protector registers the session pair
-// (8 MiB, 2 MiB), its budgets stand, with fresh figures.
-TEST(ThreatDomains, SessionPairIsReplacedByTheLaterRegistration) {
+// Registration replaces by name: the web domain, built later, registers the session pair again
+// (its session protector's 8 MiB and 2 MiB), and those budgets stand, once each, with fresh figures.
+TEST(ThreatDomains, SessionPairIsReplacedByTheWebDomain) {
     const Built built("identity", "Identity & Access", catalogue::identity);
-    built.metrics->register_component("session_cache", 8 * MiB);
-    built.metrics->register_component("session_audit", 2 * MiB);
+    build_domain("web", "Web App Security", catalogue::web, built.metrics);
     const auto report = built.metrics->report();
-    EXPECT_EQ(report.components.size(), 14u);
+    std::vector<std::pair<std::string, std::uint64_t>> session;
     for (const auto& c : report.components) {
-        if (c.name == "session_audit") {
-            EXPECT_EQ(c.budget, 2 * MiB);
-        } else if (c.name == "session_cache") {
-            EXPECT_EQ(c.budget, 8 * MiB);
-        }
-        EXPECT_EQ(c.current, 0u);
-        EXPECT_EQ(c.allocations, 0u);
+        if (c.name.starts_with("session_")) session.emplace_back(c.name, c.budget);
+        EXPECT_EQ(c.current, 0u) << c.name;
+        EXPECT_EQ(c.allocations, 0u) << c.name;
     }
+    std::sort(session.begin(), session.end());
+    EXPECT_EQ(session, (std::vector<std::pair<std::string, std::uint64_t>>{{"session_audit", 2 * MiB},
+                                                                            {"session_cache", 8 * MiB}}));
 }
 
 TEST(ThreatDomains, StatusShowsTheSevenRows) {

@@ -20,10 +20,10 @@ using tessik_core::tiered_cache::Tier;
 TEST(QuantumReadiness, ProtocolTableFillsTheMatrix) {
     const auto m = std::make_shared<qr::QuantumReadiness>();
     m->matrix->read([](const auto& x) {
-        EXPECT_EQ(x.len(), 24u);
-        EXPECT_EQ(x.get("TLS 1.2", "RSA key exchange"), 1.0);
-        EXPECT_EQ(x.get("HPKE", "X25519"), 0.9);
-        EXPECT_EQ(x.get("DNSSEC", "RSA-2048"), 0.95);
+        EXPECT_EQ(x.len(), qr::kProtocolExposure.size());
+        for (const auto& row : qr::kProtocolExposure) {
+            EXPECT_EQ(x.get(std::string(row.protocol), std::string(row.component)), row.score) << row.protocol << " / " << row.component;
+        }
         EXPECT_FALSE(x.contains("TLS 1.2", "X25519"));
         EXPECT_EQ(x.default_value(), 0.0);
     });
@@ -47,6 +47,9 @@ TEST(QuantumReadiness, AlgorithmTableFillsTheHotTierUnderLowerCasedKeys) {
         EXPECT_EQ(info->size, 40u);
         EXPECT_EQ(info->access_count, 1u);
         EXPECT_FALSE(info->compressed);
+        EXPECT_EQ(cache.value(Tier::Hot, key),
+                  (qr::AlgorithmInfo{row.classical_bits, row.quantum_bits, row.score, std::string(row.replacement)}))
+            << key;
     }
     for (const char* key : {"rsa-1024", "sha-3-256", "hmac-sha384", "blake2b"}) {
         EXPECT_TRUE(cache.entry(Tier::Hot, key).has_value()) << key;
@@ -54,8 +57,6 @@ TEST(QuantumReadiness, AlgorithmTableFillsTheHotTierUnderLowerCasedKeys) {
     for (const char* key : {"RSA-1024", "SHA-3-256", "HMAC-SHA384", "BLAKE2b"}) {
         EXPECT_FALSE(cache.entry(Tier::Hot, key).has_value()) << key;
     }
-    EXPECT_EQ(cache.value(Tier::Hot, "rsa-2048"), (qr::AlgorithmInfo{112, 0, 0.95, "ML-KEM-768 + ML-DSA-65"}));
-    EXPECT_EQ(cache.value(Tier::Hot, "hmac-sha384"), (qr::AlgorithmInfo{384, 192, 0.0, "Already quantum-resistant"}));
 }
 
 // The cold tier would keep a value as an array of its four members in order; a score that is not

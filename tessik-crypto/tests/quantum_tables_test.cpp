@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tessik_testing/golden.hpp>
+
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -15,20 +17,19 @@ namespace {
 
 namespace qr = tessik_crypto::quantum_readiness;
 
-bool same(const qr::ProtocolExposure& a, const qr::ProtocolExposure& b) {
-    return a.protocol == b.protocol && a.component == b.component && a.score == b.score &&
-           a.replacement == b.replacement;
-}
-bool same(const qr::AlgorithmStrength& a, const qr::AlgorithmStrength& b) {
-    return a.family == b.family && a.algorithm == b.algorithm && a.score == b.score &&
-           a.classical_bits == b.classical_bits && a.quantum_bits == b.quantum_bits && a.replacement == b.replacement;
+TEST(CryptoTables, MatchTheFixture) {
+    golden::Tables tables;
+    tables.add_all("protocol_exposure", qr::kProtocolExposure, [](const qr::ProtocolExposure& r) {
+        return golden::row(r.protocol, r.component, r.score, r.replacement);
+    });
+    tables.add_all("algorithm_strength", qr::kAlgorithmStrength, [](const qr::AlgorithmStrength& r) {
+        return golden::row(r.family, r.algorithm, r.score, r.classical_bits, r.quantum_bits, r.replacement);
+    });
+    golden::expect_fixture(tables, "crypto_tables.txt");
 }
 
 TEST(QuantumTables, ProtocolExposureRowsAndPairs) {
     const auto& rows = qr::kProtocolExposure;
-    ASSERT_EQ(rows.size(), 24u);
-    EXPECT_TRUE(same(rows.front(), {"TLS 1.2", "RSA key exchange", 1.0, "Hybrid ML-KEM + ECDH"}));
-    EXPECT_TRUE(same(rows.back(), {"HPKE", "X25519", 0.9, "ML-KEM-768"}));
 
     std::set<std::pair<std::string_view, std::string_view>> pairs;
     std::map<std::string_view, int> per_protocol;
@@ -42,14 +43,6 @@ TEST(QuantumTables, ProtocolExposureRowsAndPairs) {
                                                              {"IPSec/IKEv2", 3}, {"JWT/JWS", 2}, {"PGP/GPG", 2},
                                                              {"S/MIME", 2}, {"SSH", 4}, {"TLS 1.2", 3},
                                                              {"TLS 1.3", 3}}));
-}
-
-TEST(QuantumTables, AlgorithmStrengthRows) {
-    const auto& rows = qr::kAlgorithmStrength;
-    ASSERT_EQ(rows.size(), 31u);
-    EXPECT_TRUE(same(rows.front(), {"RSA", "RSA-1024", 1.0, 80, 0, "ML-KEM-768 + ML-DSA-65"}));
-    EXPECT_TRUE(same(rows.back(), {"HMAC", "HMAC-SHA384", 0.0, 384, 192, "Already quantum-resistant"}));
-    EXPECT_TRUE(same(rows[27], {"SHA", "BLAKE2b", 0.0, 256, 128, "Already quantum-resistant"}));
 }
 
 // The cache keys are the names lower-cased as ASCII: that is sound only while every name is ASCII,

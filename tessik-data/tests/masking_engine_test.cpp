@@ -4,16 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <tessik_testing/golden.hpp>
+
 #include "tessik_data/masking_engine.hpp"
 
 namespace {
 
 using tessik_data::masking_engine::sensitive_field_names;
 
-TEST(MaskingFieldNames, ThirtyEightDistinctLowerCaseNames) {
-    ASSERT_EQ(sensitive_field_names.size(), 38u);
-    EXPECT_EQ(sensitive_field_names.front(), "password");
-    EXPECT_EQ(sensitive_field_names.back(), "bearer");
+TEST(DataTables, MatchTheFixture) {
+    golden::Tables tables;
+    tables.add_all("sensitive_field_names", sensitive_field_names, [](std::string_view n) { return golden::row(n); });
+    golden::expect_fixture(tables, "data_tables.txt");
+}
+
+TEST(MaskingFieldNames, DistinctLowerCaseNames) {
     const std::set<std::string_view> distinct(sensitive_field_names.begin(), sensitive_field_names.end());
     EXPECT_EQ(distinct.size(), 38u);
     for (auto name : {"password", "passwd", "pass", "pwd"}) EXPECT_TRUE(distinct.contains(name)) << name;

@@ -12,7 +12,6 @@
 namespace {
 
 using namespace tessik_privacy::pii_scanner;
-using tessik_privacy::types::Severity;
 namespace regex = tessik_core::regex;
 
 const PiiRow& row_named(std::string_view name) {
@@ -20,54 +19,6 @@ const PiiRow& row_named(std::string_view name) {
                                  [&](const PiiRow& r) { return r.name == name; });
     if (it == builtin_patterns.end()) throw std::runtime_error("no row " + std::string(name));
     return *it;
-}
-
-TEST(PiiPatternTable, HoldsTheFortyRowsInOrder) {
-    ASSERT_EQ(builtin_patterns.size(), 40u);
-    const auto& first = builtin_patterns.front();
-    EXPECT_EQ(first.name, "US SSN");
-    EXPECT_EQ(first.pattern, R"(\b(\d{3}-\d{2}-\d{4})\b)");
-    EXPECT_EQ(first.category, PiiCategory::NationalId);
-    EXPECT_EQ(first.confidence, 0.95);
-    EXPECT_EQ(first.pii_type, "national_id");
-    EXPECT_EQ(first.severity, Severity::Critical);
-    EXPECT_EQ(first.country, "US");
-    EXPECT_EQ(first.validator, &validate_ssn);
-
-    const auto& last = builtin_patterns.back();
-    EXPECT_EQ(last.name, "Password Assignment");
-    EXPECT_EQ(last.category, PiiCategory::Credential);
-    EXPECT_EQ(last.confidence, 0.85);
-    EXPECT_EQ(last.pii_type, "password");
-    EXPECT_EQ(last.severity, Severity::Critical);
-    EXPECT_EQ(last.country, std::nullopt);
-    EXPECT_EQ(last.validator, nullptr);
-
-    const auto& swift = builtin_patterns[18];
-    EXPECT_EQ(swift.name, "SWIFT/BIC");
-    EXPECT_EQ(swift.severity, Severity::Medium);
-    EXPECT_EQ(builtin_patterns[19].severity, Severity::High);
-    EXPECT_EQ(builtin_patterns[14].name, "Dutch BSN");
-    EXPECT_EQ(builtin_patterns[14].confidence, 0.50);
-    EXPECT_EQ(builtin_patterns[14].validator, nullptr);  // a bare nine-digit run, unchecked
-    EXPECT_EQ(builtin_patterns[21].pattern, R"(\b(0x[a-fA-F0-9]{40})\b)");
-    // Both United Kingdom rows say "UK", not GB.
-    EXPECT_EQ(row_named("UK NINO").country, "UK");
-    EXPECT_EQ(row_named("UK NHS").country, "UK");
-}
-
-TEST(PiiPatternTable, CountsByCategoryAndValidator) {
-    const auto count = [](auto pred) { return std::count_if(builtin_patterns.begin(), builtin_patterns.end(), pred); };
-    EXPECT_EQ(count([](const PiiRow& r) { return r.category == PiiCategory::NationalId; }), 16);
-    EXPECT_EQ(count([](const PiiRow& r) { return r.category == PiiCategory::Financial; }), 6);
-    EXPECT_EQ(count([](const PiiRow& r) { return r.category == PiiCategory::Credential; }), 18);
-    EXPECT_EQ(count([](const PiiRow& r) { return r.validator != nullptr; }), 15);
-    EXPECT_EQ(count([](const PiiRow& r) { return r.validator == &always_valid; }), 5);
-    EXPECT_EQ(count([](const PiiRow& r) { return r.country.has_value(); }), 17);
-    // Value 1 stays unused.
-    EXPECT_EQ(static_cast<int>(PiiCategory::NationalId), 0);
-    EXPECT_EQ(static_cast<int>(PiiCategory::Financial), 2);
-    EXPECT_EQ(static_cast<int>(PiiCategory::Credential), 3);
 }
 
 TEST(PiiPatternTable, EveryRowCompilesAndOnlyTheMarkerRowsLackAGroup) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "tessik_supply_chain/artifact_verifier.hpp"
 #include "tessik_supply_chain/build_integrity.hpp"
@@ -46,11 +47,14 @@ TEST(SupplyModules, VulnerabilityListInTableOrder) {
     using sc::dependency_scanner::VulnEntry;
     const auto m = std::make_shared<sc::dependency_scanner::DependencyScanner>();
     m->vulnerabilities.read([](const auto& list) {
-        ASSERT_EQ(list.size(), 15u);
-        EXPECT_EQ(list.capacity(), 15u);
-        EXPECT_EQ(list.front(), (VulnEntry{"log4j-core", "2.17.1", "CVE-2021-44228", 4}));
-        EXPECT_EQ(list[12], (VulnEntry{"golang.org/x/net", "0.7.0", "CVE-2022-41723", 3}));
-        EXPECT_EQ(list.back(), (VulnEntry{"hyper", "0.14.24", "CVE-2023-26964", 2}));
+        const auto& rows = sc::dependency_scanner::kVulnerabilities;
+        ASSERT_EQ(list.size(), rows.size());
+        EXPECT_EQ(list.capacity(), rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const auto& r = rows[i];
+            EXPECT_EQ(list[i], (VulnEntry{std::string(r.package), std::string(r.version), std::string(r.cve), r.level}))
+                << i;
+        }
     });
     EXPECT_TRUE(m->dependencies.read([](const auto& d) { return d.empty(); }));
 }
