@@ -1,6 +1,6 @@
 // The holders of the 27 report and window-summary modules of the messaging, web and social-engineering
-// domains: their sizes, the holders they go without, their compute function over the Parts' cases and
-// their stream fold.
+// domains: their sizes, the holders they go without, their compute function over cases that tell each
+// threshold, comparison and empty value apart, and their stream fold.
 #include <gtest/gtest.h>
 
 #include <chrono>

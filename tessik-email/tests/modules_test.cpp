@@ -1,4 +1,4 @@
-// What the e-mail modules load and keep at construction: their lists, sets, rules and arguments.
+// What the e-mail modules keep at construction beside their tables: list room, alert copies and arguments.
 #include "tessik_email/attachment_scanner.hpp"
 #include "tessik_email/dlp_scanner.hpp"
 #include "tessik_email/email_rate_limiter.hpp"
@@ -18,25 +18,13 @@ namespace {
 
 namespace email = tessik_email;
 
-template <std::size_t N>
-std::vector<std::string> texts(const std::array<std::string_view, N>& rows) {
-    return {rows.begin(), rows.end()};
-}
-
-TEST(EmailModules, ListsHoldTheirTablesInOrderWithoutSpareRoom) {
+// Each list is pre-sized for exactly its rows (their texts are in the tables fixture).
+TEST(EmailModules, ListsHaveNoSpareRoom) {
     const email::spam_filter::SpamFilter spam(0.7);
-    EXPECT_EQ(spam.phrases.copy(), texts(email::spam_filter::kSpamPhrases));
     EXPECT_EQ(spam.phrases.read([](const auto& l) { return l.capacity(); }), 14u);
-    EXPECT_EQ(spam.threshold, 0.7);
-
-    const email::phishing_detect::PhishingDetector phishing;
-    EXPECT_EQ(phishing.phrases, texts(email::phishing_detect::kPhishingPhrases));
-    EXPECT_EQ(phishing.phrases.capacity(), 10u);
-
-    const email::link_analyzer::LinkAnalyzer links;
-    EXPECT_EQ(links.markers, texts(email::link_analyzer::kLinkMarkers));
-    EXPECT_EQ(links.markers.capacity(), 5u);
-    EXPECT_EQ(links.markers.back(), "@");
+    EXPECT_EQ(email::phishing_detect::PhishingDetector{}.phrases.capacity(), 10u);
+    EXPECT_EQ(email::link_analyzer::LinkAnalyzer{}.markers.capacity(), 5u);
+    EXPECT_EQ(email::dlp_scanner::DlpScanner{}.rules.capacity(), 7u);
 }
 
 // The copy carries the two optional texts, present or absent, with the rest of the record.
@@ -68,33 +56,12 @@ TEST(EmailModules, ArgumentsAreKeptUnchecked) {
 TEST(EmailModules, AttachmentExtensionsAreExactLowerCaseNames) {
     const email::attachment_scanner::AttachmentScanner scanner;
     scanner.dangerous_extensions.read([](const auto& set) {
-        EXPECT_EQ(set.size(), 20u);
-        EXPECT_TRUE(set.contains("exe"));
-        EXPECT_TRUE(set.contains("lnk"));
         EXPECT_FALSE(set.contains(".exe"));
         EXPECT_FALSE(set.contains("EXE"));
     });
     EXPECT_TRUE(scanner.known_bad_hashes.copy().empty());
-    EXPECT_EQ(scanner.max_attachment_bytes, 26'214'400u);
-}
-
-TEST(EmailModules, DlpRulesAreKeptAsText) {
-    const email::dlp_scanner::DlpScanner dlp;
-    ASSERT_EQ(dlp.rules.size(), 7u);
-    EXPECT_EQ(dlp.rules.capacity(), 7u);
-    for (std::size_t i = 0; i < dlp.rules.size(); ++i) {
-        const auto& row = email::dlp_scanner::kDlpRules[i];
-        EXPECT_EQ(dlp.rules[i].name, row.name);
-        EXPECT_EQ(dlp.rules[i].pattern, row.pattern);
-        EXPECT_EQ(dlp.rules[i].severity, row.severity);
-    }
-    EXPECT_EQ(dlp.max_findings, 10'000u);
-}
-
-TEST(EmailModules, QuarantineStartsEmptyWithItsLimit) {
-    const email::quarantine::QuarantineManager q;
-    EXPECT_TRUE(q.held.copy().empty());
-    EXPECT_EQ(q.max_held, 50'000u);
+    const email::quarantine::QuarantineManager quarantine;
+    EXPECT_TRUE(quarantine.held.copy().empty());
 }
 
 // A quarantined message survives the cache's cold tier, member order included.

@@ -1,62 +1,65 @@
-// The e-mail library's built-in tables, as typed in.
+// The e-mail library's built-in lists, rules and fixed limits, as the modules hold them after
+// `new`, compared whole with the fixture; and the data-leak patterns as working expressions.
 #include "tessik_email/attachment_scanner.hpp"
+#include "tessik_email/dkim_validator.hpp"
 #include "tessik_email/dlp_scanner.hpp"
+#include "tessik_email/dmarc_enforcer.hpp"
+#include "tessik_email/email_encrypt.hpp"
+#include "tessik_email/header_analyzer.hpp"
 #include "tessik_email/link_analyzer.hpp"
 #include "tessik_email/phishing_detect.hpp"
+#include "tessik_email/quarantine.hpp"
 #include "tessik_email/spam_filter.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include <tessik_core/regex.hpp>
+#include <tessik_testing/golden.hpp>
 
 namespace {
 
 namespace email = tessik_email;
-using email::types::Severity;
 
-TEST(EmailTables, PhraseListsCountFirstAndLast) {
-    const auto& spam = email::spam_filter::kSpamPhrases;
-    EXPECT_EQ(spam.size(), 14u);
-    EXPECT_EQ(spam.front(), "buy now");
-    EXPECT_EQ(spam[7], "nigerian prince");
-    EXPECT_EQ(spam.back(), "lottery");
+TEST(EmailTables, ListsRulesAndLimitsAsBuilt) {
+    const email::spam_filter::SpamFilter spam(0.7);
+    const email::phishing_detect::PhishingDetector phishing;
+    const email::link_analyzer::LinkAnalyzer links;
+    const email::attachment_scanner::AttachmentScanner attachments;
+    const email::dlp_scanner::DlpScanner dlp;
+    const email::dkim_validator::DkimValidator dkim;
+    const email::dmarc_enforcer::DmarcEnforcer dmarc;
+    const email::header_analyzer::HeaderAnalyzer headers;
+    const email::email_encrypt::EmailEncrypt encrypt;
+    const email::quarantine::QuarantineManager quarantine;
 
-    const auto& phishing = email::phishing_detect::kPhishingPhrases;
-    EXPECT_EQ(phishing.size(), 10u);
-    EXPECT_EQ(phishing.front(), "verify your account");
-    EXPECT_EQ(phishing.back(), "action required");
+    using golden::row;
+    const auto text = [](std::string_view s) { return row(s); };
+    auto extension_set = attachments.dangerous_extensions.copy();
+    std::vector<std::string> extensions(extension_set.begin(), extension_set.end());
+    std::ranges::sort(extensions);
 
-    const auto& markers = email::link_analyzer::kLinkMarkers;
-    ASSERT_EQ(markers.size(), 5u);
-    EXPECT_EQ(markers[0].size(), 6u);
-    EXPECT_EQ(markers[1].size(), 11u);
-    EXPECT_EQ(markers[2], "data:text/html");
-    EXPECT_EQ(markers[3], "javascript:");
-    EXPECT_EQ(markers.back(), "@");
-
-    const auto& extensions = email::attachment_scanner::kDangerousExtensions;
-    EXPECT_EQ(extensions.size(), 20u);
-    EXPECT_EQ(extensions.front(), "exe");
-    EXPECT_EQ(extensions.back(), "lnk");
-    EXPECT_EQ(email::attachment_scanner::kMaxAttachmentBytes, 26'214'400u);
-}
-
-TEST(EmailTables, DlpRulesInOrderWithSeverities) {
-    const auto& rules = email::dlp_scanner::kDlpRules;
-    ASSERT_EQ(rules.size(), 7u);
-    EXPECT_EQ(rules.front().name, "Credit Card");
-    EXPECT_EQ(rules.front().pattern.size(), 35u);
-    EXPECT_EQ(rules[1].pattern, R"(\d{3}-\d{2}-\d{4})");
-    EXPECT_EQ(rules[3].name, "Password");
-    EXPECT_EQ(rules[3].pattern, "password");
-    EXPECT_EQ(rules[4].pattern.size(), 18u);
-    EXPECT_EQ(rules[5].pattern.size(), 4u);
-    EXPECT_EQ(rules.back().name, "Bank Account");
-    EXPECT_EQ(rules.back().pattern, "account.*number");
-    for (std::size_t i : {0u, 1u, 4u, 5u}) EXPECT_EQ(rules[i].severity, Severity::Critical) << i;
-    for (std::size_t i : {2u, 3u, 6u}) EXPECT_EQ(rules[i].severity, Severity::High) << i;
+    golden::Tables t;
+    t.add_all("spam phrases", spam.phrases.copy(), text);
+    t.add_all("phishing phrases", phishing.phrases, text);
+    t.add_all("link markers", links.markers, text);
+    t.add_all("dangerous extension rows", email::attachment_scanner::kDangerousExtensions, text);
+    t.add_all("dangerous extension set, sorted", extensions, text);
+    t.add_all("dlp rules", dlp.rules, [](const email::dlp_scanner::DlpRule& r) {
+        return row(r.name, r.pattern, severity_name(r.severity));
+    });
+    t.add("limits", row("Attachment Scanner", "maximum attachment bytes", attachments.max_attachment_bytes))
+        .add("limits", row("Email DLP", "limit", dlp.max_findings))
+        .add("limits", row("DKIM Validator", "limit", dkim.max_domains))
+        .add("limits", row("DMARC Enforcer", "limit", dmarc.max_domains))
+        .add("limits", row("Header Analyzer", "limit", headers.max_tracked))
+        .add("limits", row("Email Encrypt", "limit", encrypt.max_recipients))
+        .add("limits", row("Quarantine", "limit", quarantine.max_held));
+    golden::expect_fixture(t, "email_tables.txt");
 }
 
 // The scanner never compiles its rules; this keeps them valid expressions that find what they name.

@@ -1,9 +1,15 @@
-// The endpoint library's built-in lists, as typed in and as the modules load them.
+// The endpoint library's built-in lists and fixed limits, as the modules hold them after `new`,
+// compared whole with the fixture; and how the ransomware lists fold into their sets.
+#include "tessik_endpoint/app_control.hpp"
 #include "tessik_endpoint/clipboard_monitor.hpp"
 #include "tessik_endpoint/file_integrity.hpp"
+#include "tessik_endpoint/kernel_monitor.hpp"
+#include "tessik_endpoint/login_monitor.hpp"
+#include "tessik_endpoint/privilege_monitor.hpp"
 #include "tessik_endpoint/process_monitor.hpp"
 #include "tessik_endpoint/ransomware_detect.hpp"
 #include "tessik_endpoint/registry_monitor.hpp"
+#include "tessik_endpoint/screen_lock.hpp"
 #include "tessik_endpoint/usb_guard.hpp"
 
 #include <gtest/gtest.h>
@@ -15,94 +21,90 @@
 #include <string_view>
 #include <vector>
 
+#include <tessik_testing/golden.hpp>
+
 namespace {
 
 namespace ep = tessik_endpoint;
 using Texts = std::vector<std::string>;
 
-bool has_upper(std::string_view s) {
-    return std::ranges::any_of(s, [](char c) { return c >= 'A' && c <= 'Z'; });
+Texts sorted(const auto& set) {
+    Texts out(set.begin(), set.end());
+    std::ranges::sort(out);
+    return out;
 }
 
-template <typename Rows>
-Texts texts(const Rows& rows) {
-    return Texts(rows.begin(), rows.end());
-}
+TEST(EndpointTables, ListsAndLimitsAsBuilt) {
+    const ep::ransomware_detect::RansomwareDetector ransomware;
+    const ep::process_monitor::ProcessMonitor processes;
+    const ep::privilege_monitor::PrivilegeMonitor privileges;
+    const ep::app_control::AppControl apps(false);
+    const ep::login_monitor::LoginMonitor login;
+    const ep::screen_lock::ScreenLockMonitor lock(300);
+    const ep::file_integrity::FileIntegrityMonitor files;
+    const ep::registry_monitor::RegistryMonitor registry;
+    const ep::kernel_monitor::KernelMonitor kernel;
+    const ep::usb_guard::UsbGuard usb;
+    const ep::clipboard_monitor::ClipboardMonitor clipboard;
 
-TEST(RansomwareLists, ExtensionsFoldIntoOneLowerCaseSet) {
-    const auto& rows = ep::ransomware_detect::kExtensions;
-    ASSERT_EQ(rows.size(), 129u);
-    EXPECT_EQ(rows.front(), ".encrypted");
-    EXPECT_EQ(rows.back(), ".zeppelin");
-    EXPECT_EQ(std::ranges::count(rows, ".krab"), 2);
-
-    const ep::ransomware_detect::RansomwareDetector detector;
-    const auto& set = detector.extensions;
-    EXPECT_EQ(set.size(), 126u);
-    EXPECT_TRUE(std::ranges::none_of(set, has_upper));
-    // The two upper-case rows land on their lower-case twins.
-    for (std::string_view folded : {".ryk", ".conti", ".krab", ".encrypted", ".zeppelin"}) EXPECT_TRUE(set.contains(folded)) << folded;
-    for (std::string_view upper : {".RYK", ".CONTI"}) EXPECT_FALSE(set.contains(upper)) << upper;
-}
-
-TEST(RansomwareLists, ToolsAreDistinctAndLowerCase) {
-    const auto& rows = ep::ransomware_detect::kTools;
-    ASSERT_EQ(rows.size(), 34u);
-    EXPECT_EQ(rows.front(), "vssadmin");
-    EXPECT_EQ(rows.back(), "shadowcopy delete");
-
-    const ep::ransomware_detect::RansomwareDetector detector;
-    EXPECT_EQ(detector.tools.size(), 34u);
-    EXPECT_TRUE(std::ranges::none_of(detector.tools, has_upper));
-    for (std::string_view row : {"delete shadows", "shadowcopy delete", "cipher.exe", "play", "stop"}) {
-        EXPECT_TRUE(detector.tools.contains(row)) << row;
+    using golden::row;
+    const auto text = [](std::string_view s) { return row(s); };
+    golden::Tables t;
+    for (std::uint8_t level = 0; level < 5; ++level) {
+        t.add("severity", row(level, severity_name(static_cast<ep::types::Severity>(level))));
     }
+    t.add_all("ransomware extension rows", ep::ransomware_detect::kExtensions, text);
+    t.add_all("ransomware extension set, sorted", sorted(ransomware.extensions), text);
+    t.add_all("ransomware tool rows", ep::ransomware_detect::kTools, text);
+    t.add_all("ransomware tool set, sorted", sorted(ransomware.tools), text);
+    t.add_all("ransom notes", ransomware.ransom_notes, text);
+    t.add_all("suspicious process names", processes.suspicious_names.copy(), text);
+    t.add_all("ignore patterns", files.ignore_patterns.copy(), text);
+    t.add_all("watched system files", registry.watched_files.copy(), text);
+    t.add_all("usb codes", usb.device_codes.copy(), [](std::uint8_t c) { return row(unsigned{c}); });
+
+    const auto lock_state = lock.lock_state.copy();
+    t.add("limits", row("Ransomware Detector", "defaults", ransomware.rename_burst, ransomware.delete_burst,
+                        ransomware.write_burst, ransomware.entropy_threshold, ransomware.window_secs,
+                        ransomware.cooldown_secs))
+        .add("limits", row("Ransomware Detector", "limit", ransomware.tracked_limit))
+        .add("limits", row("Process Monitor", "limit", processes.process_limit))
+        .add("limits", row("Process Monitor", "32-bit values", processes.scans, processes.scan_interval_secs))
+        .add("limits", row("Process Monitor", "cpu threshold", processes.cpu_threshold))
+        .add("limits", row("Privilege Monitor", "limits", privileges.cache_limit, privileges.escalation_limit))
+        .add("limits", row("App Control", "limit", apps.app_limit))
+        .add("limits", row("Login Monitor", "failure window", login.failure_window_secs))
+        .add("limits", row("Login Monitor", "failure limit", login.failure_limit))
+        .add("limits", row("Screen Lock", "state", unsigned{lock_state.state}, lock_state.idle_timeout_secs,
+                           lock_state.idle_secs, lock_state.locks, lock_state.unlocks, lock_state.locked))
+        .add("limits", row("File Integrity", "limit", files.file_limit))
+        .add("limits", row("Registry Monitor", "limits", registry.baseline_limit, registry.change_limit))
+        .add("limits", row("Kernel Monitor", "limit", kernel.module_limit))
+        .add("limits", row("Kernel Monitor", "flag", kernel.require_signature))
+        .add("limits", row("USB Guard", "limit", usb.device_limit))
+        .add("limits", row("Clipboard Monitor", "queue limit", clipboard.event_limit));
+    golden::expect_fixture(t, "endpoint_tables.txt");
 }
 
-TEST(RansomwareLists, NotesKeepOrderRepeatsAndCase) {
-    const auto& rows = ep::ransomware_detect::kRansomNotes;
-    ASSERT_EQ(rows.size(), 47u);
-    EXPECT_EQ(rows.front(), "README_DECRYPT.txt");
-    EXPECT_EQ(rows.back(), "RANSOM.txt");
-
-    const Texts notes = ep::ransomware_detect::RansomwareDetector{}.ransom_notes;
-    EXPECT_EQ(notes, texts(rows));
-    // Entries counted from 1.
-    const auto entry = [&](std::size_t n) { return notes.at(n - 1); };
-    EXPECT_EQ(entry(2), "HOW_TO_DECRYPT.txt");
-    EXPECT_EQ(entry(32), entry(2));
-    EXPECT_EQ(entry(15), "DECRYPT-FILES.txt");
-    EXPECT_EQ(entry(29), entry(15));
-    EXPECT_EQ(entry(23), "LockBit-note.hta");
+// The fixture holds the rows; what the sets make of them is worth saying in words.
+TEST(RansomwareLists, RowsFoldIntoLowerCaseSetsAndNotesKeepRepeats) {
+    const ep::ransomware_detect::RansomwareDetector detector;
+    EXPECT_EQ(detector.extensions.size(), 126u);  // ".krab" twice, ".RYK" and ".CONTI" folded
+    for (std::string_view upper : {".RYK", ".CONTI"}) EXPECT_FALSE(detector.extensions.contains(upper)) << upper;
+    EXPECT_EQ(detector.tools.size(), 34u);
+    const auto& notes = detector.ransom_notes;
     EXPECT_EQ(std::set<std::string>(notes.begin(), notes.end()).size(), 45u);
 }
 
-TEST(MonitorLists, LoadedAsListedBesideEmptyTables) {
+TEST(MonitorLists, TablesBesideTheListsStartEmpty) {
     const ep::process_monitor::ProcessMonitor processes;
-    const Texts names = processes.suspicious_names.copy();
-    ASSERT_EQ(names.size(), 11u);
-    EXPECT_EQ(names.front(), "mimikatz");
-    EXPECT_EQ(names.back(), "rubeus");
-    EXPECT_EQ(names[3], "nc.exe");
-    EXPECT_TRUE(processes.processes.copy().empty());
-
     const ep::file_integrity::FileIntegrityMonitor files;
-    EXPECT_EQ(files.ignore_patterns.copy(), (Texts{"*.log", "*.tmp", "*.swp"}));
-    EXPECT_TRUE(files.watched_paths.copy().empty());
-
     const ep::registry_monitor::RegistryMonitor registry;
-    const Texts watched = registry.watched_files.copy();
-    ASSERT_EQ(watched.size(), 5u);
-    EXPECT_EQ(watched.front(), "/etc/passwd");
-    EXPECT_EQ(watched.back(), "/etc/hosts");
-    EXPECT_TRUE(registry.changes.copy().empty());
-
-    const ep::usb_guard::UsbGuard usb;
-    EXPECT_EQ(usb.device_codes.copy(), (std::vector<std::uint8_t>{0, 6}));
-
     const ep::clipboard_monitor::ClipboardMonitor clipboard;
+    EXPECT_TRUE(processes.processes.copy().empty());
+    EXPECT_TRUE(files.watched_paths.copy().empty());
+    EXPECT_TRUE(registry.changes.copy().empty());
     EXPECT_TRUE(clipboard.events.copy().empty());
-    EXPECT_EQ(clipboard.event_limit, 1'000u);
 }
 
 }  // namespace

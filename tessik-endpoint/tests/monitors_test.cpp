@@ -136,15 +136,3 @@ TEST(RansomwareDetector, PruningMapTakesItsRoomAtTheFirstEntry) {
 }
 
 }  // namespace
-
-namespace {
-
-TEST(EndpointSeverity, FiveNamesFromInfoToCritical) {
-    using tessik_endpoint::types::Severity;
-    constexpr std::string_view names[] = {"Info", "Low", "Medium", "High", "Critical"};
-    for (std::uint8_t level = 0; level < 5; ++level) {
-        EXPECT_EQ(severity_name(static_cast<Severity>(level)), names[level]) << int(level);
-    }
-}
-
-}  // namespace

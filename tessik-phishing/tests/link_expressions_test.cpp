@@ -1,12 +1,22 @@
-// The link scanner's six expressions: what each one flags and what it lets pass, and the end of the
+// The link scanner's six expressions as compiled, what each one flags and what it lets pass, and the end of the
 // process when one does not compile.
 #include "tessik_phishing/link_scanner.hpp"
 
 #include <gtest/gtest.h>
 
 #include <tessik_core/regex.hpp>
+#include <tessik_testing/golden.hpp>
 
 namespace {
+
+// The expressions the scanner compiled, in order, compared whole with the fixture.
+TEST(PhishingTables, LinkExpressionsAsCompiled) {
+    const tessik_phishing::link_scanner::LinkScanner scanner;
+    golden::Tables t;
+    t.add_all("link expressions", scanner.expressions,
+              [](const tessik_core::regex::Regex& re) { return golden::row(re.pattern()); });
+    golden::expect_fixture(t, "phishing_tables.txt");
+}
 
 struct Case {
     std::size_t expression;  // 1-based, as listed
@@ -18,9 +28,6 @@ TEST(LinkExpressions, FlagTheShapesTheyName) {
     const tessik_phishing::link_scanner::LinkScanner scanner;
     const auto& compiled = scanner.expressions;
     ASSERT_EQ(compiled.size(), 6u);
-    for (std::size_t i = 0; i < compiled.size(); ++i) {
-        EXPECT_EQ(compiled[i].pattern(), tessik_phishing::link_scanner::kLinkExpressions[i]);
-    }
     for (const Case& c : {
              Case{1, "http://192.168.1.10/login", true},
              Case{1, "https://8.8.8.8", true},

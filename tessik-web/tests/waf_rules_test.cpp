@@ -1,15 +1,13 @@
-// The firewall's built-in rule table and User-Agent patterns, as typed in.
+// The firewall's built-in rules and User-Agent patterns as compiled, and what each one flags.
 #include "tessik_web/waf_engine.hpp"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <map>
-#include <set>
 #include <string>
 #include <vector>
 
 #include <tessik_core/regex.hpp>
+#include <tessik_testing/golden.hpp>
 
 namespace {
 
@@ -24,62 +22,19 @@ bool hits(const Regex& re, std::string_view subject) {
     return r.value_or(false);
 }
 
-TEST(WafRuleTable, CountOrderScoresAndSeverities) {
-    const auto& rules = waf::kRules;
-    ASSERT_EQ(rules.size(), 37u);
-    EXPECT_EQ(rules.front().id, 942100u);
-    EXPECT_EQ(rules.front().name, "SQLi: UNION-based injection");
-    EXPECT_EQ(rules.back().id, 951100u);
-    EXPECT_EQ(rules.back().name, "Upload: Dangerous file extension");
-
-    std::map<std::uint32_t, int> by_score;
-    std::set<std::uint32_t> ids;
-    for (const auto& r : rules) {
-        by_score[r.score] += 1;
-        ids.insert(r.id);
-        const Severity expected = r.score == 5 ? Severity::Critical : r.score == 4 ? Severity::High : Severity::Medium;
-        EXPECT_EQ(r.severity, expected) << r.id;
-    }
-    EXPECT_EQ(by_score, (std::map<std::uint32_t, int>{{3, 3}, {4, 15}, {5, 19}}));
-    EXPECT_EQ(ids.size(), 37u);
-}
-
-// Each category code belongs to one family, the prefix of its rules' names.
-TEST(WafRuleTable, CategoriesMatchNameFamilies) {
-    std::map<std::uint8_t, std::set<std::string>> families;
-    std::map<std::uint8_t, int> counts;
-    for (const auto& r : waf::kRules) {
-        const auto code = static_cast<std::uint8_t>(r.category);
-        families[code].insert(std::string(r.name.substr(0, r.name.find(':'))));
-        counts[code] += 1;
-    }
-    const std::map<std::uint8_t, std::set<std::string>> expected_families{
-        {0, {"XSS"}},     {1, {"SQLi"}},  {3, {"PathTrav"}},          {4, {"CMDi"}},
-        {5, {"SSRF"}},    {7, {"LFI"}},   {8, {"XXE"}},               {9, {"SSTI"}},
-        {10, {"LDAP Injection"}},         {11, {"Header Injection"}}, {12, {"Open Redirect"}},
-        {13, {"Prototype Pollution"}},    {14, {"HTTP Smuggling"}},   {17, {"Upload"}},
-        {18, {"Directory Listing"}},      {19, {"Info Leak"}},
-    };
-    EXPECT_EQ(families, expected_families);
-    EXPECT_EQ(counts, (std::map<std::uint8_t, int>{{0, 7}, {1, 9}, {3, 2}, {4, 3}, {5, 3}, {7, 1}, {8, 2}, {9, 2},
-                                                   {10, 1}, {11, 1}, {12, 1}, {13, 1}, {14, 1}, {17, 1}, {18, 1},
-                                                   {19, 1}}));
-}
-
-TEST(WafRuleTable, TargetListsInStoredOrder) {
-    auto codes = [](std::uint32_t id) {
-        const auto& r = *std::ranges::find(waf::kRules, id, &waf::RuleRow::id);
-        std::vector<int> out;
-        for (waf::Target t : r.targets) out.push_back(static_cast<int>(t));
-        return out;
-    };
-    EXPECT_EQ(codes(942100), (std::vector<int>{0, 1, 6}));
-    EXPECT_EQ(codes(930100), (std::vector<int>{0, 6}));
-    EXPECT_EQ(codes(937100), (std::vector<int>{1}));
-    EXPECT_EQ(codes(940100), (std::vector<int>{2}));
-    EXPECT_EQ(codes(943100), (std::vector<int>{0, 6, 2}));
-    EXPECT_EQ(codes(950110), (std::vector<int>{0}));
-    EXPECT_EQ(codes(951100), (std::vector<int>{0, 2}));
+// Every rule as the engine compiled it, with every field, and the User-Agent patterns, compared
+// whole with the fixture.
+TEST(WafRuleTable, RulesAndUserAgentPatternsAsCompiled) {
+    const waf::WafEngine engine;
+    golden::Tables t;
+    t.add_all("rules", engine.rules, [](const waf::WafRule& r) {
+        std::string targets;
+        for (waf::Target c : r.targets) targets += (targets.empty() ? "" : ",") + std::to_string(static_cast<int>(c));
+        return golden::row(r.id, r.name, r.expression.pattern(), r.score, severity_name(r.severity), r.category,
+                           targets, r.hits, r.on);
+    });
+    t.add_all("user-agent patterns", engine.user_agents, [](const Regex& re) { return golden::row(re.pattern()); });
+    golden::expect_fixture(t, "web_tables.txt");
 }
 
 struct Probe {
@@ -149,7 +104,6 @@ TEST(WafRuleTable, UserAgentPatternsFlagTheirToolsInOrder) {
     ASSERT_EQ(engine.user_agents.size(), agents.size());
     for (std::size_t i = 0; i < agents.size(); ++i) {
         const auto& re = engine.user_agents[i];
-        EXPECT_EQ(re.pattern(), waf::kUserAgentPatterns[i]);
         EXPECT_TRUE(hits(re, agents[i])) << agents[i];
         EXPECT_FALSE(hits(re, "Mozilla/5.0 (X11; Linux x86_64) Firefox/120.0")) << i;
     }
