@@ -9,15 +9,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; echo "--- terminal:" >&2; cat "$work/out" "$work/err" >&2 || true; exit 1; }
 
-repo=$work/repo
-mkdir -p "$repo/scripts" "$repo/tools" "$work/bin"
-cp "$source_dir/scripts/run.sh" "$source_dir/scripts/setup.sh" "$repo/scripts/"
-cp -r "$source_dir/tools/dev-account-server" "$repo/tools/"
-
-stub() { printf '#!/usr/bin/env bash\n%s\n' "$2" >"$work/bin/$1"; chmod +x "$work/bin/$1"; }
-stub dpkg-query 'printf "install ok installed"'
-stub node 'echo v24.0.0'
-stub npm 'exit 0'
+source "$(dirname "$0")/run_sandbox.sh"
+make_run_sandbox "$source_dir" "$work"
 stub cmake '
 if [[ $1 == --build ]]; then
   for i in $(seq 150); do echo "[$i/150] Building CXX object noise-$i.o"; done

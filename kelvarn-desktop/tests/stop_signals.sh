@@ -11,19 +11,15 @@ work=$(mktemp -d)
 run_pid=
 cleanup() {
   [[ -n $run_pid ]] && kill -KILL -- "-$run_pid" 2>/dev/null || true
-  rm -rf "$work"
+  # WebKit's helper processes may write under HOME for a moment after Kelvarn has ended.
+  rm -rf "$work" 2>/dev/null || { sleep 1; rm -rf "$work"; } || true
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; for f in "$work"/out "$work"/err "$work"/repo/build/run/run.log; do echo "--- $f" >&2; tail -30 "$f" >&2 || true; done; exit 1; }
 
-repo=$work/repo
-mkdir -p "$repo/scripts" "$repo/tools" "$work/bin" "$work/home" "$work/tmp"
-cp "$source_dir/scripts/run.sh" "$source_dir/scripts/setup.sh" "$repo/scripts/"
-cp -r "$source_dir/tools/dev-account-server" "$repo/tools/"
-stub() { printf '#!/usr/bin/env bash\n%s\n' "$2" >"$work/bin/$1"; chmod +x "$work/bin/$1"; }
-stub dpkg-query 'printf "install ok installed"'
-stub node 'echo v24.0.0'
-stub npm 'exit 0'
+source "$(dirname "$0")/run_sandbox.sh"
+make_run_sandbox "$source_dir" "$work"
+mkdir -p "$work/home" "$work/tmp"
 stub cmake "
 if [[ \$1 == --build ]]; then
   mkdir -p \"\$2/kelvarn-desktop/src/lib\"

@@ -315,13 +315,38 @@ Status open_display(const AppContext& context) {
                                        describe_variable("WAYLAND_DISPLAY"), describe_variable("DISPLAY")));
 }
 
+namespace {
+// Everything from the tray icons to the end of the event loop; the caller removes the tray icons
+// whichever way it ends.
+RunResult run_main_loop() {
+    App& application = *g_state->app;
+    const AppContext& context = application.context();
+    if (context.tray) {
+        TrayIcon configured{"main", context.tray_icon, context.tray->tooltip, std::nullopt};
+        if (auto added = add_indicator(configured); !added) return std::unexpected(run_error_message(added.error()));
+    }
+    if (auto started = application.initialise_plugins(); !started) return std::unexpected(run_error_message(started.error()));
+
+    WebKitWebContext* web = webkit_web_context_get_default();
+    webkit_web_context_register_uri_scheme(web, kScheme, answer_scheme_request, nullptr, nullptr);
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(web);
+    webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);
+
+    for (const auto& window : context.windows)
+        if (auto created = create_window(window); !created) return std::unexpected(setup_error_message(created.error()));
+    if (auto setup = application.run_setup(); !setup) return std::unexpected(setup_error_message(setup.error()));
+
+    gtk_main();
+    return g_state->exit_status;
+}
+}  // namespace
+
 RunResult run_gtk(std::shared_ptr<App> app) {
     g_state = new GtkState{std::move(app), {}, {}, {}, {}, 0};  // lives as long as the process
     g_unix_signal_add(SIGINT, on_stop_signal, nullptr);
     g_unix_signal_add(SIGTERM, on_stop_signal, nullptr);
-    App& application = *g_state->app;
-    const AppContext& context = application.context();
-    application.attach(BackendOps{
+    g_state->app->attach(BackendOps{
         .has_window = [](std::string_view label) { return find_window(label) != nullptr; },
         .show_window = [](std::string_view label) -> Status {
             GtkWindow* w = find_window(label);
@@ -339,38 +364,9 @@ RunResult run_gtk(std::shared_ptr<App> app) {
         .add_tray_icon = [](const TrayIcon& icon) { return add_indicator(icon); },
         .exit = [](int status) { quit_with(status); },
     });
-
-    if (context.tray) {
-        TrayIcon configured{"main", context.tray_icon, context.tray->tooltip, std::nullopt};
-        if (auto added = add_indicator(configured); !added) {
-            remove_tray_icons();
-            return std::unexpected(run_error_message(added.error()));
-        }
-    }
-    if (auto started = application.initialise_plugins(); !started) {
-        remove_tray_icons();
-        return std::unexpected(run_error_message(started.error()));
-    }
-
-    WebKitWebContext* web = webkit_web_context_get_default();
-    webkit_web_context_register_uri_scheme(web, kScheme, answer_scheme_request, nullptr, nullptr);
-    WebKitSecurityManager* security = webkit_web_context_get_security_manager(web);
-    webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
-    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);
-
-    for (const auto& window : context.windows)
-        if (auto created = create_window(window); !created) {
-            remove_tray_icons();
-            return std::unexpected(setup_error_message(created.error()));
-        }
-    if (auto setup = application.run_setup(); !setup) {
-        remove_tray_icons();
-        return std::unexpected(setup_error_message(setup.error()));
-    }
-
-    gtk_main();
+    RunResult result = run_main_loop();
     remove_tray_icons();
-    return g_state->exit_status;
+    return result;
 }
 
 }  // namespace app_lib::shell
