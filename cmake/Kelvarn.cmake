@@ -1,5 +1,9 @@
-# Test helper: one GoogleTest executable from the given sources, registered with ctest.
+# Test helper: one GoogleTest executable from the given sources, registered with ctest; nothing
+# without BUILD_TESTING.
 function(kelvarn_add_test name)
+  if(NOT BUILD_TESTING)
+    return()
+  endif()
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} tessik_testing GTest::gmock GTest::gtest_main)

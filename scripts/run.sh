@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The run command: installs what is missing, starts the development account server, builds Kelvarn
 # against it (in build/run, so the test build keeps its built-in addresses) and starts Kelvarn.
-# Without a display it starts it on a virtual one (Xvfb) and says so. The account server stops when
-# Kelvarn exits. The build's and the session's output go to build/run/run.log; the terminal shows a
+# Without a display it starts it on a virtual one (Xvfb, with a session bus of its own) and says so.
+# The account server stops when Kelvarn exits. Ctrl+C ends Kelvarn as its tray's "Quit" does: the
+# helpers run in sessions of their own, so the terminal's SIGINT reaches Kelvarn alone, and the end is
+# a normal one. The build's and the session's output go to build/run/run.log; the terminal shows a
 # line per step and, once the window is up, what to do next.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,9 +13,10 @@ build=build/run
 log=$build/run.log
 mkdir -p "$build"
 : >"$log"
-server_pid= xvfb_pid=
+server_pid= xvfb_pid= bus_pid=
 cleanup() {
   [[ -n $server_pid ]] && kill "$server_pid" 2>/dev/null || true
+  [[ -n $bus_pid ]] && kill "$bus_pid" 2>/dev/null || true
   [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
 }
 trap cleanup EXIT
@@ -33,13 +36,14 @@ step() {
   fi
 }
 
-step "checking the system packages (apt-get runs only when some are missing)" bash scripts/setup.sh
+step "checking the system packages and Node.js (apt-get and npm run only when something is missing)" \
+  bash scripts/setup.sh
 
 # start_account_server <port>: true once it reports its address in $server_origin.
 start_account_server() {
   local out=$build/account-server.out
   : >"$out"
-  python3 tools/dev-account-server/dev_account_server.py --port "$1" >"$out" 2>"$build/account-server.log" &
+  setsid python3 tools/dev-account-server/dev_account_server.py --port "$1" >"$out" 2>"$build/account-server.log" &
   server_pid=$!
   for _ in $(seq 100); do
     if [[ $(head -1 "$out") =~ ^listening\ on\ (http://127\.0\.0\.1:[0-9]+)$ ]]; then
@@ -62,7 +66,7 @@ start_account_server 8787 || start_account_server 0 || {
 say "development account server at $server_origin"
 
 step "configuring the build in $build" cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  "-DKELVARN_ACCOUNT_SERVER_URL=$server_origin/api" "-DKELVARN_MANIFEST_URL=$server_origin/version.json"
+  -DBUILD_TESTING=OFF -DKELVARN_BUILD_BENCH=OFF "-DKELVARN_ACCOUNT_SERVER_URL=$server_origin/api" "-DKELVARN_MANIFEST_URL=$server_origin/version.json"
 # The build, with its step counter on one line when the output is a terminal.
 say "building Kelvarn (the first build takes a few minutes)..."
 echo "=== building Kelvarn" >>"$log"
@@ -91,19 +95,29 @@ next_steps() {
   say "  Output of this session: $log; Kelvarn's own log: ${XDG_STATE_HOME:-~/.local/state}/com.kelvarn.desktop/Kelvarn.log"
 }
 
+# A zero status is a normal end: the tray's "Quit", the window closed, or Ctrl+C.
+ended() {
+  if (($1 == 0)); then
+    say "Kelvarn ended normally."
+  else
+    echo "run: Kelvarn ended with status $1; the last lines of $log:" >&2
+    tail -n 30 "$log" >&2
+  fi
+  exit "$1"
+}
+
 status=0
 if [[ -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} ]]; then
-  next_steps
+  next_steps "" "Quit from the tray menu (\"Quit\"), close the window or press Ctrl+C"
   echo "=== Kelvarn" >>"$log"
   "$app" >>"$log" 2>&1 || status=$?
-  say "Kelvarn ended (status $status)."
-  exit "$status"
+  ended "$status"
 fi
 
 display_file=$build/run-display
 say "no display found; starting Kelvarn under Xvfb (a virtual display nobody sees)."
 rm -f "$display_file"
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$display_file" >>"$log" 2>&1 &
+setsid Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$display_file" >>"$log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do [[ -s $display_file ]] && break; sleep 0.1; done
 [[ -s $display_file ]] || { echo "run: Xvfb did not start; see $log" >&2; exit 1; }
@@ -112,11 +126,16 @@ echo "$DISPLAY" >"$display_file"
 next_steps "the virtual display $DISPLAY" "There is no tray or window manager there: Ctrl+C ends Kelvarn"
 say "  To see it, take a picture: DISPLAY=$DISPLAY import -window root shot.png"
 export WEBKIT_DISABLE_COMPOSITING_MODE=1 LIBGL_ALWAYS_SOFTWARE=1 NO_AT_BRIDGE=1
-echo "=== Kelvarn on $DISPLAY" >>"$log"
 if [[ -z ${DBUS_SESSION_BUS_ADDRESS:-} ]]; then
-  dbus-run-session -- "$app" >>"$log" 2>&1 || status=$?
-else
-  "$app" >>"$log" 2>&1 || status=$?
+  bus_file=$build/run-bus
+  rm -f "$bus_file"
+  setsid dbus-daemon --session --nofork --print-address=4 4>"$bus_file" >>"$log" 2>&1 &
+  bus_pid=$!
+  for _ in $(seq 100); do [[ -s $bus_file ]] && break; sleep 0.1; done
+  [[ -s $bus_file ]] || { echo "run: the session bus did not start; see $log" >&2; exit 1; }
+  DBUS_SESSION_BUS_ADDRESS=$(head -1 "$bus_file")
+  export DBUS_SESSION_BUS_ADDRESS
 fi
-say "Kelvarn ended (status $status)."
-exit "$status"
+echo "=== Kelvarn on $DISPLAY" >>"$log"
+"$app" >>"$log" 2>&1 || status=$?
+ended "$status"

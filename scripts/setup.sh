@@ -1,24 +1,54 @@
 #!/usr/bin/env bash
-# Installs every system package the build, the tests and the run command need (Debian 12).
-# Idempotent: packages already present are left alone; apt-get runs only when something is missing.
+# Installs what is missing on Debian 12: the system packages that building and running Kelvarn need,
+# and with --test also the test tools. When the node on PATH is older than the page's tool chain
+# needs, it installs a current LTS Node.js (the official binary, as published on the npm registry)
+# into .node/ of this checkout, where the build looks for it first.
+# Idempotent: apt-get runs only when a package is missing, npm only when .node/ lacks a node.
+# usage: setup.sh [--test]
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
+# Building and running: compiler and build tools, the libraries, the page's Node.js, the account
+# server's Python, Xvfb and a session bus for machines without a display, xdg-open for the browser.
 packages=(
   build-essential cmake ninja-build pkg-config git ca-certificates
   nlohmann-json3-dev libfmt-dev liblz4-dev libxxhash-dev libpcre2-dev libbrotli-dev
-  libcurl4-openssl-dev libasio-dev uuid-dev
-  libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  nodejs npm chromium
-  xvfb xdotool imagemagick xdg-utils x11-utils dbus-x11 curl python3
-  fonts-noto-color-emoji
+  libcurl4-openssl-dev uuid-dev
+  libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev fonts-noto-color-emoji
+  nodejs npm python3 xvfb dbus-daemon xdg-utils
 )
+case ${1:-} in
+  --test)
+    # The tests: GoogleTest, Google Benchmark, Chromium for the page, X tools for the window test,
+    # curl for the HTTP tests, the desktop entry's and metainfo's validators.
+    packages+=(
+      libgtest-dev libgmock-dev libbenchmark-dev chromium
+      xdotool imagemagick x11-utils curl desktop-file-utils appstream
+    ) ;;
+  "") ;;
+  *) echo "usage: setup.sh [--test]" >&2; exit 2 ;;
+esac
+
+# The oldest Node.js the page's tool chain runs on, and the one installed when PATH has an older one.
+node_min=20.19.0
+node_major=24
+npm_major=11
+local_node=$PWD/.node
+
+version_at_least() { [[ $(printf '%s\n%s\n' "$2" "$1" | sort -V | head -1) == "$2" ]]; }
+node_on_path_ok() {
+  command -v node >/dev/null && command -v npm >/dev/null || return 1
+  local v
+  v=$(node --version 2>/dev/null) || return 1
+  version_at_least "${v#v}" "$node_min"
+}
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-# A Node.js that did not come from apt (newer than Debian's) serves as well.
+# A node and npm on PATH serve (Debian's, or one installed some other way); only when there is none
+# does apt install Debian's, which then installs the current one below when it is too old.
 if command -v node >/dev/null && command -v npm >/dev/null; then
   tmp=()
   for p in "${missing[@]}"; do [[ $p == nodejs || $p == npm ]] || tmp+=("$p"); done
@@ -31,4 +61,22 @@ if ((${#missing[@]})); then
   echo "setup: installing ${missing[*]}"
   $SUDO apt-get update -q
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+if ! node_on_path_ok && [[ ! -x $local_node/bin/node ]]; then
+  case $(uname -m) in
+    x86_64) platform=linux-x64 ;;
+    aarch64) platform=linux-arm64 ;;
+    *) echo "setup: no Node.js $node_major package for $(uname -m); install Node.js $node_min or newer" >&2; exit 1 ;;
+  esac
+  echo "setup: node on PATH is $(node --version 2>/dev/null || echo missing), older than $node_min;" \
+       "installing Node.js $node_major into $local_node"
+  rm -rf "$local_node"
+  mkdir -p "$local_node/bin"
+  npm install --prefix "$local_node" --no-save --no-audit --no-fund --no-package-lock \
+    "node-$platform@$node_major" "npm@$npm_major"
+  ln -s ../node_modules/node-$platform/bin/node "$local_node/bin/node"
+  ln -s ../node_modules/npm/bin/npm-cli.js "$local_node/bin/npm"
+  ln -s ../node_modules/npm/bin/npx-cli.js "$local_node/bin/npx"
+  "$local_node/bin/node" --version >/dev/null
 fi

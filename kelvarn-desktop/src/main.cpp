@@ -1,4 +1,40 @@
-// The entry point: no arguments, no environment of its own; everything happens in run.
+// The entry point: --help and --version answer without starting anything; any other argument is an
+// error; without arguments everything happens in run.
+#include <cstdio>
+#include <string_view>
+
+#include <fmt/format.h>
+
+#include "lib/context.hpp"
 #include "lib/run.hpp"
 
-int main() { app_lib::run(); }
+namespace {
+constexpr std::string_view kUsage =
+    "Usage: kelvarn [--help | --version]\n"
+    "\n"
+    "Kelvarn, a local-first desktop security dashboard. Without an option it opens its window and\n"
+    "tray icon on the display that WAYLAND_DISPLAY or DISPLAY names.\n"
+    "\n"
+    "  --help     print this text and exit\n"
+    "  --version  print the version and exit\n";
+constexpr int kUsageStatus = 2;
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1) {
+        std::string_view arg = argv[1];
+        if (argc == 2 && arg == "--help") {
+            fmt::print("{}", kUsage);
+            return 0;
+        }
+        if (argc == 2 && arg == "--version") {
+            fmt::print("{} {}\n", app_lib::kProductName, app_lib::kAppVersion);
+            return 0;
+        }
+        if (arg == "--help" || arg == "--version") arg = argv[2];  // the first argument too many
+        fmt::print(stderr, "kelvarn: {} '{}'\nTry 'kelvarn --help' for the options.\n",
+                   arg.starts_with('-') ? "unknown option" : "unexpected argument", arg);
+        return kUsageStatus;
+    }
+    app_lib::run();
+}

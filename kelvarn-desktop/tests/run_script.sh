@@ -9,13 +9,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; echo "--- terminal:" >&2; cat "$work/out" "$work/err" >&2 || true; exit 1; }
 
-repo=$work/repo
-mkdir -p "$repo/scripts" "$repo/tools" "$work/bin"
-cp "$source_dir/scripts/run.sh" "$source_dir/scripts/setup.sh" "$repo/scripts/"
-cp -r "$source_dir/tools/dev-account-server" "$repo/tools/"
-
-stub() { printf '#!/usr/bin/env bash\n%s\n' "$2" >"$work/bin/$1"; chmod +x "$work/bin/$1"; }
-stub dpkg-query 'printf "install ok installed"'
+source "$(dirname "$0")/run_sandbox.sh"
+make_run_sandbox "$source_dir" "$work"
 stub cmake '
 if [[ $1 == --build ]]; then
   for i in $(seq 150); do echo "[$i/150] Building CXX object noise-$i.o"; done
@@ -27,7 +22,7 @@ else
   for i in $(seq 20); do echo "-- Configuring noise $i"; done
 fi'
 stub Xvfb 'echo 7 >&3; exec sleep 30'
-stub dbus-run-session 'while [[ $1 != -- ]]; do shift; done; shift; echo "dbus-daemon noise" >&2; exec "$@"'
+stub dbus-daemon 'echo "dbus-daemon noise" >&2; echo unix:path=/nonexistent >&4; exec sleep 30'
 
 status=0
 (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS PATH="$work/bin:$PATH" \
@@ -42,7 +37,7 @@ for noise in '\[150/150\] Building' '-- Configuring noise 20' 'Gtk-WARNING \*\*:
   grep -q -- "$noise" "$log" || fail "the log lacks: $noise"
 done
 for told in 'building Kelvarn' 'development account server at http://127\.0\.0\.1:[0-9]+' 'virtual display :7' \
-            '"Sign up free"' 'at least 6' 'build/run/run\.log' 'Kelvarn\.log' 'import -window root' 'Kelvarn ended'; do
+            '"Sign up free"' 'at least 6' 'build/run/run\.log' 'Kelvarn\.log' 'import -window root' 'Kelvarn ended normally'; do
   grep -Eq -- "$told" "$work/out" || fail "the terminal does not say: $told"
 done
 echo "run_script: ok"

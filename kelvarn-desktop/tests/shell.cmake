@@ -13,21 +13,34 @@ kelvarn_add_test(kelvarn_desktop_tests
   LIBS kelvarn_app kelvarn_accounts_test_support)
 target_include_directories(kelvarn_desktop_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 
+add_test(NAME devserver_http
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/devserver_http.sh $<TARGET_FILE:kelvarn-devserver>)
+set_tests_properties(devserver_http PROPERTIES TIMEOUT 120)
+
+kelvarn_add_test(http_server_test SOURCES http_server_test.cpp LIBS kelvarn_shell)
+
+if(NOT KELVARN_BUILD_DESKTOP)
+  return()
+endif()
 # Closes a window the way its close button does (WM_DELETE_WINDOW), with no window manager running.
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 add_executable(x11-close-window x11_close_window.cpp)
 target_link_libraries(x11-close-window PRIVATE PkgConfig::X11)
 
-add_test(NAME devserver_http
-  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/devserver_http.sh $<TARGET_FILE:kelvarn-devserver>)
-set_tests_properties(devserver_http PROPERTIES TIMEOUT 120)
-
 add_test(NAME window_under_xvfb
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/window_under_xvfb.sh $<TARGET_FILE:kelvarn> $<TARGET_FILE:x11-close-window>
-          ${CMAKE_BINARY_DIR}/kelvarn-window.png)
+          ${CMAKE_BINARY_DIR}/kelvarn-window.png ${PROJECT_SOURCE_DIR}/kelvarn-desktop/packaging/com.kelvarn.desktop.desktop)
 set_tests_properties(window_under_xvfb PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
-
-kelvarn_add_test(http_server_test SOURCES http_server_test.cpp LIBS kelvarn_shell)
 
 add_test(NAME run_script COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/run_script.sh ${PROJECT_SOURCE_DIR})
 set_tests_properties(run_script PROPERTIES TIMEOUT 120)
+
+add_test(NAME command_line COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/command_line.sh $<TARGET_FILE:kelvarn>)
+set_tests_properties(command_line PROPERTIES TIMEOUT 120)
+
+add_test(NAME stop_signals
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/stop_signals.sh ${PROJECT_SOURCE_DIR} $<TARGET_FILE:kelvarn>)
+set_tests_properties(stop_signals PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE)
+
+add_test(NAME install_tree COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/install_tree.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(install_tree PROPERTIES TIMEOUT 120)

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Starts the real application on a private Xvfb display with a fresh HOME: the window "Kelvarn" shows
-# at 1280x820, the log file and config.json exist, the page renders (screenshot), and closing the
-# window ends the process with status 0.
-# usage: window_under_xvfb.sh <kelvarn> <x11-close-window> <screenshot.png>
+# at 1280x820 with the window class that the desktop entry's StartupWMClass names, the log file and
+# config.json exist, the page renders (screenshot), and closing the window ends the process with
+# status 0.
+# usage: window_under_xvfb.sh <kelvarn> <x11-close-window> <screenshot.png> <desktop entry>
 set -euo pipefail
-app=$1 closer=$2 shot=$3
+app=$1 closer=$2 shot=$3 entry=$4
 work=$(mktemp -d)
 xvfb_pid= app_pid=
 cleanup() {
@@ -46,6 +47,9 @@ x=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$geometry")
 y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$geometry")
 [[ $width == 1280 && $height == 820 ]] || fail "window is ${width}x${height}, expected 1280x820"
 xprop -id "$wid" WM_NORMAL_HINTS | grep -q 'minimum size: 900 by 600' || fail "no minimum size of 900x600"
+wm_class=$(xprop -id "$wid" WM_CLASS)
+startup_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
+[[ -n $startup_class && $wm_class == *", \"$startup_class\"" ]] || fail "$wm_class; the desktop entry expects $startup_class"
 
 log_file=$HOME/.local/state/com.kelvarn.desktop/Kelvarn.log
 [[ -f $log_file ]] || fail "no log file at $log_file"

@@ -20,6 +20,9 @@ using ContextBuilder = std::function<std::expected<shell::AppContext, std::strin
 // message and status 101.
 shell::AppContext context_on_large_stack(const ContextBuilder& build);
 
+// Ends the process with `message` on standard error and `status` (101 unless given).
+[[noreturn]] void fatal(std::string_view message, int status = 101);
+
 // Ends the process with the back end's status, or with its fatal message.
 [[noreturn]] void finish(const shell::RunResult& result);
 

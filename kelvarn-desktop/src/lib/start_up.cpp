@@ -22,16 +22,15 @@
 
 namespace app_lib {
 
-namespace {
-constexpr std::size_t kContextStackSize = 8 * 1024 * 1024;
-constexpr int kFatalStatus = 101;
-
-[[noreturn]] void fatal(std::string_view message) {
+void fatal(std::string_view message, int status) {
     std::fflush(stdout);
     std::fputs(fmt::format("{}\n", message).c_str(), stderr);
     std::fflush(stderr);
-    std::_Exit(kFatalStatus);
+    std::_Exit(status);
 }
+
+namespace {
+constexpr std::size_t kContextStackSize = 8 * 1024 * 1024;
 
 struct ContextJob {
     const ContextBuilder* build;

@@ -1,9 +1,12 @@
 #include <gtk/gtk.h>
 #include <libayatana-appindicator/app-indicator.h>
 #include <glib/gstdio.h>
+#include <glib-unix.h>
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <map>
 #include <memory>
 
@@ -192,6 +195,30 @@ void quit_with(int status) {
     gtk_main_quit();
 }
 
+// Ctrl+C in a terminal, or a service manager stopping Kelvarn: the same end as the tray's "Quit".
+gboolean on_stop_signal(gpointer) {
+    g_state->app->exit(0);
+    return G_SOURCE_CONTINUE;
+}
+
+// The tray icons leave the status area, and their images and folder the disk.
+void remove_tray_icons() {
+    for (AppIndicator* indicator : g_state->indicators) g_object_unref(indicator);
+    g_state->indicators.clear();
+    if (g_state->icon_dir.empty()) return;
+    if (GDir* dir = g_dir_open(g_state->icon_dir.c_str(), 0, nullptr)) {
+        while (const char* name = g_dir_read_name(dir)) g_remove((g_state->icon_dir + "/" + name).c_str());
+        g_dir_close(dir);
+    }
+    g_rmdir(g_state->icon_dir.c_str());
+    g_state->icon_dir.clear();
+}
+
+std::string describe_variable(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value ? fmt::format("{}=\"{}\"", name, value) : fmt::format("{} is unset", name);
+}
+
 void on_window_destroyed(GtkWidget* widget, gpointer) {
     for (auto it = g_state->windows.begin(); it != g_state->windows.end(); ++it) {
         if (GTK_WIDGET(it->second) != widget) continue;
@@ -272,30 +299,28 @@ GtkWindow* find_window(std::string_view label) {
 }
 }  // namespace
 
-RunResult run_gtk(std::shared_ptr<App> app) {
-    if (!gtk_init_check(nullptr, nullptr)) return std::unexpected(run_error_message("cannot open the display"));
-    g_state = new GtkState{std::move(app), {}, {}, {}, {}, 0};  // lives as long as the process
+Status open_display(const AppContext& context) {
+    // WM_CLASS reads ("com.kelvarn.desktop", "Kelvarn"); the desktop entry's StartupWMClass matches
+    // it. GTK sets the class from the program name while it starts, so the class comes after.
+    g_set_prgname(context.identifier.c_str());
+    if (gtk_init_check(nullptr, nullptr)) {
+        gdk_set_program_class(context.product_name.c_str());
+        return {};
+    }
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!x11 || !*x11) && (!wayland || !*wayland))
+        return std::unexpected(std::string("cannot open a display: DISPLAY and WAYLAND_DISPLAY are both unset"));
+    return std::unexpected(fmt::format("cannot open a display (tried {}; {}): DISPLAY and WAYLAND_DISPLAY are unset or unusable",
+                                       describe_variable("WAYLAND_DISPLAY"), describe_variable("DISPLAY")));
+}
+
+namespace {
+// Everything from the tray icons to the end of the event loop; the caller removes the tray icons
+// whichever way it ends.
+RunResult run_main_loop() {
     App& application = *g_state->app;
     const AppContext& context = application.context();
-    application.attach(BackendOps{
-        .has_window = [](std::string_view label) { return find_window(label) != nullptr; },
-        .show_window = [](std::string_view label) -> Status {
-            GtkWindow* w = find_window(label);
-            if (!w) return std::unexpected(std::string("no such window"));
-            gtk_widget_show(GTK_WIDGET(w));
-            gtk_window_present(w);
-            return {};
-        },
-        .focus_window = [](std::string_view label) -> Status {
-            GtkWindow* w = find_window(label);
-            if (!w) return std::unexpected(std::string("no such window"));
-            gtk_window_present_with_time(w, GDK_CURRENT_TIME);
-            return {};
-        },
-        .add_tray_icon = [](const TrayIcon& icon) { return add_indicator(icon); },
-        .exit = [](int status) { quit_with(status); },
-    });
-
     if (context.tray) {
         TrayIcon configured{"main", context.tray_icon, context.tray->tooltip, std::nullopt};
         if (auto added = add_indicator(configured); !added) return std::unexpected(run_error_message(added.error()));
@@ -313,14 +338,35 @@ RunResult run_gtk(std::shared_ptr<App> app) {
     if (auto setup = application.run_setup(); !setup) return std::unexpected(setup_error_message(setup.error()));
 
     gtk_main();
-    if (!g_state->icon_dir.empty()) {
-        if (GDir* dir = g_dir_open(g_state->icon_dir.c_str(), 0, nullptr)) {
-            while (const char* name = g_dir_read_name(dir)) g_remove((g_state->icon_dir + "/" + name).c_str());
-            g_dir_close(dir);
-        }
-        g_rmdir(g_state->icon_dir.c_str());
-    }
     return g_state->exit_status;
+}
+}  // namespace
+
+RunResult run_gtk(std::shared_ptr<App> app) {
+    g_state = new GtkState{std::move(app), {}, {}, {}, {}, 0};  // lives as long as the process
+    g_unix_signal_add(SIGINT, on_stop_signal, nullptr);
+    g_unix_signal_add(SIGTERM, on_stop_signal, nullptr);
+    g_state->app->attach(BackendOps{
+        .has_window = [](std::string_view label) { return find_window(label) != nullptr; },
+        .show_window = [](std::string_view label) -> Status {
+            GtkWindow* w = find_window(label);
+            if (!w) return std::unexpected(std::string("no such window"));
+            gtk_widget_show(GTK_WIDGET(w));
+            gtk_window_present(w);
+            return {};
+        },
+        .focus_window = [](std::string_view label) -> Status {
+            GtkWindow* w = find_window(label);
+            if (!w) return std::unexpected(std::string("no such window"));
+            gtk_window_present_with_time(w, GDK_CURRENT_TIME);
+            return {};
+        },
+        .add_tray_icon = [](const TrayIcon& icon) { return add_indicator(icon); },
+        .exit = [](int status) { quit_with(status); },
+    });
+    RunResult result = run_main_loop();
+    remove_tray_icons();
+    return result;
 }
 
 }  // namespace app_lib::shell

@@ -291,6 +291,49 @@ describe('dashboard', () => {
 		await page.getByTestId('profile-message').waitFor({ state: 'detached', timeout: 5_000 });
 	});
 
+	test('at 1280 x 820 and 900 x 600 every figure stays inside its box, and each cut domain name has its full text as title', TIMEOUT, async () => {
+		// The widest memory figure the page writes, "1023.9 MB", whatever this process uses.
+		const wide = Math.round(1023.9 * 1024 * 1024);
+		const metrics = { total_budget: 536870912, total_used: 0, utilization_percent: 0, process_rss: wide, process_vms: wide };
+		const route = '**/__invoke/get_metrics';
+		await page.route(route, (request) => request.fulfill({ json: metrics }));
+		// Text that runs past its box, as "where: text" lines; the text's own extent, not the element's.
+		const overflowing = () =>
+			page.$$eval('[data-figure]', (figures) =>
+				figures.flatMap((figure) => {
+					const range = document.createRange();
+					range.selectNodeContents(figure);
+					const text = range.getBoundingClientRect();
+					const box = /** @type {HTMLElement} */ (figure.parentElement).getBoundingClientRect();
+					const inside = text.left >= box.left - 0.5 && text.right <= box.right + 0.5;
+					return inside ? [] : [`${Math.round(text.width)} px in ${Math.round(box.width)} px: ${figure.textContent}`];
+				})
+			);
+		try {
+			for (const size of [{ width: 1280, height: 820 }, { width: 900, height: 600 }]) {
+				await page.setViewportSize(size);
+				await openPage();
+				await page.getByTestId('domain-grid').waitFor();
+				await page.getByTestId('card-memory').getByText('1023.9 MB', { exact: true }).waitFor();
+				assert.deepEqual(await overflowing(), [], `overview at ${size.width} x ${size.height}`);
+				const names = await page.$$eval('[data-testid=domain-grid] span.truncate', (spans) =>
+					spans.map((span) => ({ text: span.textContent, title: span.title, cut: span.scrollWidth > span.clientWidth }))
+				);
+				for (const name of names.filter((n) => n.cut)) assert.equal(name.title, name.text);
+				if (size.width === 900) assert.ok(names.some((n) => n.cut), 'no domain name is cut at 900 x 600');
+
+				await page.getByTestId('account-button').click();
+				await page.locator('[data-figure]', { hasText: '1023.9 MB' }).waitFor();
+				assert.deepEqual(await overflowing(), [], `usage statistics at ${size.width} x ${size.height}`);
+				await shoot(`layout-${size.width}x${size.height}`);
+			}
+		} finally {
+			await page.unroute(route);
+			await page.setViewportSize({ width: 1280, height: 820 });
+			await openPage();
+		}
+	});
+
 	test('a path other than "/" shows the 404 page while signed in', TIMEOUT, async () => {
 		await openPage('/no/such/page');
 		assert.equal(await page.locator('h1').textContent(), '404');

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The command line of the real application: --help and --version answer and exit 0 without writing a
+# file; a wrong argument is an error with status 2; without a usable display it ends with status 1
+# and says which display it tried.
+# usage: command_line.sh <kelvarn>
+set -euo pipefail
+app=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; echo "--- stdout:" >&2; cat "$work/out" >&2; echo "--- stderr:" >&2; cat "$work/err" >&2; exit 1; }
+
+export HOME=$work/home TMPDIR=$work/tmp
+unset XDG_DATA_HOME XDG_STATE_HOME XDG_CONFIG_HOME GDK_BACKEND
+mkdir -p "$HOME" "$TMPDIR"
+
+# run <status> <stdout pattern> <stderr pattern> <env and arguments...>: an empty pattern means that
+# stream must stay empty.
+run() {
+  local want=$1 out=$2 err=$3
+  shift 3
+  local status=0
+  env -u DISPLAY -u WAYLAND_DISPLAY "$@" >"$work/out" 2>"$work/err" || status=$?
+  local what="kelvarn ${*}"
+  [[ $status == "$want" ]] || fail "$what: exit status $status, expected $want"
+  if [[ -z $out ]]; then [[ ! -s $work/out ]] || fail "$what: output on stdout"
+  else grep -Eq -- "$out" "$work/out" || fail "$what: stdout lacks $out"; fi
+  if [[ -z $err ]]; then [[ ! -s $work/err ]] || fail "$what: output on stderr"
+  else grep -Eq -- "$err" "$work/err" || fail "$what: stderr lacks $err"; fi
+}
+nothing_written() { [[ -z $(find "$HOME" "$TMPDIR" -mindepth 1 -print -quit) ]] || fail "$1 wrote $(find "$HOME" "$TMPDIR" -mindepth 1)"; }
+
+run 0 '^Usage: kelvarn \[--help \| --version\]$' '' "$app" --help
+grep -q -- '--version  print the version and exit' "$work/out" || fail "--help does not list --version"
+nothing_written --help
+run 0 '^Kelvarn 0\.2\.0$' '' "$app" --version
+[[ $(cat "$work/out") == "Kelvarn 0.2.0" ]] || fail "--version printed more than its line"
+nothing_written --version
+run 2 '' "^kelvarn: unknown option '--verbose'$" "$app" --verbose
+grep -q "kelvarn --help" "$work/err" || fail "the error does not point at --help"
+run 2 '' "^kelvarn: unexpected argument 'file.txt'$" "$app" file.txt
+run 2 '' "^kelvarn: unknown option '--help'$" "$app" --version --help
+nothing_written "a wrong argument"
+
+# Without a display: the run error, naming what was tried.
+run 1 '' '^error while running the application: cannot open a display: DISPLAY and WAYLAND_DISPLAY are both unset$' "$app"
+run 1 '' '^error while running the application: cannot open a display \(tried WAYLAND_DISPLAY is unset; DISPLAY=":9999"\): DISPLAY and WAYLAND_DISPLAY are unset or unusable$' \
+  DISPLAY=:9999 "$app"
+echo "command_line: ok"
