@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "common/stop_signals.hpp"
 #include "lib/context.hpp"
 #include "lib/run.hpp"
 
@@ -21,6 +22,7 @@ constexpr int kUsageStatus = 2;
 }  // namespace
 
 int main(int argc, char** argv) {
+    app_lib::stop_signals::block();
     if (argc > 1) {
         std::string_view arg = argv[1];
         if (argc == 2 && arg == "--help") {

@@ -10,6 +10,8 @@
 
 #include <fmt/format.h>
 
+#include "common/stop_signals.hpp"
+
 extern char** environ;
 
 namespace app_lib::open_facility {
@@ -21,9 +23,18 @@ std::expected<Started, std::string> start_open(std::string_view address) {
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    // The browser it starts is the user's: it takes Ctrl+C and SIGTERM as usual.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &stop_signals::set());
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     char program[] = "xdg-open";
     char* argv[] = {program, started.address.data(), nullptr};
-    int rc = posix_spawnp(&started.pid, program, &actions, nullptr, argv, environ);
+    int rc = posix_spawnp(&started.pid, program, &actions, &attributes, argv, environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return std::unexpected(fmt::format("failed to start xdg-open: {}", std::strerror(rc)));
     return started;

@@ -5,7 +5,9 @@
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -14,6 +16,7 @@
 
 #include "common/json_read.hpp"
 #include "common/log.hpp"
+#include "common/stop_signals.hpp"
 #include "shell/asset_request.hpp"
 #include "shell/backend.hpp"
 #include "shell/bridge_script.hpp"
@@ -196,8 +199,14 @@ void quit_with(int status) {
 }
 
 // Ctrl+C in a terminal, or a service manager stopping Kelvarn: the same end as the tray's "Quit".
+// A stop signal reaches a handler in whichever thread does not block it (the script engine starts
+// threads of its own with none blocked), or else waits on the descriptor.
 gboolean on_stop_signal(gpointer) {
     g_state->app->exit(0);
+    return G_SOURCE_CONTINUE;
+}
+gboolean on_stop_descriptor(gint descriptor, GIOCondition, gpointer) {
+    if (stop_signals::drain(descriptor)) g_state->app->exit(0);
     return G_SOURCE_CONTINUE;
 }
 
@@ -346,6 +355,11 @@ RunResult run_gtk(std::shared_ptr<App> app) {
     g_state = new GtkState{std::move(app), {}, {}, {}, {}, 0};  // lives as long as the process
     g_unix_signal_add(SIGINT, on_stop_signal, nullptr);
     g_unix_signal_add(SIGTERM, on_stop_signal, nullptr);
+    if (const int descriptor = stop_signals::open_descriptor(); descriptor >= 0) {
+        g_unix_fd_add(descriptor, G_IO_IN, on_stop_descriptor, nullptr);
+    } else {
+        log::warn("app_lib::shell", "Failed to watch for SIGINT and SIGTERM: {}", std::strerror(errno));
+    }
     g_state->app->attach(BackendOps{
         .has_window = [](std::string_view label) { return find_window(label) != nullptr; },
         .show_window = [](std::string_view label) -> Status {
