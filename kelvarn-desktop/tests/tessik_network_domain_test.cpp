@@ -83,8 +83,10 @@ TEST(NetworkDomain, HoldersOfEachModule) {
     using namespace std::chrono_literals;
     constexpr double kThird = 100.0 / 3;
     const std::vector<Computed> kMean{{{}, 0}, {{1.0, 2.0, 3.0}, 2}, {{0.5}, 0.5}};
-    const std::vector<Computed> kAboveHalf{{{}, 0}, {{0.5, 0.6, 0.2, 1.0}, 50}, {{0.25, 0.5, 0.75}, kThird}, {{kNaN}, 0}};
-    const std::vector<Computed> kAboveZero{{{}, 0}, {{0.0, 0.1, -1.0}, kThird}, {{-0.0}, 0}, {{kNaN}, 0}};
+    const std::vector<Computed> kAboveHalf{
+        {{}, 0}, {{0.5, 0.6, 0.2, 1.0}, 50}, {{0.25, 0.5, 0.75}, kThird}, {{0.501, 0.5}, 50}, {{kNaN}, 0}};
+    const std::vector<Computed> kAboveZero{
+        {{}, 0}, {{0.0, 0.1, -1.0}, kThird}, {{1e-9, 0.0}, 50}, {{-0.0}, 0}, {{kNaN}, 0}};
     const std::vector<Folded> kSums{{{{1, 2, 3}, {4, 5, 6, 7, 8}}, 36}, {{{}}, 0}};
 
     check_holders<firewall::Firewall>(

@@ -82,7 +82,8 @@ TEST(PerimeterDomains, EachModulesComponentsAndCache) {
 TEST(PerimeterDomains, HoldersOfEachReportModule) {
     using namespace holder_check;
     constexpr double kTenth = 0.19;  // 1, 1 smoothed by a tenth from zero
-    const std::vector<Computed> kAboveHalf{{{}, 0}, {{0.5, 0.6, 0.2, 1.0}, 50}, {{0.5}, 0}, {{kNaN}, 0}};
+    const std::vector<Computed> kAboveHalf{
+        {{}, 0}, {{0.5, 0.6, 0.2, 1.0}, 50}, {{0.5}, 0}, {{0.501, 0.5}, 50}, {{kNaN}, 0}};
 
     using namespace tessik_dns;
     check_holders<dns_sinkhole::DnsSinkhole>(
