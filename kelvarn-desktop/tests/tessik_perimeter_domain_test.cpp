@@ -1,12 +1,13 @@
 // The DNS, VPN and micro-segmentation domains as the bootstrap builds them: every module's
-// components, budgets, cache name and capacity split, each domain's sources and held modules, and
-// where the three rows stand in the status.
+// components, budgets, cache name and capacity split, each domain's sources and held modules, where
+// the three rows stand in the status, and the holders of the seven report modules.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <iterator>
 
 #include "support/domain_check.hpp"
+#include "support/holder_check.hpp"
 #include "tessik/backend.hpp"
 #include "tessik/catalogues.hpp"
 #include "tessik/commands.hpp"
@@ -76,6 +77,43 @@ TEST(PerimeterDomains, EachModulesComponentsAndCache) {
     check_module<zero_trust_engine::ZeroTrustEngine>(row(kMicrosegRows, "Zero Trust"));
     check_module<lateral_movement_detector::LateralMovementDetector>(row(kMicrosegRows, "Lateral Movement"));
     check_module<micro_perimeter::MicroPerimeter>(row(kMicrosegRows, "Micro Perimeter"));
+}
+
+TEST(PerimeterDomains, HoldersOfEachReportModule) {
+    using namespace holder_check;
+    constexpr double kTenth = 0.19;  // 1, 1 smoothed by a tenth from zero
+    const std::vector<Computed> kAboveHalf{
+        {{}, 0}, {{0.5, 0.6, 0.2, 1.0}, 50}, {{0.5}, 0}, {{0.501, 0.5}, 50}, {{kNaN}, 0}};
+
+    using namespace tessik_dns;
+    check_holders<dns_sinkhole::DnsSinkhole>(
+        "DNS Sinkhole", {.computed = {{{}, 0}, {{1.0, 2.5}, 3.5}, {{-1.0, 1.0}, 0}}, .folded = ones_folded(kTenth)},
+        "0.0.0.0");
+    check_holders<dns_rate_limiter::DnsRateLimiter>("DNS Rate Limiter",
+                                                    {.computed = kAboveHalf, .folded = ones_folded(kTenth)},
+                                                    std::uint64_t{100}, std::uint64_t{60});
+    check_holders<doh_proxy::DohProxy>("DoH Proxy", {.computed = kAboveHalf, .folded = ones_folded(kTenth)}, false);
+    check_holders<dns_logging::DnsLogger>(
+        "DnsLogger", {.computed = {{{}, 0}, {{1.0, 2.0}, 1.5}}, .folded = ones_folded(kTenth)}, std::uint64_t{10'000});
+    check_holders<dns_logging::DnsLogger>("DnsLogger sized by its argument",
+                                          {.prune_limit = 300, .folded = ones_folded(kTenth)}, std::uint64_t{300});
+
+    using namespace tessik_microseg;
+    check_holders<zero_trust_engine::ZeroTrustEngine>(
+        "Zero Trust", {.batch = 256,
+                       .start = 0.5,
+                       .prune_limit = 50'000,
+                       .computed = {{{}, 0.5}, {{0.2, 0.4}, 0.3}, {{0.2, kNaN}, kNaN}},
+                       .folded = {{{{1.0}}, 0.525}, {{{}}, 0.5}, {{{1.0, 1.0}}, 0.54875}}});
+    check_holders<lateral_movement_detector::LateralMovementDetector>(
+        "Lateral Movement",
+        {.batch = 256,
+         .prune_limit = 50'000,
+         .computed = {{{}, 0}, {{-1.0, -2.0}, 0}, {{0.3, 0.9}, 0.9}, {{0.3, kNaN, 0.2}, 0.3}},
+         .folded = ones_folded(kTenth)});
+    check_holders<micro_perimeter::MicroPerimeter>(
+        "Micro Perimeter",
+        {.prune_limit = 20'000, .computed = {{{}, 100}, {{0.5}, 0.5}, {{1.0, 2.0}, 1.5}}, .folded = {{{{1.0}}, 0.1}}});
 }
 
 // The rows stand in domain-table order: DNS right after the endpoint domain, VPN after the API

@@ -45,7 +45,6 @@ TEST(DnsFilter, SafeSearchMapAndDefaultPolicy) {
         EXPECT_EQ(p.blocked_categories.size(), 4u);
     });
     EXPECT_TRUE(filter.client_policies.read([](const auto& m) { return m.empty(); }));
-    EXPECT_EQ(filter.alert_limit, 10'000u);
 }
 
 TEST(DnsBlocklist, SeedsUnderCategoryZero) {
@@ -56,7 +55,6 @@ TEST(DnsBlocklist, SeedsUnderCategoryZero) {
         ASSERT_TRUE(blocked.contains(seed.domain)) << seed.domain;
         EXPECT_EQ(blocked.find(seed.domain)->second, 0);
     }
-    EXPECT_EQ(list.alert_limit, 5'000u);
 }
 
 TEST(DnsRebindProtect, RangesInTableOrder) {
@@ -99,8 +97,6 @@ TEST(DnssecValidator, RootAnchorTakenAtConstruction) {
     EXPECT_GE(list[0].added_at, before);
     EXPECT_LE(list[0].added_at, after);
     EXPECT_TRUE(validator.strict);
-    EXPECT_EQ(validator.alert_limit, 5'000u);
-    EXPECT_EQ(validator.signature_grace_seconds, 3'600u);
 }
 
 TEST(DohProxy, TwoUpstreamsInPriorityOrder) {

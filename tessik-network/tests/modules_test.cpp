@@ -1,5 +1,6 @@
-// The fourteen skeleton modules as built: holder parameters, the compute function and fold each is
-// given, their built-in tables, and modules built with a capacity of 0.
+// The fourteen skeleton modules as built: the compute function and fold each is given and the values
+// each keeps, their built-in tables, and modules built with a capacity of 0. Their holders' sizes and
+// their computes and folds over their cases are checked in the network domain test.
 #include "tessik_network/arp_guard.hpp"
 #include "tessik_network/bandwidth_monitor.hpp"
 #include "tessik_network/cert_validator.hpp"
@@ -18,7 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,39 +28,7 @@ namespace {
 namespace net = tessik_network;
 namespace kit = tessik_core::kit;
 using namespace std::chrono_literals;
-using tessik_core::pruning::Duration;
 using tessik_core::tiered_cache::Tier;
-
-struct Shape {
-    std::size_t batch;
-    std::size_t prune_limit;
-    std::optional<Duration> max_age;
-    std::size_t levels;
-    std::size_t level_capacity;
-};
-
-template <typename M>
-Shape shape_of(const M& m) {
-    Shape s{};
-    s.batch = m.stream.read([](const auto& st) { return st.batch_size(); });
-    m.pruned.read([&](const auto& p) {
-        s.prune_limit = p.max_entries();
-        s.max_age = p.max_age();
-    });
-    m.checkpoints.read([&](const auto& h) {
-        s.levels = h.levels().size();
-        s.level_capacity = h.level_capacity();
-    });
-    return s;
-}
-
-void expect_shape(const Shape& got, const Shape& want) {
-    EXPECT_EQ(got.batch, want.batch);
-    EXPECT_EQ(got.prune_limit, want.prune_limit);
-    EXPECT_EQ(got.max_age, want.max_age);
-    EXPECT_EQ(got.levels, want.levels);
-    EXPECT_EQ(got.level_capacity, want.level_capacity);
-}
 
 // The compute function a module's computation holds, as the kit value it was given.
 template <typename Compute, typename M>
@@ -76,26 +44,11 @@ bool folds_with(const M& m) {
     return m.stream.read([](const auto& s) { return s.reducer().template target<Fold>() != nullptr; });
 }
 
-template <typename M>
-double run_compute(const M& m, std::vector<double> values) {
-    std::vector<kit::compute::Input> inputs;
-    for (double v : values) inputs.emplace_back("", v);
-    return m.computation.read([&](const auto& c) { return (*c.compute())(inputs); });
-}
-
-template <typename M, typename Out, typename In>
-Out run_fold(const M& m, Out acc, const std::vector<std::vector<In>>& batches) {
-    const auto reducer = m.stream.read([](const auto& s) { return s.reducer(); });
-    for (const auto& b : batches) reducer(acc, std::span<const In>(b));
-    return acc;
-}
-
-TEST(NetworkModules, HolderParameters) {
+TEST(NetworkModules, ComputeFoldAndKeptValues) {
     using PA = kit::compute::PercentAbove;
     {
         SCOPED_TRACE("Firewall");
         const net::firewall::Firewall m;
-        expect_shape(shape_of(m), {256, 10'000, 300s, 6, 64});
         EXPECT_EQ(compute_of<kit::compute::PercentBelow>(m), (kit::compute::PercentBelow{.t = 0.5}));
         EXPECT_TRUE(folds_with<net::firewall::PerConnectionAggregate>(m));
         EXPECT_EQ(m.next_rule_id, 1u);
@@ -103,19 +56,11 @@ TEST(NetworkModules, HolderParameters) {
     {
         SCOPED_TRACE("FlowMonitor");
         const net::flow_monitor::FlowMonitor m(1000);
-        expect_shape(shape_of(m), {1000, 100'000, 600s, 8, 16});
-        m.stream.read([](const auto& s) { EXPECT_EQ(s.buffer().capacity(), 1000u); });
         EXPECT_TRUE(folds_with<net::flow_monitor::FlowWindow>(m));
-        ASSERT_TRUE(m.codec.has_value());
-        m.codec->read([](const auto& c) {
-            EXPECT_EQ(c.k(), 256u);
-            EXPECT_EQ(c.dim(), 16u);
-        });
     }
     {
         SCOPED_TRACE("ArpGuard");
         const net::arp_guard::ArpGuard m;
-        expect_shape(shape_of(m), {64, 10'000, std::nullopt, 6, 64});
         EXPECT_EQ(compute_of<PA>(m), (PA{.t = 0.5}));
         EXPECT_TRUE(folds_with<net::address_folds::EventsAndDistinctAddresses>(m));
         EXPECT_EQ(m.binding_lifetime, 1h);
@@ -123,7 +68,6 @@ TEST(NetworkModules, HolderParameters) {
     {
         SCOPED_TRACE("PortScanDetector");
         const net::port_scanner_detect::PortScanDetector m;
-        expect_shape(shape_of(m), {64, 50'000, 300s, 6, 64});
         EXPECT_EQ(compute_of<kit::compute::Mean>(m), kit::compute::Mean{});
         EXPECT_TRUE(folds_with<net::address_folds::EventsAndDistinctAddresses>(m));
         EXPECT_EQ(m.scan_window, 60s);
@@ -133,7 +77,6 @@ TEST(NetworkModules, HolderParameters) {
     {
         SCOPED_TRACE("BandwidthMonitor");
         const net::bandwidth_monitor::BandwidthMonitor m(1'000'000'000);
-        expect_shape(shape_of(m), {256, 50'000, std::nullopt, 6, 10});
         EXPECT_EQ(compute_of<kit::compute::Mean>(m), kit::compute::Mean{});
         EXPECT_TRUE(folds_with<kit::fold::WrappingSum>(m));
         EXPECT_EQ(m.link_capacity, 1'000'000'000u);
@@ -141,28 +84,24 @@ TEST(NetworkModules, HolderParameters) {
     {
         SCOPED_TRACE("CertValidator");
         const net::cert_validator::CertValidator m;
-        expect_shape(shape_of(m), {64, 50'000, 24h, 6, 64});
         EXPECT_EQ(compute_of<PA>(m), (PA{.t = 0.0}));
         EXPECT_TRUE(folds_with<kit::fold::BatchCount>(m));
     }
     {
         SCOPED_TRACE("ConnectionTracker");
         const net::connection_tracker::ConnectionTracker m(10'000);
-        expect_shape(shape_of(m), {64, 10'000, 1h, 6, 10});
         EXPECT_EQ(compute_of<kit::compute::Mean>(m), kit::compute::Mean{});
         EXPECT_TRUE(folds_with<kit::fold::BatchCount>(m));
     }
     {
         SCOPED_TRACE("GeoFence");
         const net::geo_fence::GeoFence m;
-        expect_shape(shape_of(m), {64, 100'000, 24h, 6, 64});
         EXPECT_EQ(compute_of<PA>(m), (PA{.t = 0.0}));
         EXPECT_TRUE(folds_with<kit::fold::BatchCount>(m));
     }
     {
         SCOPED_TRACE("NetAnomalyDetector");
         const net::net_anomaly::NetAnomalyDetector m(2.0);
-        expect_shape(shape_of(m), {128, 50'000, std::nullopt, 6, 64});
         EXPECT_EQ(compute_of<PA>(m), (PA{.t = 0.5}));
         EXPECT_TRUE(folds_with<kit::fold::MovingAverage>(m));
         EXPECT_EQ(m.threshold, 2.0);
@@ -174,7 +113,6 @@ TEST(NetworkModules, HolderParameters) {
     {
         SCOPED_TRACE("PacketCapture");
         const net::packet_capture::PacketCapture m(10'000, 256);
-        expect_shape(shape_of(m), {256, 10'000, std::nullopt, 6, 64});
         EXPECT_EQ(compute_of<kit::compute::Mean>(m), kit::compute::Mean{});
         EXPECT_TRUE(folds_with<kit::fold::WrappingSum>(m));
         m.buffer.read([](const auto& b) { EXPECT_EQ(b.capacity(), 10'000u); });
@@ -184,14 +122,12 @@ TEST(NetworkModules, HolderParameters) {
     {
         SCOPED_TRACE("ProtocolAnalyzer");
         const net::protocol_analyzer::ProtocolAnalyzer m;
-        expect_shape(shape_of(m), {128, 50'000, 300s, 6, 64});
         EXPECT_EQ(compute_of<PA>(m), (PA{.t = 0.5}));
         EXPECT_TRUE(folds_with<net::protocol_analyzer::ScoreWindow>(m));
     }
     {
         SCOPED_TRACE("RateLimiter");
         const net::rate_limiter::RateLimiter m(10'000, 1000.0, 100.0);
-        expect_shape(shape_of(m), {64, 10'000, 600s, 6, 64});
         EXPECT_EQ(compute_of<PA>(m), (PA{.t = 0.0}));
         EXPECT_TRUE(folds_with<kit::fold::BatchCount>(m));
         EXPECT_EQ(m.rate, 1000.0);
@@ -200,7 +136,6 @@ TEST(NetworkModules, HolderParameters) {
     {
         SCOPED_TRACE("TrafficShaper");
         const net::traffic_shaper::TrafficShaper m;
-        expect_shape(shape_of(m), {64, 50'000, 300s, 6, 64});
         EXPECT_EQ(compute_of<PA>(m), (PA{.t = 0.0}));
         EXPECT_TRUE(folds_with<kit::fold::BatchCount>(m));
         m.diffs.read([](const auto& d) { EXPECT_EQ(d.snapshot_interval(), 64u); });
@@ -208,40 +143,10 @@ TEST(NetworkModules, HolderParameters) {
     {
         SCOPED_TRACE("VpnMonitor");
         const net::vpn_monitor::VpnMonitor m;
-        expect_shape(shape_of(m), {64, 10'000, 1h, 6, 64});
         EXPECT_EQ(compute_of<kit::compute::Mean>(m), kit::compute::Mean{});
         EXPECT_TRUE(folds_with<kit::fold::LastBatchSize>(m));
         EXPECT_EQ(m.next_tunnel_id, 1u);
     }
-}
-
-TEST(NetworkModules, ComputeFunctionsAsTheirPartsGive) {
-    const net::firewall::Firewall firewall;
-    const net::protocol_analyzer::ProtocolAnalyzer proto;
-    const net::cert_validator::CertValidator cert;
-    const net::vpn_monitor::VpnMonitor vpn;
-    const net::net_anomaly::NetAnomalyDetector anomaly(2.0);
-    EXPECT_NEAR(run_compute(firewall, {0.25, 0.5, 0.75}), 100.0 / 3, 1e-9);
-    EXPECT_NEAR(run_compute(proto, {0.25, 0.5, 0.75}), 100.0 / 3, 1e-9);
-    EXPECT_NEAR(run_compute(cert, {0.0, 0.1, -1.0}), 100.0 / 3, 1e-9);
-    EXPECT_EQ(run_compute(vpn, {1, 2, 3}), 2.0);
-    EXPECT_EQ(run_compute(anomaly, {0.5, 0.6, 0.2, 1.0}), 50.0);
-    EXPECT_EQ(run_compute(firewall, {}), 0.0);
-}
-
-TEST(NetworkModules, CountingFoldsOverTwoBatches) {
-    using Cert = net::cert_validator::CertWindowSummary;
-    using Vpn = net::vpn_monitor::VpnWindowSummary;
-    const net::cert_validator::CertValidator cert;
-    const net::vpn_monitor::VpnMonitor vpn;
-    const net::bandwidth_monitor::BandwidthMonitor bandwidth(0);
-    const net::net_anomaly::NetAnomalyDetector anomaly(2.0);
-    const std::vector<std::vector<std::uint64_t>> batches{{1, 2, 3}, {4, 5, 6, 7, 8}};
-    EXPECT_EQ(run_fold(cert, Cert{}, batches).count, 8u);
-    EXPECT_EQ(run_fold(vpn, Vpn{}, batches).count, 5u);
-    EXPECT_EQ(run_fold(bandwidth, std::uint64_t{0}, batches), 36u);
-    const std::vector<std::vector<double>> ones{{1.0, 1.0}};
-    EXPECT_NEAR(run_fold(anomaly, 0.0, ones), 0.19, 1e-12);
 }
 
 TEST(NetworkModules, TablesLoadedInOrder) {

@@ -11,6 +11,8 @@
 
 namespace app_lib::tessik {
 
+struct BuiltModule;
+
 inline constexpr std::uint64_t kMemoryBudget = 512 * tessik_core::metrics::MiB;
 
 class TessikBackend {
@@ -37,8 +39,10 @@ private:
 };
 
 // Fills the three lists domain by domain, in the fixed order; the handle is released at the end.
+// Given `built`, also appends one record per module, with the arguments its catalogue line passed.
 void bootstrap_all(std::vector<DomainStatus>& domains, std::vector<AlertSource>& alert_sources,
-                   std::vector<HeldModule>& engines, tessik_core::MetricsHandle metrics);
+                   std::vector<HeldModule>& engines, tessik_core::MetricsHandle metrics,
+                   std::vector<BuiltModule>* built = nullptr);
 
 using tessik_core::utc_now_secs;
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <span>
 #include <string_view>
@@ -49,6 +50,8 @@ constexpr std::array<DomainEntry, 38> kDomains{{
     {"regulatory", "Regulatory", catalogue::regulatory},
     {"ops", "Operations", catalogue::ops},
 }};
+static_assert(std::ranges::none_of(kDomains, [](const DomainEntry& e) { return e.build == nullptr; }),
+              "every domain has its catalogue");
 }  // namespace
 
 std::span<const DomainEntry> domain_table() { return kDomains; }
@@ -68,11 +71,10 @@ DomainLists build_domain(std::string_view key, std::string_view display_name, Do
 }
 
 void bootstrap_all(std::vector<DomainStatus>& domains, std::vector<AlertSource>& alert_sources,
-                   std::vector<HeldModule>& engines, tessik_core::MetricsHandle metrics) {
-    BootstrapLists lists{domains, alert_sources, engines, std::move(metrics)};
-    for (const auto& entry : kDomains) {
-        if (entry.build) build_domain(lists, entry.key, entry.display_name, entry.build);
-    }
+                   std::vector<HeldModule>& engines, tessik_core::MetricsHandle metrics,
+                   std::vector<BuiltModule>* built) {
+    BootstrapLists lists{domains, alert_sources, engines, std::move(metrics), built};
+    for (const auto& entry : kDomains) build_domain(lists, entry.key, entry.display_name, entry.build);
 }
 
 }  // namespace app_lib::tessik

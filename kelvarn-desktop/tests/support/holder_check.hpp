@@ -3,11 +3,17 @@
 // module: the checkpoint levels, the computation's history and its compute function over sample
 // inputs, the stream's batch, start and fold, the pruning limits, and which optional holders it keeps.
 // The defaults are the report skeleton's, so a row names only where a module departs from it.
+// A stream folded into a number (a double or a wrapping u64 sum) is checked on the row's folds; one
+// folded into a summary with a `count` counts batches; any other (a map, a multi-field summary) must
+// start empty, and its fold is checked beside the module's own code.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <limits>
 #include <memory>
@@ -36,7 +42,8 @@ struct Folded {
 };
 
 struct HolderRow {
-    std::size_t level_capacity = 64;                       // checkpoints each of the six levels keeps
+    std::size_t levels = 6;                                // checkpoint levels
+    std::size_t level_capacity = 64;                       // checkpoints each level keeps
     std::size_t history = 4'096;                           // inputs the computation keeps
     std::size_t batch = 128;                               // the stream's batch size and buffer room
     double start = 0.0;                                    // a report stream's value before any batch
@@ -49,7 +56,27 @@ struct HolderRow {
     std::vector<Computed> computed = {};
     std::vector<Folded> folded = {};                       // a report stream's folds; window streams count
     bool exact = false;                                    // computed results to the bit, not within 4 ulps
+    bool last_batch = false;  // a window summary's count is the latest batch's size, not the sum of all
 };
+
+namespace detail {
+template <typename Reducer>
+struct StreamInput;
+template <typename O, typename I>
+struct StreamInput<std::function<void(O&, std::span<const I>)>> {
+    using type = I;
+};
+
+// `n` stream items; numbers take `value`, other items (addresses, records) their empty value.
+template <typename In>
+std::vector<In> items(std::size_t n, std::uint64_t value) {
+    if constexpr (std::is_arithmetic_v<In>) {
+        return std::vector<In>(n, static_cast<In>(value));
+    } else {
+        return std::vector<In>(n);
+    }
+}
+}  // namespace detail
 
 // A report stream smoothing the batch 1.0, 1.0 from zero by the module's weight.
 inline std::vector<Folded> ones_folded(double result) { return {{{{1.0, 1.0}}, result}}; }
@@ -59,53 +86,69 @@ void check_holders(std::string_view display, const HolderRow& row, Args... args)
     SCOPED_TRACE(display);
     const auto m = std::make_shared<M>(args...);
     m->checkpoints.read([&](const auto& h) {
-        EXPECT_EQ(h.level_count(), 6u);
-        EXPECT_EQ(h.levels().size(), 6u);
+        EXPECT_EQ(h.level_count(), row.levels);
+        EXPECT_EQ(h.levels().size(), row.levels);
         EXPECT_EQ(h.level_capacity(), row.level_capacity);
         EXPECT_EQ(h.checkpoint_count(), 0u);
         EXPECT_FALSE(h.merge().has_value());
     });
-    m->computation.read([&](const auto& c) {
-        EXPECT_EQ(c.max_inputs(), row.history);
-        EXPECT_TRUE(c.inputs().empty());
-        for (const auto& [values, expected] : row.computed) {
-            std::vector<tessik_core::kit::compute::Input> inputs;
-            for (double v : values) inputs.emplace_back("x", v);
-            const double got = (*c.compute())(std::span<const tessik_core::kit::compute::Input>(inputs));
-            if (row.exact) {
-                EXPECT_EQ(got, expected) << ::testing::PrintToString(values);
-            } else {
-                EXPECT_DOUBLE_EQ(got, expected) << ::testing::PrintToString(values);
+    if constexpr (requires { m->computation.read([](const auto&) {}); }) {
+        m->computation.read([&](const auto& c) {
+            EXPECT_EQ(c.max_inputs(), row.history);
+            EXPECT_TRUE(c.inputs().empty());
+            for (const auto& [values, expected] : row.computed) {
+                std::vector<tessik_core::kit::compute::Input> inputs;
+                for (double v : values) inputs.emplace_back("x", v);
+                const double got = (*c.compute())(std::span<const tessik_core::kit::compute::Input>(inputs));
+                if (std::isnan(expected)) {
+                    EXPECT_TRUE(std::isnan(got)) << ::testing::PrintToString(values) << " gives " << got;
+                } else if (row.exact) {
+                    EXPECT_EQ(got, expected) << ::testing::PrintToString(values);
+                } else {
+                    EXPECT_DOUBLE_EQ(got, expected) << ::testing::PrintToString(values);
+                }
             }
-        }
-    });
+        });
+    } else {
+        EXPECT_TRUE(row.computed.empty()) << "the module has no computation";
+    }
     m->stream.read([&](const auto& s) {
         EXPECT_EQ(s.batch_size(), row.batch);
         EXPECT_EQ(s.buffer().capacity(), row.batch);
         EXPECT_EQ(s.buffer().reserved(), 0u);
         using Out = std::remove_cvref_t<decltype(s.accumulated())>;
-        if constexpr (std::is_same_v<Out, double>) {
-            EXPECT_EQ(s.accumulated(), row.start);
+        using In = typename detail::StreamInput<std::remove_cvref_t<decltype(s.reducer())>>::type;
+        if constexpr (std::is_arithmetic_v<Out>) {
+            EXPECT_EQ(static_cast<double>(s.accumulated()), row.start);
             for (const auto& [batches, expected] : row.folded) {
-                double acc = s.accumulated();
-                for (const auto& b : batches) s.reducer()(acc, std::span<const double>(b));
-                EXPECT_DOUBLE_EQ(acc, expected) << ::testing::PrintToString(batches);
+                Out acc = s.accumulated();
+                for (const auto& b : batches) {
+                    std::vector<In> batch;
+                    for (double v : b) batch.push_back(static_cast<In>(v));
+                    s.reducer()(acc, std::span<const In>(batch));
+                }
+                EXPECT_DOUBLE_EQ(static_cast<double>(acc), expected) << ::testing::PrintToString(batches);
             }
-        } else {
+        } else if constexpr (requires(Out o) { o.count; }) {
             // A window summary counts the values of every batch, whatever they are.
             EXPECT_TRUE(row.folded.empty());
             EXPECT_EQ(s.accumulated().count, 0u);
             const auto count = [&](std::initializer_list<std::pair<std::size_t, std::uint64_t>> batches) {
                 Out acc = s.accumulated();
                 for (const auto& [n, value] : batches) {
-                    const std::vector<std::uint64_t> batch(n, value);
-                    s.reducer()(acc, std::span<const std::uint64_t>(batch));
+                    const auto batch = detail::items<In>(n, value);
+                    s.reducer()(acc, std::span<const In>(batch));
                 }
                 return acc.count;
             };
             EXPECT_EQ(count({{64, 1}}), 64u);
-            EXPECT_EQ(count({{2, 1}, {0, 1}, {5, 1}}), 7u);
-            EXPECT_EQ(count({{3, 7}, {64, 1}}), 67u);
+            EXPECT_EQ(count({{2, 1}, {0, 1}, {5, 1}}), row.last_batch ? 5u : 7u);
+            EXPECT_EQ(count({{3, 7}, {64, 1}}), row.last_batch ? 64u : 67u);
+        } else {
+            EXPECT_TRUE(row.folded.empty()) << "this stream's fold is checked beside the module";
+            if constexpr (std::equality_comparable<Out>) {
+                EXPECT_TRUE(s.accumulated() == Out{});
+            }
         }
     });
     m->pruned.read([&](const auto& p) {
