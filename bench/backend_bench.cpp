@@ -1,7 +1,13 @@
-// Start-up of the engine backend and of each domain alone (time, and resident memory before and after),
-// and one call of each dashboard command.
+// Start-up of the engine backend: the first create in a fresh process (CPU time and resident growth,
+// one child process per sample), warm rebuilds, each domain alone, and one call of each dashboard
+// command.
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <string>
 
 #include "tessik/catalogues.hpp"
@@ -11,7 +17,75 @@ namespace {
 
 using namespace app_lib::tessik;
 
+constexpr const char* kColdChild = "--cold-start-child";
+
+double process_cpu_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// In the child: the first create of this process, written to stdout as "<CPU seconds> <resident growth bytes>".
+int cold_start_child() {
+    const auto rss_before = read_process_memory().rss;
+    const double cpu_before = process_cpu_seconds();
+    auto backend = TessikBackend::create();
+    const double cpu = process_cpu_seconds() - cpu_before;
+    const auto rss_after = read_process_memory().rss;
+    benchmark::DoNotOptimize(backend);
+    std::printf("%.9f %llu\n", cpu, static_cast<unsigned long long>(rss_after - rss_before));
+    return 0;
+}
+
+struct ColdSample {
+    double cpu_seconds = 0;
+    double rss_growth = 0;
+};
+
+// Runs this program again as a child that does nothing but the first create.
+bool run_cold_child(ColdSample& sample) {
+    int out[2];
+    if (pipe(out) != 0) return false;
+    const pid_t pid = fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        execl("/proc/self/exe", "backend_bench", kColdChild, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    char buffer[128] = {};
+    std::size_t got = 0;
+    for (ssize_t n; got < sizeof buffer - 1 && (n = read(out[0], buffer + got, sizeof buffer - 1 - got)) > 0;) {
+        got += static_cast<std::size_t>(n);
+    }
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    unsigned long long rss = 0;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+    if (std::sscanf(buffer, "%lf %llu", &sample.cpu_seconds, &rss) != 2) return false;
+    sample.rss_growth = static_cast<double>(rss);
+    return true;
+}
+
+// One fresh process per repetition; the reported time is the child's CPU time for the create.
+void backend_cold_start(benchmark::State& state) {
+    ColdSample sample;
+    for (auto _ : state) {
+        if (!run_cold_child(sample)) {
+            state.SkipWithError("the cold-start child failed");
+            return;
+        }
+        state.SetIterationTime(sample.cpu_seconds);
+    }
+    state.counters["rss_growth_MiB"] = sample.rss_growth / (1 << 20);
+}
+
 // Times `build` and reports the resident size before the first run and with that first result alive.
+// Later runs reuse memory the earlier ones freed, so these are warm figures, not start-up ones.
 template <typename Build>
 void measure_start_up(benchmark::State& state, Build build) {
     const double before = static_cast<double>(read_process_memory().rss);
@@ -49,6 +123,12 @@ void config(benchmark::State& state) {
 
 }  // namespace
 
+BENCHMARK(backend_cold_start)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(30)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(backend_new)->Unit(benchmark::kMicrosecond);
 BENCHMARK(command<get_status>)->Name("get_status");
 BENCHMARK(command<get_alerts>)->Name("get_alerts");
@@ -56,8 +136,8 @@ BENCHMARK(command<get_metrics>)->Name("get_metrics");
 BENCHMARK(config)->Name("get_config");
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], kColdChild) == 0) return cold_start_child();
     for (const auto& entry : domain_table()) {
-        if (!entry.build) continue;
         benchmark::RegisterBenchmark(("domain/" + std::string(entry.key)).c_str(), domain, entry)
             ->Unit(benchmark::kMicrosecond);
     }

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
 
 #include "common/json.hpp"
 #include "tessik/commands.hpp"
@@ -114,6 +117,24 @@ TEST(CompactJson, DoublesAreShortestAndKeepTheirPoint) {
                           {1e16, "1.0e16"}, {1.5e300, "1.5e300"}, {std::nan(""), "null"}};
     for (const auto& c : cases) EXPECT_EQ(compact(Json::array({c.value})), std::string("[") + c.text + "]") << c.text;
     EXPECT_EQ(compact(Json{{"a", 1}, {"b", "x"}, {"c", nullptr}, {"d", true}}), R"({"a":1,"b":"x","c":null,"d":true})");
+}
+
+// Strings, integers and the literals are written without the library's serializer; the text must
+// stay the library's own, escapes and replaced bytes included, in values and keys alike.
+TEST(CompactJson, ScalarsAndKeysReadAsTheLibraryWritesThem) {
+    using namespace std::string_literals;
+    const std::vector<Json> values{
+        "plain text", ""s, "quote \" and backslash \\", "tab\tline\nfeed\r", "\x01\x1f"s + '\0',
+        "del \x7f", "caf\xc3\xa9 \xe2\x82\xac", "bad \xff\xfe end", "cut \xe2\x82",
+        0, -1, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::uint64_t>::max(), true, false,
+        nullptr};
+    for (const Json& v : values) {
+        const std::string expected = v.dump(-1, ' ', false, Json::error_handler_t::replace);
+        EXPECT_EQ(compact(v), expected);
+        if (v.is_string()) {
+            EXPECT_EQ(compact(Json{{v.get<std::string>(), 1}}), "{" + expected + ":1}");
+        }
+    }
 }
 
 }  // namespace

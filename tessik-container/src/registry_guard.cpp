@@ -5,8 +5,8 @@
 namespace tessik_container::registry_guard {
 
 RegistryGuard::RegistryGuard() {
-    kit::load(trusted_prefixes, trusted_registry_prefixes, [](std::string_view p) { return std::string(p); });
-    kit::load(blocked_image_tags, blocked_tags, [](std::string_view t) { return std::string(t); });
+    kit::load(trusted_prefixes, trusted_registry_prefixes);
+    kit::load(blocked_image_tags, blocked_tags);
 }
 
 }  // namespace tessik_container::registry_guard

@@ -48,29 +48,55 @@ std::expected<AhoCorasick, TessikError> AhoCorasick::build(std::span<const Bytes
     const std::size_t stride = classes;
     const std::size_t max_states = kMaxTransitions / stride;
 
-    // Trie, written straight into the dense table: 0 marks a missing edge, as no edge leads to the start.
+    // The trie, kept sparse until its size is known: state v > 0 is reached from its parent on
+    // edge_class[v], and the children of a state are a list through first_child and sibling (0 ends
+    // it). The start state's children are looked up by class directly.
     std::size_t total_bytes = 0;
     for (Bytes p : patterns) total_bytes += p.size();
-    ac.next_.reserve(std::min(total_bytes + 1, max_states) * stride);
-    ac.next_.assign(stride, 0);
+    const std::size_t state_room = std::min(total_bytes + 1, max_states);
+    std::vector<std::uint32_t> root_children(stride, 0);
+    std::vector<std::uint32_t> first_child, sibling;
+    std::vector<std::uint8_t> edge_class;
+    first_child.reserve(state_room);
+    sibling.reserve(state_room);
+    edge_class.reserve(state_room);
+    first_child.push_back(0);
+    sibling.push_back(0);
+    edge_class.push_back(0);
     std::vector<std::uint32_t> end_state(patterns.size());
-    std::size_t states = 1;
     for (std::size_t i = 0; i < patterns.size(); ++i) {
         std::uint32_t s = 0;
         for (std::uint8_t b : patterns[i]) {
-            std::uint32_t& edge = ac.next_[s * stride + ac.byte_class_[b]];
-            if (edge == 0) {
+            const std::uint8_t c = ac.byte_class_[b];
+            std::uint32_t child = 0;
+            if (s == 0) {
+                child = root_children[c];
+            } else {
+                for (child = first_child[s]; child != 0 && edge_class[child] != c; child = sibling[child]) {
+                }
+            }
+            if (child == 0) {
+                const std::size_t states = first_child.size();
                 if (states == max_states) {
                     return std::unexpected(error::CapacityExceeded{fmt::format(
                         "the automaton needs more than {} states over {} byte classes", max_states, stride)});
                 }
-                edge = static_cast<std::uint32_t>(states++);
-                ac.next_.resize(states * stride, 0);  // invalidates `edge`, which is not used again
+                child = static_cast<std::uint32_t>(states);
+                first_child.push_back(0);
+                edge_class.push_back(c);
+                if (s == 0) {
+                    sibling.push_back(0);
+                    root_children[c] = child;
+                } else {
+                    sibling.push_back(first_child[s]);
+                    first_child[s] = child;
+                }
             }
-            s = ac.next_[s * stride + ac.byte_class_[b]];
+            s = child;
         }
         end_state[i] = s;
     }
+    const std::size_t states = first_child.size();
 
     // Own patterns per state, in list order (so duplicates report the lower index first).
     ac.own_begin_.assign(states + 1, 0);
@@ -86,27 +112,49 @@ std::expected<AhoCorasick, TessikError> AhoCorasick::build(std::span<const Bytes
     ac.pattern_lengths_.reserve(patterns.size());
     for (Bytes p : patterns) ac.pattern_lengths_.push_back(static_cast<std::uint32_t>(p.size()));
 
-    // Breadth first, so a state's failure state (always shallower) is complete before the state is.
-    ac.reported_.assign(states, 0);
-    ac.below_.assign(states, 0);
-    std::vector<std::uint32_t> fail(states, 0);
-    std::vector<std::uint32_t> queue{0};
-    queue.reserve(states);
-    for (std::size_t head = 0; head < queue.size(); ++head) {
-        const std::uint32_t u = queue[head];
-        for (std::size_t c = 0; c < stride; ++c) {
-            const std::uint32_t v = ac.next_[u * stride + c];
-            if (v == 0) {
-                ac.next_[u * stride + c] = ac.next_[fail[u] * stride + c];  // the start state keeps 0 itself
-                continue;
-            }
-            fail[v] = u == 0 ? 0 : ac.next_[fail[u] * stride + c];
-            ac.below_[v] = ac.reported_[fail[v]];
-            ac.reported_[v] = ac.own_begin_[v] != ac.own_begin_[v + 1] ? v : ac.below_[v];
-            queue.push_back(v);
-        }
+    if (states <= std::size_t{1} << 16) {
+        ac.fill_table(ac.narrow_next_, root_children, first_child, sibling, edge_class);
+    } else {
+        ac.fill_table(ac.wide_next_, root_children, first_child, sibling, edge_class);
     }
     return ac;
+}
+
+// Breadth first, so a state's failure state (always shallower) has its whole row before the state
+// copies it: a state's row is its failure state's row with its own trie edges written over it.
+template <typename State>
+void AhoCorasick::fill_table(std::vector<State>& next, const std::vector<std::uint32_t>& root_children,
+                             const std::vector<std::uint32_t>& first_child, const std::vector<std::uint32_t>& sibling,
+                             const std::vector<std::uint8_t>& edge_class) {
+    const std::size_t stride = class_count_;
+    const std::size_t states = first_child.size();
+    next.resize(states * stride);
+    reported_.assign(states, 0);
+    below_.assign(states, 0);
+    std::vector<std::uint32_t> fail(states, 0);
+    std::vector<std::uint32_t> queue;
+    queue.reserve(states);
+
+    auto discover = [&](std::uint32_t v, std::uint32_t fail_state) {
+        fail[v] = fail_state;
+        below_[v] = reported_[fail_state];
+        reported_[v] = own_begin_[v] != own_begin_[v + 1] ? v : below_[v];
+        queue.push_back(v);
+    };
+    for (std::size_t c = 0; c < stride; ++c) {
+        next[c] = static_cast<State>(root_children[c]);
+        if (root_children[c] != 0) discover(root_children[c], 0);
+    }
+    for (std::size_t head = 0; head < queue.size(); ++head) {
+        const std::uint32_t u = queue[head];
+        State* row = next.data() + u * stride;
+        const State* fail_row = next.data() + fail[u] * stride;
+        std::copy(fail_row, fail_row + stride, row);
+        for (std::uint32_t v = first_child[u]; v != 0; v = sibling[v]) {
+            row[edge_class[v]] = static_cast<State>(v);
+            discover(v, fail_row[edge_class[v]]);
+        }
+    }
 }
 
 std::expected<AhoCorasick, TessikError> AhoCorasick::build(std::span<const std::string_view> patterns,
@@ -119,10 +167,20 @@ std::expected<AhoCorasick, TessikError> AhoCorasick::build(std::span<const std::
 
 template <typename OnMatch>
 void AhoCorasick::scan(Bytes haystack, bool overlapping, OnMatch&& on_match) const {
+    if (wide_next_.empty()) {
+        scan_over(narrow_next_, haystack, overlapping, on_match);
+    } else {
+        scan_over(wide_next_, haystack, overlapping, on_match);
+    }
+}
+
+template <typename State, typename OnMatch>
+void AhoCorasick::scan_over(const std::vector<State>& next, Bytes haystack, bool overlapping,
+                            OnMatch&& on_match) const {
     const std::size_t stride = class_count_;
     std::uint32_t s = 0;
     for (std::size_t i = 0; i < haystack.size(); ++i) {
-        s = next_[s * stride + byte_class_[haystack[i]]];
+        s = next[s * stride + byte_class_[haystack[i]]];
         std::uint32_t t = reported_[s];
         if (t == 0) continue;
         const std::size_t end = i + 1;

@@ -182,4 +182,19 @@ TEST(AhoCorasickSearch, AgreesWithAPlainScanOnRandomInput) {
     }
 }
 
+// Beyond 65536 states the table switches to 32-bit state numbers; the search must not change.
+TEST(AhoCorasickSearch, LargeAutomatonSearchesAlike) {
+    std::mt19937 rng(7);
+    std::string long_pattern;
+    for (int k = 0; k < 70'000; ++k) long_pattern += "ab"[rng() % 2];
+    Oracle oracle{{long_pattern, long_pattern.substr(100, 40), "aaaaaaaaaaaaaaaaaaaa", "B"}, true};
+    const std::vector<std::string_view> views(oracle.patterns.begin(), oracle.patterns.end());
+    const AhoCorasick ac = built(views, {.ascii_case_insensitive = true});
+    ASSERT_GT(ac.state_count(), 65'536u);
+    std::string hay = "xxAB" + long_pattern.substr(0, 500) + "b" + long_pattern + "ab" + long_pattern.substr(90, 60);
+    hay.replace(10, 20, std::string(20, 'A'));
+    EXPECT_EQ(ac.find_overlapping(hay), oracle.overlapping(hay));
+    EXPECT_EQ(ac.find_all(hay), oracle.standard(hay));
+}
+
 }  // namespace

@@ -1,4 +1,4 @@
-// The module shape: with_metrics driven by the component table, alerts as copies, severity names,
+// The module shape: with_metrics driven by the component table, alerts as copies, severity names and their JSON,
 // the seeded hasher.
 #include "tessik_core/kit/alert.hpp"
 #include "tessik_core/kit/hash.hpp"
@@ -6,11 +6,13 @@
 #include "tessik_core/kit/severity.hpp"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <string>
 #include <thread>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -159,6 +161,35 @@ TEST(KitSeverity, NamesByLevel) {
     for (std::uint8_t i = 0; i < 5; ++i) EXPECT_EQ(severity_name(static_cast<F>(i)), five[i]);
     EXPECT_EQ(severity_name(static_cast<F>(5)), "");
     static_assert(sizeof(F) == 1 && static_cast<int>(F::Low) == 1);
+}
+
+TEST(KitSeverity, JsonIsTheNameAndAnUnknownNameIsAnError) {
+    using S = kit::Severity;
+    using F = kit::FiveLevelSeverity;
+    using Json = nlohmann::ordered_json;
+    const std::vector<std::pair<S, std::string>> four{
+        {S::Low, "\"Low\""}, {S::Medium, "\"Medium\""}, {S::High, "\"High\""}, {S::Critical, "\"Critical\""}};
+    for (const auto& [level, text] : four) {
+        EXPECT_EQ(Json(level).dump(), text);
+        EXPECT_EQ(Json::parse(text).get<S>(), level) << text;
+    }
+    const std::vector<std::pair<F, std::string>> five{{F::Info, "\"Info\""},     {F::Low, "\"Low\""},
+                                                      {F::Medium, "\"Medium\""}, {F::High, "\"High\""},
+                                                      {F::Critical, "\"Critical\""}};
+    for (const auto& [level, text] : five) {
+        EXPECT_EQ(Json(level).dump(), text);
+        EXPECT_EQ(Json::parse(text).get<F>(), level) << text;
+    }
+    // Inside a plain nlohmann::json too, not only the ordered form the records use.
+    EXPECT_EQ((nlohmann::json{{"s", F::High}}.dump()), R"({"s":"High"})");
+
+    // No level is made up for a name that is not one: not the first, not a number.
+    for (const char* text : {R"("Info")", R"("critical")", R"("")", R"("Severe")", "0", "null"}) {
+        EXPECT_THROW((void)Json::parse(text).get<S>(), nlohmann::json::exception) << text;
+    }
+    for (const char* text : {R"("info")", R"("Critical ")", "4", "true"}) {
+        EXPECT_THROW((void)Json::parse(text).get<F>(), nlohmann::json::exception) << text;
+    }
 }
 
 TEST(KitHash, SeededOncePerProcessAndConsistentAcrossKeyForms) {

@@ -5,7 +5,7 @@
 namespace tessik_mobile::rogue_app_store {
 
 RogueAppStore::RogueAppStore() {
-    kit::load(known_store_hosts, store_hosts, [](std::string_view host) { return std::string(host); });
+    kit::load(known_store_hosts, store_hosts);
 }
 
 }  // namespace tessik_mobile::rogue_app_store

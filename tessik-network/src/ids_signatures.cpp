@@ -263,18 +263,6 @@ std::vector<Signature> builtin_signatures() { return build(kFirstHalf, 1'000'000
 
 std::vector<Signature> builtin_signatures_part2() { return build(kSecondHalf, 1'000'100, 100); }
 
-namespace {
-
-// The severity with this name, looked up through the kit's one naming routine.
-Severity severity_named(const std::string& name) {
-    for (std::uint8_t v = 0; v <= static_cast<std::uint8_t>(Severity::Critical); ++v) {
-        if (types::severity_name(static_cast<Severity>(v)) == name) return static_cast<Severity>(v);
-    }
-    throw nlohmann::ordered_json::other_error::create(501, "unknown severity \"" + name + "\"", nullptr);
-}
-
-}  // namespace
-
 void to_json(nlohmann::ordered_json& j, AttackCategory c) { j = kAttackCategories.name(c); }
 
 void from_json(const nlohmann::ordered_json& j, AttackCategory& c) {
@@ -290,7 +278,7 @@ void to_json(nlohmann::ordered_json& j, const Signature& s) {
     j["name"] = s.name;
     j["pattern"] = nlohmann::ordered_json::array();
     for (std::uint8_t b : s.pattern) j["pattern"].push_back(b);
-    j["severity"] = types::severity_name(s.severity);
+    j["severity"] = s.severity;
     j["category"] = s.category;
     j["cve"] = s.cve;
     j["mitre_id"] = s.mitre_id;
@@ -301,7 +289,7 @@ void from_json(const nlohmann::ordered_json& j, Signature& s) {
     s.id = j.at("id").get<std::uint32_t>();
     s.name = j.at("name").get<std::string>();
     s.pattern = j.at("pattern").get<std::vector<std::uint8_t>>();
-    s.severity = severity_named(j.at("severity").get<std::string>());
+    s.severity = j.at("severity").get<Severity>();
     s.category = j.at("category").get<AttackCategory>();
     s.cve = j.at("cve").get<std::optional<std::string>>();
     s.mitre_id = j.at("mitre_id").get<std::optional<std::string>>();

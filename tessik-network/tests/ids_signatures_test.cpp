@@ -46,4 +46,22 @@ TEST(SignatureJson, BytesCveAndEnumNames) {
     EXPECT_EQ(tessik_network::types::severity_name(Severity::Critical), "Critical");
 }
 
+TEST(SignatureJson, EverySignatureReadsBackAndAnUnknownNameFails) {
+    for (const Signature& s : combined()) {
+        const auto text = nlohmann::ordered_json(s).dump();
+        EXPECT_EQ(nlohmann::ordered_json::parse(text).get<Signature>(), s) << text;
+    }
+    Signature info = tessik_network::ids::builtin_signatures().front();
+    info.severity = Severity::Info;
+    EXPECT_EQ(nlohmann::ordered_json(info)["severity"], "Info");
+    EXPECT_EQ(nlohmann::ordered_json(info).get<Signature>(), info);
+
+    for (const auto& [key, value] : std::vector<std::pair<std::string, nlohmann::ordered_json>>{
+             {"severity", "Severe"}, {"severity", 4}, {"category", "Phishing"}}) {
+        auto j = nlohmann::ordered_json(info);
+        j[key] = value;
+        EXPECT_THROW((void)j.get<Signature>(), nlohmann::json::exception) << j.dump();
+    }
+}
+
 }  // namespace

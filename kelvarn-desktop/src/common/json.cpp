@@ -9,6 +9,32 @@ namespace {
 
 std::string dump_scalar(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
+// Printable ASCII other than the quote and the backslash stands in a JSON string as it is; anything
+// else goes through the library's escaping and its replacement of invalid UTF-8.
+bool needs_escaping(const std::string& text) {
+    for (unsigned char c : text) {
+        if (c < 0x20 || c > 0x7f || c == '"' || c == '\\') return true;
+    }
+    return false;
+}
+
+void write_string(std::string& out, const std::string& text) {
+    if (needs_escaping(text)) {
+        out += dump_scalar(Json(text));
+        return;
+    }
+    out += '"';
+    out += text;
+    out += '"';
+}
+
+template <typename Integer>
+void write_integer(std::string& out, Integer n) {
+    char buf[24];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, n);
+    out.append(buf, end);
+}
+
 // Shortest text that reads back to the same double, in plain notation for ordinary magnitudes and
 // with an unpadded exponent otherwise; an integral value keeps its ".0". Non-finite values are null.
 void write_double(std::string& out, double d) {
@@ -41,7 +67,7 @@ void write(std::string& out, const Json& value) {
             for (const auto& [key, member] : value.items()) {
                 if (!first) out += ',';
                 first = false;
-                out += dump_scalar(Json(key));
+                write_string(out, key);
                 out += ':';
                 write(out, member);
             }
@@ -61,6 +87,22 @@ void write(std::string& out, const Json& value) {
         }
         case Json::value_t::number_float:
             write_double(out, value.get<double>());
+            break;
+        // The common scalars are written here: the library's dump builds a serializer for each.
+        case Json::value_t::string:
+            write_string(out, value.get_ref<const Json::string_t&>());
+            break;
+        case Json::value_t::number_integer:
+            write_integer(out, value.get<Json::number_integer_t>());
+            break;
+        case Json::value_t::number_unsigned:
+            write_integer(out, value.get<Json::number_unsigned_t>());
+            break;
+        case Json::value_t::boolean:
+            out += value.get<bool>() ? "true" : "false";
+            break;
+        case Json::value_t::null:
+            out += "null";
             break;
         default:
             out += dump_scalar(value);

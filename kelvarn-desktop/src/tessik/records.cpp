@@ -2,12 +2,15 @@
 
 namespace app_lib::tessik {
 
+// get_status writes one of these per domain: the members go in at once into room made for them.
 void to_json(json::Json& j, const DomainStatus& v) {
     j = json::Json::object();
-    j["domain"] = v.domain;
-    j["display_name"] = v.display_name;
-    j["enabled"] = v.enabled;
-    j["module_count"] = v.module_count;
+    auto& members = j.get_ref<json::Json::object_t&>();
+    members.reserve(4);
+    members.emplace_back("domain", v.domain);
+    members.emplace_back("display_name", v.display_name);
+    members.emplace_back("enabled", v.enabled);
+    members.emplace_back("module_count", v.module_count);
 }
 
 void to_json(json::Json& j, const UnifiedAlert& v) {

@@ -35,7 +35,7 @@ struct ExposureReport {
 
 struct NetworkExposure : cloud_holders::CloudReport<NetworkExposure, bool, ExposureReport> {
     static constexpr auto components = kit::components({{"exposure_cache", 2_MiB}, {"exposure_audit", 1_MiB}});
-    static constexpr kit::ReportParams params{.cache_capacity = 10'000, .history_limit = 2'048};
+    static constexpr kit::ReportParams params{.cache_capacity = 10'000, .history_limit = 2'048, .prune_limit = 10'000};
     kit::Locked<kit::Map<std::string, std::vector<SecurityGroupRule>>> rules;
     kit::Locked<kit::Map<std::string, std::vector<RuleAuditResult>>> audits;
     kit::Locked<kit::Map<std::string, std::uint64_t>> open_ports_by_group;

@@ -65,13 +65,22 @@ private:
     // Calls on_match(Match) for each match; stops when it returns false.
     template <typename OnMatch>
     void scan(Bytes haystack, bool overlapping, OnMatch&& on_match) const;
+    template <typename State, typename OnMatch>
+    void scan_over(const std::vector<State>& next, Bytes haystack, bool overlapping, OnMatch&& on_match) const;
     std::vector<Match> collect(Bytes haystack, bool overlapping) const;
+    template <typename State>
+    void fill_table(std::vector<State>& next, const std::vector<std::uint32_t>& root_children,
+                    const std::vector<std::uint32_t>& first_child, const std::vector<std::uint32_t>& sibling,
+                    const std::vector<std::uint8_t>& edge_class);
 
     // Bytes that no pattern tells apart share a class, which keeps the dense table narrow.
     std::array<std::uint8_t, 256> byte_class_{};
     std::size_t class_count_ = 1;
-    // Full DFA: next state of state s on class c at s * class_count_ + c; state 0 is the start.
-    std::vector<std::uint32_t> next_;
+    // Full DFA: next state of state s on class c at s * class_count_ + c; state 0 is the start. The
+    // states are 16-bit numbers when there are few enough (halving the table), else 32-bit; exactly
+    // one of the two tables is filled.
+    std::vector<std::uint16_t> narrow_next_;
+    std::vector<std::uint32_t> wide_next_;
     // Patterns spelled exactly by state s: own_patterns_[own_begin_[s] .. own_begin_[s + 1]].
     std::vector<std::uint32_t> own_begin_{0};
     std::vector<std::uint32_t> own_patterns_;

@@ -13,7 +13,7 @@ namespace tessik_endpoint::clipboard_monitor {
 namespace kit = tessik_core::kit;
 using namespace kit::literals;
 
-using ClipboardReport = monitor_skeletons::MonitorReport;
+using ClipboardReport = types::ReportFigures;
 
 struct ClipboardEvent {
     std::string content_type;

@@ -10,7 +10,7 @@ namespace tessik_endpoint::login_monitor {
 namespace kit = tessik_core::kit;
 using namespace kit::literals;
 
-using LoginReport = monitor_skeletons::MonitorReport;
+using LoginReport = types::ReportFigures;
 
 struct LoginMonitor
     : monitor_skeletons::SmoothedReport<LoginMonitor, std::string, std::uint32_t, LoginReport> {

@@ -1,7 +1,7 @@
 #pragma once
 // What the endpoint monitors share: the window monitors score the share of events above zero and
-// count them batch by batch; the report monitors smooth their stream with weight 0.1. Their
-// window summaries and reports are plain figures of one shape.
+// count them batch by batch; the report monitors smooth their stream with weight 0.1 and
+// checkpoint the kit's report figures.
 #include <cstdint>
 
 #include <tessik_core/kit/skeletons.hpp>
@@ -25,14 +25,6 @@ struct SmoothedReport : kit::Report<Self, types::EndpointAlert, K, V, Report, Wi
 struct EventCount {
     std::uint64_t count = 0;
     std::uint64_t last_seen = 0;
-};
-
-// One checkpoint of a report monitor.
-struct MonitorReport {
-    std::uint64_t events = 0;
-    std::uint64_t flagged = 0;
-    double score = 0.0;
-    std::int64_t generated_at = 0;
 };
 
 }  // namespace tessik_endpoint::monitor_skeletons

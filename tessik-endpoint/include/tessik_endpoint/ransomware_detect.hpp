@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include <tessik_core/kit/module.hpp>
 #include <tessik_core/kit/holders.hpp>
+#include <tessik_core/kit/skeletons.hpp>
 
 #include "tessik_endpoint/ransomware_lists.hpp"
 #include "tessik_endpoint/types.hpp"
@@ -41,13 +41,14 @@ struct CanaryFile {
     std::int64_t planted_at = 0;
 };
 
-struct RansomwareDetector : kit::Module<RansomwareDetector, types::EndpointAlert> {
+struct RansomwareDetector
+    : kit::SmallEngine<RansomwareDetector, types::EndpointAlert, std::uint32_t, std::uint64_t> {
     static constexpr auto components = kit::components({{"ransomware_detect", 4_MiB}});
+    static constexpr std::size_t cache_capacity = 50'000;
 
     RansomwareDetector();  // loads the three lists
 
     kit::Locked<kit::Map<std::uint32_t, ActivityRecord>> activity;  // by process id
-    kit::Cache<std::uint32_t, std::uint64_t> cache{50'000};
     kit::Pruned<ActivityWindow, std::uint32_t> pruned{50'000, kit::max_age_from_seconds(300)};
     kit::Locked<std::vector<CanaryFile>> canaries;
     // Filled once by the constructor and only read afterwards, so kept without a lock.

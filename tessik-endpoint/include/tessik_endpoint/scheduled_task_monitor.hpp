@@ -13,7 +13,7 @@ namespace tessik_endpoint::scheduled_task_monitor {
 namespace kit = tessik_core::kit;
 using namespace kit::literals;
 
-using TaskReport = monitor_skeletons::MonitorReport;
+using TaskReport = types::ReportFigures;
 
 struct ScheduledTask {
     std::string name;

@@ -9,7 +9,7 @@ namespace tessik_endpoint::screen_lock {
 namespace kit = tessik_core::kit;
 using namespace kit::literals;
 
-using ScreenLockReport = monitor_skeletons::MonitorReport;
+using ScreenLockReport = types::ReportFigures;
 
 struct LockState {
     std::uint8_t state = 3;  // unknown until the first lock event

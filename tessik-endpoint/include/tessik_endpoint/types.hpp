@@ -7,12 +7,14 @@
 #include <string>
 
 #include <tessik_core/kit/record_json.hpp>
+#include <tessik_core/kit/report_figures.hpp>
 #include <tessik_core/kit/severity.hpp>
 
 namespace tessik_endpoint::types {
 
 using Severity = tessik_core::kit::FiveLevelSeverity;
 using tessik_core::kit::severity_name;
+using tessik_core::kit::ReportFigures;  // what its report modules checkpoint
 
 struct ProcessInfo {
     std::string name;

@@ -26,7 +26,7 @@ struct TrafficReport {
 struct NetworkTrafficMonitor : mobile_report::MobileReport<NetworkTrafficMonitor, std::uint64_t, TrafficReport> {
     static constexpr auto components =
         kit::components({{"mobile_traffic_cache", 4_MiB}, {"mobile_traffic_audit", 256_KiB}});
-    static constexpr kit::ReportParams params{.cache_capacity = 10'000};
+    static constexpr kit::ReportParams params{.cache_capacity = 10'000, .prune_limit = 10'000};
     kit::Locked<kit::Map<std::string, DeviceTraffic>> devices;
     kit::Counters<2> counters{};
 };

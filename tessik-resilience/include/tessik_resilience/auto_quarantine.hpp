@@ -36,7 +36,7 @@ inline constexpr std::array<CodeRow, 10> kContainmentTable{{
     {ThreatKind::Wiper, Containment::Quarantine},
 }};
 
-using QuarantineReport = resilience_report::ActionReport;
+using QuarantineReport = types::ReportFigures;
 
 struct QuarantineRecord {
     std::string original_path;

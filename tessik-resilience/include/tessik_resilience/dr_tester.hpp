@@ -12,7 +12,7 @@ using namespace kit::literals;
 
 enum class TestResult : std::uint8_t { Passed, Failed, Partial, Skipped };
 
-using DrReport = resilience_report::ActionReport;
+using DrReport = types::ReportFigures;
 
 struct DrTestRecord {
     std::string name;

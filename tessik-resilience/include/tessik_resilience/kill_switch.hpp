@@ -10,7 +10,7 @@ namespace tessik_resilience::kill_switch {
 namespace kit = tessik_core::kit;
 using namespace kit::literals;
 
-using KillReport = resilience_report::ActionReport;
+using KillReport = types::ReportFigures;
 
 struct KillRecord {
     std::string target;

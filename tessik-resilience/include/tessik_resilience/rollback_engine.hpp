@@ -11,7 +11,7 @@ namespace tessik_resilience::rollback_engine {
 namespace kit = tessik_core::kit;
 using namespace kit::literals;
 
-using RollbackReport = resilience_report::ActionReport;
+using RollbackReport = types::ReportFigures;
 
 struct Snapshot {
     std::string path;

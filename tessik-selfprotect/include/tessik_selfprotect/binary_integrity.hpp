@@ -9,12 +9,7 @@ namespace tessik_selfprotect::binary_integrity {
 namespace kit = tessik_core::kit;
 using namespace kit::literals;
 
-struct IntegrityReport {
-    std::uint64_t checked = 0;
-    std::uint64_t mismatched = 0;
-    double intact_share = 0.0;
-    std::int64_t generated_at = 0;  // seconds since the Unix epoch, UTC
-};
+using IntegrityReport = types::ReportFigures;
 
 struct BinaryRecord {
     std::string path;

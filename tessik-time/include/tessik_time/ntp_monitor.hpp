@@ -10,7 +10,7 @@ namespace tessik_time::ntp_monitor {
 namespace kit = tessik_core::kit;
 using namespace kit::literals;
 
-using NtpReport = time_report::DriftReport;
+using NtpReport = types::ReportFigures;
 
 struct ServerRecord {
     std::string address;

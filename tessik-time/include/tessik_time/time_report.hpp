@@ -17,12 +17,4 @@ struct TimeReport : kit::Report<Self, types::TimeAlert, std::string, V, Report> 
     static constexpr kit::fold::MovingAverage fold{0.1, 0.9};
 };
 
-// One checkpoint: samples taken and how far they strayed.
-struct DriftReport {
-    std::uint64_t samples = 0;
-    std::uint64_t rejected = 0;
-    double mean_offset_ms = 0.0;
-    std::int64_t generated_at = 0;  // seconds since the Unix epoch, UTC
-};
-
 }  // namespace tessik_time::time_report

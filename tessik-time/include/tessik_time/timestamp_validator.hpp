@@ -10,7 +10,7 @@ namespace tessik_time::timestamp_validator {
 namespace kit = tessik_core::kit;
 using namespace kit::literals;
 
-using TimestampReport = time_report::DriftReport;
+using TimestampReport = types::ReportFigures;
 
 struct SourceStats {
     std::uint64_t checked = 0;

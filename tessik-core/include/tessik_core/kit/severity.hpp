@@ -1,9 +1,13 @@
 #pragma once
-// The engine libraries' severity levels and their one naming routine. Libraries alias these enums,
-// so argument-dependent lookup finds `severity_name` here for every library's `Severity`.
+// The engine libraries' severity levels, their one naming routine and their JSON form (the name).
+// Libraries alias these enums, so argument-dependent lookup finds `severity_name` and the JSON
+// functions here for every library's `Severity`.
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace tessik_core::kit {
 
@@ -15,15 +19,50 @@ enum class FiveLevelSeverity : std::uint8_t { Info, Low, Medium, High, Critical 
 namespace detail {
 inline constexpr std::array<std::string_view, 5> kLevelNames{"Info", "Low", "Medium", "High", "Critical"};
 
+template <typename Level>
+inline constexpr std::size_t kFirstLevelName = std::is_same_v<Level, Severity> ? 1 : 0;
+
 // A byte outside the enum's range (only reachable through a cast) has no name.
-constexpr std::string_view level_name(std::size_t index, std::size_t first) {
-    return index < kLevelNames.size() - first ? kLevelNames[first + index] : std::string_view{};
+template <typename Level>
+constexpr std::string_view level_name(Level level) {
+    const std::size_t index = static_cast<std::uint8_t>(level) + kFirstLevelName<Level>;
+    return index < kLevelNames.size() ? kLevelNames[index] : std::string_view{};
+}
+
+template <typename Level>
+constexpr std::optional<Level> level_named(std::string_view name) {
+    for (std::size_t i = kFirstLevelName<Level>; i < kLevelNames.size(); ++i) {
+        if (kLevelNames[i] == name) return static_cast<Level>(i - kFirstLevelName<Level>);
+    }
+    return std::nullopt;
+}
+
+// Written by name; reading an unknown name (or a non-string) throws the JSON library's error.
+template <typename Json, typename Level>
+void level_to_json(Json& j, Level level) {
+    j = std::string(level_name(level));
+}
+
+template <typename Json, typename Level>
+void level_from_json(const Json& j, Level& level) {
+    const auto name = j.template get<std::string>();
+    const auto found = level_named<Level>(name);
+    if (!found) throw Json::other_error::create(501, "unknown severity \"" + name + "\"", &j);
+    level = *found;
 }
 }  // namespace detail
 
-constexpr std::string_view severity_name(Severity s) { return detail::level_name(static_cast<std::uint8_t>(s), 1); }
-constexpr std::string_view severity_name(FiveLevelSeverity s) {
-    return detail::level_name(static_cast<std::uint8_t>(s), 0);
-}
+constexpr std::string_view severity_name(Severity s) { return detail::level_name(s); }
+constexpr std::string_view severity_name(FiveLevelSeverity s) { return detail::level_name(s); }
+
+// nlohmann's JSON reaches these by argument-dependent lookup; they take any of its JSON types.
+template <typename Json>
+void to_json(Json& j, Severity s) { detail::level_to_json(j, s); }
+template <typename Json>
+void from_json(const Json& j, Severity& s) { detail::level_from_json(j, s); }
+template <typename Json>
+void to_json(Json& j, FiveLevelSeverity s) { detail::level_to_json(j, s); }
+template <typename Json>
+void from_json(const Json& j, FiveLevelSeverity& s) { detail::level_from_json(j, s); }
 
 }  // namespace tessik_core::kit
