@@ -38,12 +38,6 @@ namespace {
 
 namespace ai = tessik_ai;
 
-template <typename Set, typename ToRow>
-void add_sorted(golden::Tables& t, std::string_view table, const Set& set, ToRow to_row) {
-    std::vector<typename Set::value_type> sorted(set.begin(), set.end());
-    std::sort(sorted.begin(), sorted.end());
-    t.add_all(table, sorted, to_row);
-}
 
 template <std::size_t N, typename E>
 void add_enum(golden::Tables& t, std::string_view table, std::string_view (*name)(E)) {
@@ -77,14 +71,14 @@ TEST(AiTables, EveryTableAndSettingAsBuilt) {
     });
 
     const ai::agent_network_fence::AgentNetworkFence fence;
-    add_sorted(t, "allowed_protocols", fence.allowed_protocols.copy(),
+    t.add_sorted("allowed_protocols", fence.allowed_protocols.copy(),
                [](auto p) { return golden::row(ai::agent_network_fence::protocol_name(p)); });
-    add_sorted(t, "allowed_ports", fence.allowed_ports.copy(), [](auto p) { return golden::row(p); });
-    add_sorted(t, "blocked_countries", fence.blocked_countries.copy(), [](const auto& c) { return golden::row(c); });
-    add_sorted(t, "blocked_hosts", fence.blocked_hosts.copy(), [](const auto& h) { return golden::row(h); });
+    t.add_sorted("allowed_ports", fence.allowed_ports.copy(), [](auto p) { return golden::row(p); });
+    t.add_sorted("blocked_countries", fence.blocked_countries.copy(), [](const auto& c) { return golden::row(c); });
+    t.add_sorted("blocked_hosts", fence.blocked_hosts.copy(), [](const auto& h) { return golden::row(h); });
 
     const ai::agent_identity_attestation::AgentIdentityAttestation identity;
-    add_sorted(t, "reserved_identities", identity.reserved_identities.copy(), [](const auto& s) { return golden::row(s); });
+    t.add_sorted("reserved_identities", identity.reserved_identities.copy(), [](const auto& s) { return golden::row(s); });
 
     const auto setting = [&t](std::string_view module, std::string_view name, const auto& value) {
         t.add("settings", golden::row(module, name, value));

@@ -39,16 +39,13 @@ TEST(EmailTables, ListsRulesAndLimitsAsBuilt) {
 
     using golden::row;
     const auto text = [](std::string_view s) { return row(s); };
-    auto extension_set = attachments.dangerous_extensions.copy();
-    std::vector<std::string> extensions(extension_set.begin(), extension_set.end());
-    std::ranges::sort(extensions);
 
     golden::Tables t;
     t.add_all("spam phrases", spam.phrases.copy(), text);
     t.add_all("phishing phrases", phishing.phrases, text);
     t.add_all("link markers", links.markers, text);
     t.add_all("dangerous extension rows", email::attachment_scanner::kDangerousExtensions, text);
-    t.add_all("dangerous extension set, sorted", extensions, text);
+    t.add_sorted("dangerous extension set, sorted", attachments.dangerous_extensions.copy(), text);
     t.add_all("dlp rules", dlp.rules, [](const email::dlp_scanner::DlpRule& r) {
         return row(r.name, r.pattern, severity_name(r.severity));
     });

@@ -26,14 +26,6 @@
 namespace {
 
 namespace ep = tessik_endpoint;
-using Texts = std::vector<std::string>;
-
-Texts sorted(const auto& set) {
-    Texts out(set.begin(), set.end());
-    std::ranges::sort(out);
-    return out;
-}
-
 TEST(EndpointTables, ListsAndLimitsAsBuilt) {
     const ep::ransomware_detect::RansomwareDetector ransomware;
     const ep::process_monitor::ProcessMonitor processes;
@@ -54,9 +46,9 @@ TEST(EndpointTables, ListsAndLimitsAsBuilt) {
         t.add("severity", row(level, severity_name(static_cast<ep::types::Severity>(level))));
     }
     t.add_all("ransomware extension rows", ep::ransomware_detect::kExtensions, text);
-    t.add_all("ransomware extension set, sorted", sorted(ransomware.extensions), text);
+    t.add_sorted("ransomware extension set, sorted", ransomware.extensions, text);
     t.add_all("ransomware tool rows", ep::ransomware_detect::kTools, text);
-    t.add_all("ransomware tool set, sorted", sorted(ransomware.tools), text);
+    t.add_sorted("ransomware tool set, sorted", ransomware.tools, text);
     t.add_all("ransom notes", ransomware.ransom_notes, text);
     t.add_all("suspicious process names", processes.suspicious_names.copy(), text);
     t.add_all("ignore patterns", files.ignore_patterns.copy(), text);

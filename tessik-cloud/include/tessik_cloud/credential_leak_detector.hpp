@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tessik_cloud/cloud_holders.hpp"
+#include "tessik_cloud/cloud_engine.hpp"
 
 namespace tessik_cloud::credential_leak_detector {
 namespace kit = tessik_core::kit;
@@ -17,7 +17,7 @@ struct CredentialLeak {
     std::int64_t found_at = 0;
 };
 
-struct CredentialLeakDetector : cloud_holders::FlagEngine<CredentialLeakDetector> {
+struct CredentialLeakDetector : cloud_engine::FlagEngine<CredentialLeakDetector> {
     static constexpr auto components = kit::components({{"credential_leak_detector", 2_MiB}});
     kit::Locked<std::vector<CredentialLeak>> leaks;
 };

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tessik_cloud/cloud_holders.hpp"
+#include "tessik_cloud/cloud_report.hpp"
 
 namespace tessik_cloud::network_exposure {
 namespace kit = tessik_core::kit;
@@ -33,7 +33,7 @@ struct ExposureReport {
     std::int64_t generated_at = 0;
 };
 
-struct NetworkExposure : cloud_holders::CloudReport<NetworkExposure, bool, ExposureReport> {
+struct NetworkExposure : cloud_report::CloudReport<NetworkExposure, bool, ExposureReport> {
     static constexpr auto components = kit::components({{"exposure_cache", 2_MiB}, {"exposure_audit", 1_MiB}});
     static constexpr kit::ReportParams params{.cache_capacity = 10'000, .history_limit = 2'048, .prune_limit = 10'000};
     kit::Locked<kit::Map<std::string, std::vector<SecurityGroupRule>>> rules;

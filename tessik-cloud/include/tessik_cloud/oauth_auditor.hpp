@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tessik_cloud/cloud_holders.hpp"
+#include "tessik_cloud/cloud_engine.hpp"
 
 namespace tessik_cloud::oauth_auditor {
 namespace kit = tessik_core::kit;
@@ -19,7 +19,7 @@ struct OauthToken {
     std::int64_t expires_at = 0;
 };
 
-struct OauthAuditor : cloud_holders::FlagEngine<OauthAuditor> {
+struct OauthAuditor : cloud_engine::FlagEngine<OauthAuditor> {
     static constexpr auto components = kit::components({{"oauth_auditor", 2_MiB}});
     kit::Locked<kit::Map<std::string, OauthToken>> tokens;
 };

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tessik_cloud/cloud_holders.hpp"
+#include "tessik_cloud/cloud_report.hpp"
 
 namespace tessik_cloud::serverless_monitor {
 namespace kit = tessik_core::kit;
@@ -29,7 +29,7 @@ struct ServerlessReport {
     std::int64_t generated_at = 0;
 };
 
-struct ServerlessMonitor : cloud_holders::CloudReport<ServerlessMonitor, std::uint64_t, ServerlessReport> {
+struct ServerlessMonitor : cloud_report::CloudReport<ServerlessMonitor, std::uint64_t, ServerlessReport> {
     static constexpr auto components = kit::components({{"sless_cache", 2_MiB}, {"sless_audit", 2_MiB}});
     static constexpr kit::compute::Mean compute{.empty = 100};
     kit::Locked<kit::Map<std::string, ServerlessFunction>> functions;

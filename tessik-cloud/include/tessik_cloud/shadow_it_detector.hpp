@@ -6,7 +6,7 @@
 
 #include <tessik_core/kit/hash.hpp>
 
-#include "tessik_cloud/cloud_holders.hpp"
+#include "tessik_cloud/cloud_report.hpp"
 
 namespace tessik_cloud::shadow_it_detector {
 namespace kit = tessik_core::kit;
@@ -39,7 +39,7 @@ struct ShadowItReport {
     std::int64_t generated_at = 0;
 };
 
-struct ShadowItDetector : cloud_holders::CloudReport<ShadowItDetector, bool, ShadowItReport> {
+struct ShadowItDetector : cloud_report::CloudReport<ShadowItDetector, bool, ShadowItReport> {
     static constexpr auto components = kit::components({{"shadow_cache", 2_MiB}, {"shadow_audit", 2_MiB}});
     kit::Locked<kit::Set<std::string>> sanctioned_services;
     kit::Locked<std::vector<ShadowItEvent>> events;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tessik_cloud/cloud_holders.hpp"
+#include "tessik_cloud/cloud_engine.hpp"
 
 namespace tessik_cloud::storage_exposure {
 namespace kit = tessik_core::kit;
@@ -16,7 +16,7 @@ struct BucketExposure {
     std::int64_t checked_at = 0;
 };
 
-struct StorageExposure : cloud_holders::FlagEngine<StorageExposure> {
+struct StorageExposure : cloud_engine::FlagEngine<StorageExposure> {
     static constexpr auto components = kit::components({{"storage_exposure", 2_MiB}});
     kit::Locked<kit::Map<std::string, BucketExposure>> buckets;
 };

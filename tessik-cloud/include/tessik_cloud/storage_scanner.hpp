@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tessik_cloud/cloud_holders.hpp"
+#include "tessik_cloud/cloud_report.hpp"
 
 namespace tessik_cloud::storage_scanner {
 namespace kit = tessik_core::kit;
@@ -27,7 +27,7 @@ struct StorageScanReport {
     std::int64_t generated_at = 0;
 };
 
-struct StorageScanner : cloud_holders::CloudReport<StorageScanner, bool, StorageScanReport> {
+struct StorageScanner : cloud_report::CloudReport<StorageScanner, bool, StorageScanReport> {
     static constexpr auto components = kit::components({{"storage_cache", 2_MiB}, {"storage_audit", 2_MiB}});
     kit::Locked<kit::Map<std::string, BucketScan>> buckets;
     kit::Locked<kit::Map<std::string, std::uint64_t>> sensitive_by_kind;

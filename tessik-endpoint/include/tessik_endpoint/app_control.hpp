@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "tessik_endpoint/monitor_skeletons.hpp"
+#include "tessik_endpoint/monitor_window.hpp"
 
 namespace tessik_endpoint::app_control {
 namespace kit = tessik_core::kit;
 using namespace kit::literals;
 
-using AppWindowSummary = monitor_skeletons::EventCount;
+using AppWindowSummary = monitor_window::EventCount;
 
-struct AppControl : monitor_skeletons::EventWindow<AppControl, std::string, bool, AppWindowSummary> {
+struct AppControl : monitor_window::EventWindow<AppControl, std::string, bool, AppWindowSummary> {
     static constexpr auto components = kit::components({{"app_cache", 4_MiB}, {"app_audit", 128_KiB}});
     static constexpr kit::WindowParams params{
         .cache_capacity = 50'000, .prune_limit = 50'000, .max_age = kit::max_age_from_seconds(3'600)};

@@ -7,7 +7,7 @@
 
 #include <tessik_core/kit/record_json.hpp>
 
-#include "tessik_endpoint/monitor_skeletons.hpp"
+#include "tessik_endpoint/monitor_report.hpp"
 
 namespace tessik_endpoint::clipboard_monitor {
 namespace kit = tessik_core::kit;
@@ -29,7 +29,7 @@ struct ClipboardEvent {
 TESSIK_RECORD_JSON(ClipboardEvent, content_type, source_app, timestamp, length, content_hash)
 
 struct ClipboardMonitor
-    : monitor_skeletons::SmoothedReport<ClipboardMonitor, std::int64_t, ClipboardEvent, ClipboardReport> {
+    : monitor_report::SmoothedReport<ClipboardMonitor, std::int64_t, ClipboardEvent, ClipboardReport> {
     static constexpr auto components = kit::components({{"clip_cache", 2_MiB}, {"clip_audit", 256_KiB}});
     static constexpr kit::ReportParams params{.cache_capacity = 1'000};
     static constexpr kit::compute::PercentAbove compute{.t = 0.5};

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tessik_endpoint/monitor_skeletons.hpp"
+#include "tessik_endpoint/monitor_window.hpp"
 
 namespace tessik_endpoint::file_integrity {
 namespace kit = tessik_core::kit;
@@ -16,7 +16,7 @@ using namespace kit::literals;
 // Glob patterns of files that change all the time and are not watched.
 inline constexpr std::array<std::string_view, 3> kIgnorePatterns{"*.log", "*.tmp", "*.swp"};
 
-using FimWindowSummary = monitor_skeletons::EventCount;
+using FimWindowSummary = monitor_window::EventCount;
 
 struct FileRecord {
     std::string path;
@@ -26,7 +26,7 @@ struct FileRecord {
     std::uint64_t mode = 0;
 };
 
-struct FileIntegrityMonitor : monitor_skeletons::EventWindow<FileIntegrityMonitor, std::string, std::string,
+struct FileIntegrityMonitor : monitor_window::EventWindow<FileIntegrityMonitor, std::string, std::string,
                                                              FimWindowSummary> {
     static constexpr auto components = kit::components({{"fim_cache", 8_MiB}, {"fim_audit", 256_KiB}});
     static constexpr kit::WindowParams params{

@@ -5,13 +5,13 @@
 
 #include <tessik_core/kit/record_json.hpp>
 
-#include "tessik_endpoint/monitor_skeletons.hpp"
+#include "tessik_endpoint/monitor_window.hpp"
 
 namespace tessik_endpoint::kernel_monitor {
 namespace kit = tessik_core::kit;
 using namespace kit::literals;
 
-using KernelWindowSummary = monitor_skeletons::EventCount;
+using KernelWindowSummary = monitor_window::EventCount;
 
 struct KernelModule {
     std::string name;
@@ -29,7 +29,7 @@ struct KernelModule {
 TESSIK_RECORD_JSON(KernelModule, name, path, signer, loaded_at, size, references, is_signed)
 
 struct KernelMonitor
-    : monitor_skeletons::EventWindow<KernelMonitor, std::string, KernelModule, KernelWindowSummary> {
+    : monitor_window::EventWindow<KernelMonitor, std::string, KernelModule, KernelWindowSummary> {
     static constexpr auto components = kit::components({{"kern_cache", 2_MiB}, {"kern_audit", 64_KiB}});
     static constexpr kit::WindowParams params{
         .cache_capacity = 10'000, .prune_limit = 10'000, .max_age = kit::max_age_from_seconds(86'400)};

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tessik_endpoint/monitor_skeletons.hpp"
+#include "tessik_endpoint/monitor_report.hpp"
 
 namespace tessik_endpoint::login_monitor {
 namespace kit = tessik_core::kit;
@@ -13,7 +13,7 @@ using namespace kit::literals;
 using LoginReport = types::ReportFigures;
 
 struct LoginMonitor
-    : monitor_skeletons::SmoothedReport<LoginMonitor, std::string, std::uint32_t, LoginReport> {
+    : monitor_report::SmoothedReport<LoginMonitor, std::string, std::uint32_t, LoginReport> {
     static constexpr auto components = kit::components({{"login_cache", 2_MiB}, {"login_audit", 256_KiB}});
     static constexpr kit::ReportParams params{.cache_capacity = 50'000};
     static constexpr kit::compute::PercentAbove compute{.t = 0.5};

@@ -6,13 +6,13 @@
 #include <tessik_core/kit/record_json.hpp>
 #include <vector>
 
-#include "tessik_endpoint/monitor_skeletons.hpp"
+#include "tessik_endpoint/monitor_window.hpp"
 
 namespace tessik_endpoint::privilege_monitor {
 namespace kit = tessik_core::kit;
 using namespace kit::literals;
 
-using EscalationWindowSummary = monitor_skeletons::EventCount;
+using EscalationWindowSummary = monitor_window::EventCount;
 
 struct EscalationEvent {
     std::string user;
@@ -30,7 +30,7 @@ TESSIK_RECORD_JSON(EscalationEvent, user, method, target, timestamp, pid, uid)
 
 // Keyed by process id, as the process monitor is.
 struct PrivilegeMonitor
-    : monitor_skeletons::EventWindow<PrivilegeMonitor, std::uint32_t, EscalationEvent, EscalationWindowSummary,
+    : monitor_window::EventWindow<PrivilegeMonitor, std::uint32_t, EscalationEvent, EscalationWindowSummary,
                                      kit::with::PruneKey<std::uint32_t>> {
     static constexpr auto components = kit::components({{"priv_cache", 4_MiB}, {"priv_audit", 128_KiB}});
     static constexpr kit::WindowParams params{.cache_capacity = 50'000,

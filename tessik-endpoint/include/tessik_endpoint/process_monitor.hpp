@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tessik_endpoint/monitor_skeletons.hpp"
+#include "tessik_endpoint/monitor_window.hpp"
 
 namespace tessik_endpoint::process_monitor {
 namespace kit = tessik_core::kit;
@@ -26,7 +26,7 @@ struct ProcWindowSummary {
 
 // Keyed by process id.
 struct ProcessMonitor
-    : monitor_skeletons::EventWindow<ProcessMonitor, std::uint32_t, types::ProcessInfo, ProcWindowSummary,
+    : monitor_window::EventWindow<ProcessMonitor, std::uint32_t, types::ProcessInfo, ProcWindowSummary,
                                      kit::with::PruneKey<std::uint32_t>> {
     static constexpr auto components = kit::components({{"proc_cache", 8_MiB}, {"proc_audit", 256_KiB}});
     static constexpr kit::WindowParams params{.cache_capacity = 50'000,

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tessik_endpoint/monitor_skeletons.hpp"
+#include "tessik_endpoint/monitor_window.hpp"
 
 namespace tessik_endpoint::registry_monitor {
 namespace kit = tessik_core::kit;
@@ -17,10 +17,10 @@ inline constexpr std::array<std::string_view, 5> kWatchedFiles{
     "/etc/passwd", "/etc/shadow", "/etc/sudoers", "/etc/ssh/sshd_config", "/etc/hosts",
 };
 
-using RegWindowSummary = monitor_skeletons::EventCount;
+using RegWindowSummary = monitor_window::EventCount;
 
 struct RegistryMonitor
-    : monitor_skeletons::EventWindow<RegistryMonitor, std::string, std::string, RegWindowSummary> {
+    : monitor_window::EventWindow<RegistryMonitor, std::string, std::string, RegWindowSummary> {
     static constexpr auto components = kit::components({{"reg_cache", 4_MiB}, {"reg_audit", 128_KiB}});
     static constexpr kit::WindowParams params{
         .cache_capacity = 50'000, .prune_limit = 50'000, .max_age = kit::max_age_from_seconds(86'400)};

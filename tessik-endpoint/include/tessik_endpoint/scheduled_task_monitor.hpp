@@ -7,7 +7,7 @@
 #include <tessik_core/kit/record_json.hpp>
 #include <vector>
 
-#include "tessik_endpoint/monitor_skeletons.hpp"
+#include "tessik_endpoint/monitor_report.hpp"
 
 namespace tessik_endpoint::scheduled_task_monitor {
 namespace kit = tessik_core::kit;
@@ -32,7 +32,7 @@ struct ScheduledTask {
 // Cold-tier cache entries are kept as JSON, members in declaration order.
 TESSIK_RECORD_JSON(ScheduledTask, name, command, schedule, user, description, created_at, next_run, runs, last_exit)
 
-struct ScheduledTaskMonitor : monitor_skeletons::SmoothedReport<ScheduledTaskMonitor, std::string, ScheduledTask,
+struct ScheduledTaskMonitor : monitor_report::SmoothedReport<ScheduledTaskMonitor, std::string, ScheduledTask,
                                                                 TaskReport> {
     static constexpr auto components = kit::components({{"task_cache", 2_MiB}, {"task_audit", 256_KiB}});
     static constexpr kit::ReportParams params{.cache_capacity = 10'000};

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tessik_endpoint/monitor_skeletons.hpp"
+#include "tessik_endpoint/monitor_report.hpp"
 
 namespace tessik_endpoint::screen_lock {
 namespace kit = tessik_core::kit;
@@ -22,7 +22,7 @@ struct LockState {
 };
 
 struct ScreenLockMonitor
-    : monitor_skeletons::SmoothedReport<ScreenLockMonitor, std::string, std::int64_t, ScreenLockReport> {
+    : monitor_report::SmoothedReport<ScreenLockMonitor, std::string, std::int64_t, ScreenLockReport> {
     static constexpr auto components =
         kit::components({{"screen_lock_cache", 1_MiB}, {"screen_lock_audit", 512_KiB}});
     static constexpr kit::ReportParams params{.cache_capacity = 1'000};

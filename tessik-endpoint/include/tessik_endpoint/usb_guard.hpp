@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tessik_endpoint/monitor_skeletons.hpp"
+#include "tessik_endpoint/monitor_window.hpp"
 
 namespace tessik_endpoint::usb_guard {
 namespace kit = tessik_core::kit;
@@ -13,10 +13,10 @@ using namespace kit::literals;
 
 inline constexpr std::array<std::uint8_t, 2> kDeviceCodes{0, 6};
 
-using UsbWindowSummary = monitor_skeletons::EventCount;
+using UsbWindowSummary = monitor_window::EventCount;
 
 struct UsbGuard
-    : monitor_skeletons::EventWindow<UsbGuard, std::string, types::UsbDevice, UsbWindowSummary> {
+    : monitor_window::EventWindow<UsbGuard, std::string, types::UsbDevice, UsbWindowSummary> {
     static constexpr auto components = kit::components({{"usb_cache", 2_MiB}, {"usb_audit", 64_KiB}});
     static constexpr kit::WindowParams params{
         .cache_capacity = 10'000, .prune_limit = 10'000, .max_age = kit::max_age_from_seconds(86'400)};

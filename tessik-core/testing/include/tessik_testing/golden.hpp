@@ -107,6 +107,13 @@ public:
         for (const auto& e : range) rows.push_back(to_row(e));
         return *this;
     }
+    // One row per element of an unordered set or map, in the elements' sorted order.
+    template <typename Set, typename ToRow>
+    Tables& add_sorted(std::string_view table, const Set& set, ToRow to_row) {
+        std::vector<typename Set::value_type> sorted(set.begin(), set.end());
+        std::sort(sorted.begin(), sorted.end());
+        return add_all(table, sorted, to_row);
+    }
     const std::vector<std::pair<std::string, std::vector<std::string>>>& tables() const { return tables_; }
 
 private:
