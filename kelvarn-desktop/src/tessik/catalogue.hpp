@@ -103,12 +103,15 @@ public:
     void finish() { lists_.domains.push_back(DomainStatus{key_, display_name_, true, modules_}); }
 
 private:
+    // Only tests ask for the record; kept out of line and out of the start-up path's code pages.
     template <typename Module, typename... Args>
     void record(std::string_view name, bool held, const Args&... args) {
-        if (lists_.built) {
-            lists_.built->push_back(BuiltModule{key_, std::string(name), held, detail::type_name<Module>(),
-                                                detail::arguments_text(args...)});
-        }
+        if (lists_.built) [[unlikely]] add_record<Module>(name, held, args...);
+    }
+    template <typename Module, typename... Args>
+    [[gnu::cold, gnu::noinline]] void add_record(std::string_view name, bool held, const Args&... args) {
+        lists_.built->push_back(BuiltModule{key_, std::string(name), held, detail::type_name<Module>(),
+                                            detail::arguments_text(args...)});
     }
 
     // Every module that can take the shared accounting is given it, before it is shared.
