@@ -7,7 +7,7 @@
 
 #include <tessik_core/kit/tables.hpp>
 
-#include "tessik_email/skeletons.hpp"
+#include "tessik_email/message_report.hpp"
 #include "tessik_email/types.hpp"
 
 namespace tessik_email::attachment_scanner {
@@ -29,7 +29,7 @@ struct ScanReport {
     std::int64_t generated_at = 0;
 };
 
-struct AttachmentScanner : skeletons::MessageReport<AttachmentScanner, bool, ScanReport> {
+struct AttachmentScanner : message_report::MessageReport<AttachmentScanner, bool, ScanReport> {
     static constexpr auto components = kit::components({{"att_scan_cache", 4_MiB}, {"att_scan_audit", 512_KiB}});
 
     AttachmentScanner() { kit::load(dangerous_extensions, kDangerousExtensions); }

@@ -3,14 +3,14 @@
 #include <cstdint>
 #include <string>
 
-#include "tessik_email/skeletons.hpp"
+#include "tessik_email/mail_engine.hpp"
 #include "tessik_email/types.hpp"
 
 namespace tessik_email::dkim_validator {
 namespace kit = tessik_core::kit;
 using namespace kit::literals;
 
-struct DkimValidator : skeletons::MailEngine<DkimValidator, std::string> {
+struct DkimValidator : mail_engine::MailEngine<DkimValidator, std::string> {
     static constexpr auto components = kit::components({{"dkim_validator", 2_MiB}});
 
     // Signing domain -> selector -> public key.

@@ -9,7 +9,7 @@
 #include <tessik_core/kit/tables.hpp>
 #include <tessik_core/regex.hpp>
 
-#include "tessik_email/skeletons.hpp"
+#include "tessik_email/mail_engine.hpp"
 #include "tessik_email/types.hpp"
 
 namespace tessik_email::dlp_scanner {
@@ -43,7 +43,7 @@ struct DlpRule {
     types::Severity severity = types::Severity::Low;
 };
 
-struct DlpScanner : skeletons::MailEngine<DlpScanner, std::uint32_t> {
+struct DlpScanner : mail_engine::MailEngine<DlpScanner, std::uint32_t> {
     static constexpr auto components = kit::components({{"dlp_scanner", 4_MiB}});
 
     DlpScanner() {

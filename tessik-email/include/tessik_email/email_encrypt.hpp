@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "tessik_email/skeletons.hpp"
+#include "tessik_email/mail_engine.hpp"
 #include "tessik_email/types.hpp"
 
 namespace tessik_email::email_encrypt {
 namespace kit = tessik_core::kit;
 using namespace kit::literals;
 
-struct EmailEncrypt : skeletons::MailEngine<EmailEncrypt, std::string> {
+struct EmailEncrypt : mail_engine::MailEngine<EmailEncrypt, std::string> {
     static constexpr auto components = kit::components({{"email_encrypt", 2_MiB}});
 
     kit::Locked<std::vector<std::string>> required_domains;

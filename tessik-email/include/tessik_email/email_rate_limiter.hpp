@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tessik_email/skeletons.hpp"
+#include "tessik_email/message_report.hpp"
 #include "tessik_email/types.hpp"
 
 namespace tessik_email::email_rate_limiter {
@@ -23,7 +23,7 @@ struct EmailRateReport {
     std::int64_t generated_at = 0;
 };
 
-struct EmailRateLimiter : skeletons::MessageReport<EmailRateLimiter, std::uint64_t, EmailRateReport> {
+struct EmailRateLimiter : message_report::MessageReport<EmailRateLimiter, std::uint64_t, EmailRateReport> {
     static constexpr auto components = kit::components({{"email_rl_cache", 2_MiB}, {"email_rl_audit", 512_KiB}});
 
     // Messages a sender may send per window, and the window in seconds; both kept as given.

@@ -8,7 +8,7 @@
 
 #include <tessik_core/kit/tables.hpp>
 
-#include "tessik_email/skeletons.hpp"
+#include "tessik_email/message_report.hpp"
 #include "tessik_email/types.hpp"
 
 namespace tessik_email::link_analyzer {
@@ -27,7 +27,7 @@ struct LinkReport {
     std::int64_t generated_at = 0;
 };
 
-struct LinkAnalyzer : skeletons::MessageReport<LinkAnalyzer, bool, LinkReport> {
+struct LinkAnalyzer : message_report::MessageReport<LinkAnalyzer, bool, LinkReport> {
     static constexpr auto components = kit::components({{"link_cache", 4_MiB}, {"link_audit", 512_KiB}});
 
     LinkAnalyzer() { kit::load(markers, kLinkMarkers); }

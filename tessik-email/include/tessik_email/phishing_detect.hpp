@@ -8,7 +8,7 @@
 
 #include <tessik_core/kit/tables.hpp>
 
-#include "tessik_email/skeletons.hpp"
+#include "tessik_email/message_report.hpp"
 #include "tessik_email/types.hpp"
 
 namespace tessik_email::phishing_detect {
@@ -28,7 +28,7 @@ struct PhishingReport {
     std::int64_t generated_at = 0;
 };
 
-struct PhishingDetector : skeletons::MessageReport<PhishingDetector, std::uint32_t, PhishingReport> {
+struct PhishingDetector : message_report::MessageReport<PhishingDetector, std::uint32_t, PhishingReport> {
     static constexpr auto components = kit::components({{"phish_cache", 4_MiB}, {"phish_audit", 512_KiB}});
 
     PhishingDetector() { kit::load(phrases, kPhishingPhrases); }

@@ -1,14 +1,13 @@
 #pragma once
-// What several e-mail modules are built from: the report skeleton of four content detectors (a cache
-// of 100,000, the share of scores above one half, smoothing by a tenth) and the small engine of five
-// others (a cache of 50,000).
+// The report skeleton four e-mail content detectors share: a cache of 100,000, the share of scores
+// above one half, smoothing by a tenth.
 #include <string>
 
 #include <tessik_core/kit/skeletons.hpp>
 
 #include "tessik_email/types.hpp"
 
-namespace tessik_email::skeletons {
+namespace tessik_email::message_report {
 namespace kit = tessik_core::kit;
 
 template <typename Self, typename V, typename Record>
@@ -18,9 +17,4 @@ struct MessageReport : kit::Report<Self, types::EmailAlert, std::string, V, Reco
     static constexpr kit::fold::MovingAverage fold{0.1, 0.9};
 };
 
-template <typename Self, typename V>
-struct MailEngine : kit::SmallEngine<Self, types::EmailAlert, std::string, V> {
-    static constexpr std::size_t cache_capacity = 50'000;
-};
-
-}  // namespace tessik_email::skeletons
+}  // namespace tessik_email::message_report

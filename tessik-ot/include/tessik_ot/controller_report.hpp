@@ -9,7 +9,7 @@
 
 #include "tessik_ot/types.hpp"
 
-namespace tessik_ot::controller_watch {
+namespace tessik_ot::controller_report {
 namespace kit = tessik_core::kit;
 
 struct Controller {
@@ -45,4 +45,4 @@ struct ControllerWatch : kit::Report<Self, types::OtAlert, std::string, std::str
     kit::Counters<2> counters{};
 };
 
-}  // namespace tessik_ot::controller_watch
+}  // namespace tessik_ot::controller_report
