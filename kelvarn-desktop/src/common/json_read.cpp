@@ -1,11 +1,12 @@
 #include "common/json_read.hpp"
 
 #include <algorithm>
-#include <functional>
 #include <unordered_map>
 #include <utility>
 
 #include <fmt/format.h>
+
+#include <tessik_core/kit/hash.hpp>
 
 namespace app_lib::json {
 
@@ -219,7 +220,7 @@ std::string joined(std::initializer_list<std::string_view> names) {
 }  // namespace
 
 std::size_t DuplicateIndex::StepHash::operator()(const Step& s) const noexcept {
-    return std::hash<std::string>{}(s.name) ^ (static_cast<std::size_t>(s.parent) * 0x9E3779B97F4A7C15ull);
+    return tessik_core::kit::SeededHash{}(s);
 }
 
 DuplicateIndex::PathId DuplicateIndex::child(PathId parent, std::string step) {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "common/json.hpp"
@@ -37,11 +38,8 @@ public:
     bool contains(const Path& object, std::string_view key) const;
 
 private:
-    struct Step {
-        PathId parent;
-        std::string name;
-        bool operator==(const Step&) const = default;
-    };
+    using Step = std::pair<PathId, std::string>;  // a parent path and one key or index below it
+    // The modules' seeded hash: the keys come from outside.
     struct StepHash {
         std::size_t operator()(const Step& s) const noexcept;
     };
