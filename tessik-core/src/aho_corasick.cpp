@@ -48,15 +48,15 @@ std::expected<AhoCorasick, TessikError> AhoCorasick::build(std::span<const Bytes
     const std::size_t stride = classes;
     const std::size_t max_states = kMaxTransitions / stride;
 
-    // The trie, kept sparse until its size is known: state v > 0 is reached from its parent on
-    // edge_class[v], and the children of a state are a list through first_child and sibling (0 ends
-    // it). The start state's children are looked up by class directly.
     std::size_t total_bytes = 0;
     for (Bytes p : patterns) total_bytes += p.size();
     const std::size_t state_room = std::min(total_bytes + 1, max_states);
-    std::vector<std::uint32_t> root_children(stride, 0);
-    std::vector<std::uint32_t> first_child, sibling;
-    std::vector<std::uint8_t> edge_class;
+    Trie& trie = ac.table_->trie;
+    auto& root_children = trie.root_children;
+    auto& first_child = trie.first_child;
+    auto& sibling = trie.sibling;
+    auto& edge_class = trie.edge_class;
+    root_children.assign(stride, 0);
     first_child.reserve(state_room);
     sibling.reserve(state_room);
     edge_class.reserve(state_room);
@@ -111,34 +111,45 @@ std::expected<AhoCorasick, TessikError> AhoCorasick::build(std::span<const Bytes
     }
     ac.pattern_lengths_.reserve(patterns.size());
     for (Bytes p : patterns) ac.pattern_lengths_.push_back(static_cast<std::uint32_t>(p.size()));
-
-    if (states <= std::size_t{1} << 16) {
-        ac.fill_table(ac.narrow_next_, root_children, first_child, sibling, edge_class);
-    } else {
-        ac.fill_table(ac.wide_next_, root_children, first_child, sibling, edge_class);
-    }
     return ac;
+}
+
+const AhoCorasick::Table& AhoCorasick::table() const {
+    std::call_once(table_->made, [this] { make_table(*table_); });
+    return *table_;
+}
+
+bool AhoCorasick::table_made() const { return !table_->reported.empty(); }
+
+void AhoCorasick::make_table(Table& t) const {
+    if (state_count() <= std::size_t{1} << 16) {
+        fill_table(t, t.narrow_next);
+    } else {
+        fill_table(t, t.wide_next);
+    }
+    t.trie = Trie{};
 }
 
 // Breadth first, so a state's failure state (always shallower) has its whole row before the state
 // copies it: a state's row is its failure state's row with its own trie edges written over it.
 template <typename State>
-void AhoCorasick::fill_table(std::vector<State>& next, const std::vector<std::uint32_t>& root_children,
-                             const std::vector<std::uint32_t>& first_child, const std::vector<std::uint32_t>& sibling,
-                             const std::vector<std::uint8_t>& edge_class) {
+void AhoCorasick::fill_table(Table& t, std::vector<State>& next) const {
+    const auto& [root_children, first_child, sibling, edge_class] = t.trie;
+    auto& reported = t.reported;
+    auto& below = t.below;
     const std::size_t stride = class_count_;
     const std::size_t states = first_child.size();
     next.resize(states * stride);
-    reported_.assign(states, 0);
-    below_.assign(states, 0);
+    reported.assign(states, 0);
+    below.assign(states, 0);
     std::vector<std::uint32_t> fail(states, 0);
     std::vector<std::uint32_t> queue;
     queue.reserve(states);
 
     auto discover = [&](std::uint32_t v, std::uint32_t fail_state) {
         fail[v] = fail_state;
-        below_[v] = reported_[fail_state];
-        reported_[v] = own_begin_[v] != own_begin_[v + 1] ? v : below_[v];
+        below[v] = reported[fail_state];
+        reported[v] = own_begin_[v] != own_begin_[v + 1] ? v : below[v];
         queue.push_back(v);
     };
     for (std::size_t c = 0; c < stride; ++c) {
@@ -167,21 +178,24 @@ std::expected<AhoCorasick, TessikError> AhoCorasick::build(std::span<const std::
 
 template <typename OnMatch>
 void AhoCorasick::scan(Bytes haystack, bool overlapping, OnMatch&& on_match) const {
-    if (wide_next_.empty()) {
-        scan_over(narrow_next_, haystack, overlapping, on_match);
+    const Table& t = table();
+    if (t.wide_next.empty()) {
+        scan_over(t, t.narrow_next, haystack, overlapping, on_match);
     } else {
-        scan_over(wide_next_, haystack, overlapping, on_match);
+        scan_over(t, t.wide_next, haystack, overlapping, on_match);
     }
 }
 
 template <typename State, typename OnMatch>
-void AhoCorasick::scan_over(const std::vector<State>& next, Bytes haystack, bool overlapping,
+void AhoCorasick::scan_over(const Table& table, const std::vector<State>& next, Bytes haystack, bool overlapping,
                             OnMatch&& on_match) const {
     const std::size_t stride = class_count_;
+    const auto& reported = table.reported;
+    const auto& below = table.below;
     std::uint32_t s = 0;
     for (std::size_t i = 0; i < haystack.size(); ++i) {
         s = next[s * stride + byte_class_[haystack[i]]];
-        std::uint32_t t = reported_[s];
+        std::uint32_t t = reported[s];
         if (t == 0) continue;
         const std::size_t end = i + 1;
         auto emit = [&](std::uint32_t pattern) {
@@ -192,7 +206,7 @@ void AhoCorasick::scan_over(const std::vector<State>& next, Bytes haystack, bool
             s = 0;  // resume after the match
             continue;
         }
-        for (; t != 0; t = below_[t]) {
+        for (; t != 0; t = below[t]) {
             for (std::uint32_t k = own_begin_[t]; k < own_begin_[t + 1]; ++k) {
                 if (!emit(own_patterns_[k])) return;
             }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -195,6 +196,24 @@ TEST(AhoCorasickSearch, LargeAutomatonSearchesAlike) {
     hay.replace(10, 20, std::string(20, 'A'));
     EXPECT_EQ(ac.find_overlapping(hay), oracle.overlapping(hay));
     EXPECT_EQ(ac.find_all(hay), oracle.standard(hay));
+}
+
+// The first search makes the table; copies made before it share it, and threads that all make the
+// first search at once get the same answers.
+TEST(AhoCorasickSearch, TableIsMadeByTheFirstSearch) {
+    const AhoCorasick ac = built({"he", "she", "his", "hers"});
+    EXPECT_FALSE(ac.table_made());
+    const AhoCorasick copy = ac;
+    const std::vector<Match> expected{{1, 1, 4}, {0, 2, 4}, {3, 2, 6}};
+    std::vector<std::vector<Match>> seen(8);
+    {
+        std::vector<std::jthread> threads;
+        for (auto& s : seen) threads.emplace_back([&] { s = ac.find_overlapping("ushers"); });
+    }
+    for (const auto& s : seen) EXPECT_EQ(s, expected);
+    EXPECT_TRUE(copy.table_made());
+    EXPECT_EQ(copy.find_overlapping("ushers"), expected);
+    EXPECT_EQ(ac.state_count(), 10u);
 }
 
 }  // namespace
