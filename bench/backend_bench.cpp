@@ -2,6 +2,7 @@
 // one child process per sample), warm rebuilds, each domain alone, and one call of each dashboard
 // command.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,21 +26,54 @@ double process_cpu_seconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// In the child: the first create of this process, written to stdout as "<CPU seconds> <resident growth bytes>".
+// Resident memory split into anonymous pages (heap, stacks) and file pages (mostly code), in kB.
+struct ResidentSplit {
+    unsigned long long anon_kb = 0;
+    unsigned long long file_kb = 0;
+};
+
+ResidentSplit read_resident_split() {
+    ResidentSplit split;
+    if (FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status)) {
+            std::sscanf(line, "RssAnon: %llu", &split.anon_kb);
+            std::sscanf(line, "RssFile: %llu", &split.file_kb);
+        }
+        std::fclose(status);
+    }
+    return split;
+}
+
+// In the child: the first create of this process, written to stdout as
+// "<CPU seconds> <resident growth bytes> <anonymous growth kB> <file growth kB> <kernel CPU seconds> <page faults>".
 int cold_start_child() {
+    rusage usage_before{}, usage_after{};
+    getrusage(RUSAGE_SELF, &usage_before);
+    const auto split_before = read_resident_split();
     const auto rss_before = read_process_memory().rss;
     const double cpu_before = process_cpu_seconds();
     auto backend = TessikBackend::create();
     const double cpu = process_cpu_seconds() - cpu_before;
     const auto rss_after = read_process_memory().rss;
+    const auto split_after = read_resident_split();
+    getrusage(RUSAGE_SELF, &usage_after);
     benchmark::DoNotOptimize(backend);
-    std::printf("%.9f %llu\n", cpu, static_cast<unsigned long long>(rss_after - rss_before));
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+    std::printf("%.9f %llu %llu %llu %.6f %ld\n", cpu, static_cast<unsigned long long>(rss_after - rss_before),
+                split_after.anon_kb - split_before.anon_kb, split_after.file_kb - split_before.file_kb,
+                seconds(usage_after.ru_stime) - seconds(usage_before.ru_stime),
+                usage_after.ru_minflt - usage_before.ru_minflt);
     return 0;
 }
 
 struct ColdSample {
     double cpu_seconds = 0;
     double rss_growth = 0;
+    double anon_growth = 0;
+    double file_growth = 0;
+    double kernel_seconds = 0;
+    double page_faults = 0;
 };
 
 // Runs this program again as a child that does nothing but the first create.
@@ -64,10 +98,17 @@ bool run_cold_child(ColdSample& sample) {
     close(out[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    unsigned long long rss = 0;
+    unsigned long long rss = 0, anon_kb = 0, file_kb = 0;
+    long faults = 0;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
-    if (std::sscanf(buffer, "%lf %llu", &sample.cpu_seconds, &rss) != 2) return false;
+    if (std::sscanf(buffer, "%lf %llu %llu %llu %lf %ld", &sample.cpu_seconds, &rss, &anon_kb, &file_kb,
+                    &sample.kernel_seconds, &faults) != 6) {
+        return false;
+    }
+    sample.page_faults = static_cast<double>(faults);
     sample.rss_growth = static_cast<double>(rss);
+    sample.anon_growth = static_cast<double>(anon_kb) * 1024;
+    sample.file_growth = static_cast<double>(file_kb) * 1024;
     return true;
 }
 
@@ -82,6 +123,10 @@ void backend_cold_start(benchmark::State& state) {
         state.SetIterationTime(sample.cpu_seconds);
     }
     state.counters["rss_growth_MiB"] = sample.rss_growth / (1 << 20);
+    state.counters["anon_growth_MiB"] = sample.anon_growth / (1 << 20);
+    state.counters["file_growth_MiB"] = sample.file_growth / (1 << 20);
+    state.counters["kernel_ms"] = sample.kernel_seconds * 1e3;
+    state.counters["page_faults"] = sample.page_faults;
 }
 
 // Times `build` and reports the resident size before the first run and with that first result alive.

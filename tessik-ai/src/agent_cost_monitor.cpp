@@ -92,7 +92,7 @@ std::vector<ModelPricing> built_in_prices() {
     return rows;
 }
 
-AgentCostMonitor::AgentCostMonitor() {
+TESSIK_START_UP AgentCostMonitor::AgentCostMonitor() {
     // Keyed by model name; a repeated name would replace the earlier row.
     kit::load(prices, kPrices, [](const PriceRow& p) { return std::pair{std::string(p.model), pricing_of(p)}; });
 }

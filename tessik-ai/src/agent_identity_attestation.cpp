@@ -12,7 +12,7 @@ constexpr std::array<std::string_view, 2> kReserved{"system", "root"};
 
 }  // namespace
 
-AgentIdentityAttestation::AgentIdentityAttestation() {
+TESSIK_START_UP AgentIdentityAttestation::AgentIdentityAttestation() {
     kit::load(reserved_identities, kReserved);
 }
 

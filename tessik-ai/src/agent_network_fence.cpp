@@ -33,7 +33,7 @@ void fold_connections(EndpointStats& stats, std::span<const AgentConnection> bat
     }
 }
 
-AgentNetworkFence::AgentNetworkFence() {
+TESSIK_START_UP AgentNetworkFence::AgentNetworkFence() {
     kit::load(blocked_hosts, kBlockedHosts);
     kit::load(allowed_protocols, kAllowedProtocols);
     kit::load(allowed_ports, kAllowedPorts);

@@ -40,7 +40,7 @@ constexpr std::array<RuleRow, 18> kRules{{
 
 }  // namespace
 
-HumanInTheLoopEnforcer::HumanInTheLoopEnforcer() {
+TESSIK_START_UP HumanInTheLoopEnforcer::HumanInTheLoopEnforcer() {
     kit::load(rules, kRules, [](const auto& r) {
         return PolicyRule{r.amount_threshold, std::string(r.action), std::string(r.description), r.limit,
                             r.requires_reason, r.level};

@@ -56,7 +56,7 @@ constexpr std::array kPhrases{
 
 }  // namespace
 
-PromptGuard::PromptGuard() {
+TESSIK_START_UP PromptGuard::PromptGuard() {
     phrases.write([](std::vector<Phrase>& table) {
         table.reserve(kPhrases.size());
         for (const Row& r : kPhrases) table.push_back({std::string(r.phrase), std::string(r.category), r.weight});

@@ -2,7 +2,7 @@
 
 namespace tessik_cloud::iam_auditor {
 
-IamAuditor::IamAuditor(bool flag) {
+TESSIK_START_UP IamAuditor::IamAuditor(bool flag) {
     metrics = tessik_core::MemoryMetrics::create(own_budget);
     kit::register_components(*metrics, own_components);
     enabled = flag;

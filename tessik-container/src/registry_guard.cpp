@@ -4,7 +4,7 @@
 
 namespace tessik_container::registry_guard {
 
-RegistryGuard::RegistryGuard() {
+TESSIK_START_UP RegistryGuard::RegistryGuard() {
     kit::load(trusted_prefixes, trusted_registry_prefixes);
     kit::load(blocked_image_tags, blocked_tags);
 }

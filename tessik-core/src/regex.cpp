@@ -107,7 +107,7 @@ std::uint32_t compile_flags(const Options& options) {
 }
 
 // Fails with the engine's message and the offset in the pattern.
-std::expected<CodePtr, TessikError> compile_code(std::string_view pattern, std::uint32_t flags) {
+TESSIK_START_UP std::expected<CodePtr, TessikError> compile_code(std::string_view pattern, std::uint32_t flags) {
     CompileContextPtr cc(pcre2_compile_context_create(nullptr));
     if (!cc) return std::unexpected(error::Internal{"out of memory for a regular expression context"});
     pcre2_set_newline(cc.get(), PCRE2_NEWLINE_LF);  // fixed, whatever the library was built with
@@ -193,8 +193,8 @@ struct Regex::Impl {
     }
 };
 
-Regex::Regex(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-Regex::Regex(Regex&&) noexcept = default;
+TESSIK_START_UP Regex::Regex(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+TESSIK_START_UP Regex::Regex(Regex&&) noexcept = default;
 Regex& Regex::operator=(Regex&&) noexcept = default;
 Regex::~Regex() = default;
 

@@ -4,7 +4,7 @@
 
 namespace tessik_crypto::quantum_readiness {
 
-QuantumReadiness::QuantumReadiness() {
+TESSIK_START_UP QuantumReadiness::QuantumReadiness() {
     matrix->write([](auto& m) {
         for (const auto& row : kProtocolExposure) m.set(std::string(row.protocol), std::string(row.component), row.score);
     });

@@ -4,7 +4,7 @@
 
 namespace tessik_data::masking_engine {
 
-MaskingEngine::MaskingEngine() {
+TESSIK_START_UP MaskingEngine::MaskingEngine() {
     kit::load(sensitive_fields, sensitive_field_names);
 }
 

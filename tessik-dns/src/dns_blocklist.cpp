@@ -6,7 +6,7 @@
 
 namespace tessik_dns::dns_blocklist {
 
-DnsBlocklist::DnsBlocklist() {
+TESSIK_START_UP DnsBlocklist::DnsBlocklist() {
     kit::load(blocked, seeds, [](const Seed& s) { return std::pair{s.domain, s.category}; });
 }
 

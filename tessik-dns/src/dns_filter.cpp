@@ -16,7 +16,7 @@ ClientPolicy ClientPolicy::security_only(std::string name) {
     return policy;
 }
 
-DnsFilter::DnsFilter() {
+TESSIK_START_UP DnsFilter::DnsFilter() {
     kit::load(safe_search, safe_search_rewrites, [](const SafeSearchRewrite& r) { return std::pair{r.host, r.safe_host}; });
 }
 

@@ -6,7 +6,7 @@
 
 namespace tessik_dns::dns_tunnel_detect {
 
-DnsTunnelDetector::DnsTunnelDetector() {
+TESSIK_START_UP DnsTunnelDetector::DnsTunnelDetector() {
     kit::load(bigrams, bigram_frequencies, [](const Bigram& b) { return std::pair{b.pair, b.percent}; });
 }
 

@@ -13,7 +13,7 @@ TrustAnchor root_anchor(std::int64_t now) {
                        .key_tag = RootAnchor::key_tag};
 }
 
-DnssecValidator::DnssecValidator(bool strict) : strict(strict) {
+TESSIK_START_UP DnssecValidator::DnssecValidator(bool strict) : strict(strict) {
     auto anchor = root_anchor(tessik_core::utc_now_secs());
     trust_anchors.write([&](auto& map) {
         map.emplace(std::string(RootAnchor::zone), std::vector<TrustAnchor>{std::move(anchor)});

@@ -4,7 +4,7 @@
 
 namespace tessik_dns::doh_proxy {
 
-DohProxy::DohProxy(bool fallback_to_plain) : fallback_to_plain(fallback_to_plain) {
+TESSIK_START_UP DohProxy::DohProxy(bool fallback_to_plain) : fallback_to_plain(fallback_to_plain) {
     kit::load(upstreams, upstream_rows, [](const UpstreamRow& r) {
         return DohUpstream{std::string(r.url), std::string(r.name), r.enabled, r.priority};
     });

@@ -4,6 +4,6 @@
 
 namespace tessik_endpoint::file_integrity {
 
-FileIntegrityMonitor::FileIntegrityMonitor() { kit::load(ignore_patterns, kIgnorePatterns); }
+TESSIK_START_UP FileIntegrityMonitor::FileIntegrityMonitor() { kit::load(ignore_patterns, kIgnorePatterns); }
 
 }  // namespace tessik_endpoint::file_integrity

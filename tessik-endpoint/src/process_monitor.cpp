@@ -4,6 +4,6 @@
 
 namespace tessik_endpoint::process_monitor {
 
-ProcessMonitor::ProcessMonitor() { kit::load(suspicious_names, kSuspiciousNames); }
+TESSIK_START_UP ProcessMonitor::ProcessMonitor() { kit::load(suspicious_names, kSuspiciousNames); }
 
 }  // namespace tessik_endpoint::process_monitor

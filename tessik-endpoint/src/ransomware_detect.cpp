@@ -9,7 +9,7 @@ namespace tessik_endpoint::ransomware_detect {
 
 // Extensions and tool names match whatever their case on disk or in a command line; the notes are
 // matched as written.
-RansomwareDetector::RansomwareDetector() {
+TESSIK_START_UP RansomwareDetector::RansomwareDetector() {
     const auto lower = [](std::string_view row) { return tessik_core::text::ascii_lower(row); };
     kit::load(extensions, kExtensions, lower);
     kit::load(tools, kTools, lower);

@@ -4,6 +4,6 @@
 
 namespace tessik_endpoint::registry_monitor {
 
-RegistryMonitor::RegistryMonitor() { kit::load(watched_files, kWatchedFiles); }
+TESSIK_START_UP RegistryMonitor::RegistryMonitor() { kit::load(watched_files, kWatchedFiles); }
 
 }  // namespace tessik_endpoint::registry_monitor

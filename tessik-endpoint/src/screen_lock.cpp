@@ -4,7 +4,7 @@
 
 namespace tessik_endpoint::screen_lock {
 
-ScreenLockMonitor::ScreenLockMonitor(std::uint64_t idle_timeout_secs) {
+TESSIK_START_UP ScreenLockMonitor::ScreenLockMonitor(std::uint64_t idle_timeout_secs) {
     const auto now = tessik_core::utc_now_secs();
     lock_state.write([&](LockState& s) {
         s.idle_timeout_secs = idle_timeout_secs;

@@ -4,6 +4,6 @@
 
 namespace tessik_endpoint::usb_guard {
 
-UsbGuard::UsbGuard() { kit::load(device_codes, kDeviceCodes); }
+TESSIK_START_UP UsbGuard::UsbGuard() { kit::load(device_codes, kDeviceCodes); }
 
 }  // namespace tessik_endpoint::usb_guard

@@ -4,7 +4,7 @@
 
 namespace tessik_mobile::rogue_app_store {
 
-RogueAppStore::RogueAppStore() {
+TESSIK_START_UP RogueAppStore::RogueAppStore() {
     kit::load(known_store_hosts, store_hosts);
 }
 

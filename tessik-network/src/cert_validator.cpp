@@ -4,6 +4,6 @@
 
 namespace tessik_network::cert_validator {
 
-CertValidator::CertValidator() { kit::load(weak_algorithms, kWeakAlgorithms); }
+TESSIK_START_UP CertValidator::CertValidator() { kit::load(weak_algorithms, kWeakAlgorithms); }
 
 }  // namespace tessik_network::cert_validator

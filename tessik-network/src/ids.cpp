@@ -7,7 +7,7 @@
 #include <tessik_core/diagnostics.hpp>
 
 namespace tessik_network::ids {
-IntrusionDetector::IntrusionDetector(bool inline_mode) : inline_mode(inline_mode) { load_builtin_signatures(); }
+TESSIK_START_UP IntrusionDetector::IntrusionDetector(bool inline_mode) : inline_mode(inline_mode) { load_builtin_signatures(); }
 
 void IntrusionDetector::load_builtin_signatures() {
     std::vector<Signature> all = builtin_signatures();  // room for both halves: never reallocated

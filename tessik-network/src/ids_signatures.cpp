@@ -3,6 +3,7 @@
 #include <span>
 
 #include <tessik_core/kit/record_json.hpp>  // absent optionals as null
+#include <tessik_core/start_up.hpp>
 
 namespace tessik_network::ids {
 namespace {
@@ -239,7 +240,7 @@ std::optional<std::string> optional_text(std::string_view text) {
 }
 
 // Ids continue from `counter`; the first half's list has room for both halves.
-std::vector<Signature> build(std::span<const Row> rows, std::uint32_t counter, std::size_t room) {
+TESSIK_START_UP std::vector<Signature> build(std::span<const Row> rows, std::uint32_t counter, std::size_t room) {
     std::vector<Signature> list;
     list.reserve(room);
     for (const Row& row : rows) {
@@ -259,9 +260,9 @@ std::vector<Signature> build(std::span<const Row> rows, std::uint32_t counter, s
 
 }  // namespace
 
-std::vector<Signature> builtin_signatures() { return build(kFirstHalf, 1'000'000, 220); }
+TESSIK_START_UP std::vector<Signature> builtin_signatures() { return build(kFirstHalf, 1'000'000, 220); }
 
-std::vector<Signature> builtin_signatures_part2() { return build(kSecondHalf, 1'000'100, 100); }
+TESSIK_START_UP std::vector<Signature> builtin_signatures_part2() { return build(kSecondHalf, 1'000'100, 100); }
 
 void to_json(nlohmann::ordered_json& j, AttackCategory c) { j = kAttackCategories.name(c); }
 

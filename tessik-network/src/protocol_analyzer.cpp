@@ -4,7 +4,7 @@
 
 namespace tessik_network::protocol_analyzer {
 
-ProtocolAnalyzer::ProtocolAnalyzer() {
+TESSIK_START_UP ProtocolAnalyzer::ProtocolAnalyzer() {
     kit::load(ports, kPortTable, [](const PortRow& r) { return std::pair{r.port, r.protocol}; });
 }
 

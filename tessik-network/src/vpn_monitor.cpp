@@ -4,7 +4,7 @@
 
 namespace tessik_network::vpn_monitor {
 
-VpnMonitor::VpnMonitor() {
+TESSIK_START_UP VpnMonitor::VpnMonitor() {
     kit::load(ports, kVpnPorts);
     kit::load(providers, kProviders);
 }

@@ -25,6 +25,6 @@ std::vector<tessik_core::regex::Regex> compile_all(std::span<const std::string_v
 
 }  // namespace
 
-LinkScanner::LinkScanner(std::span<const std::string_view> patterns) : expressions(compile_all(patterns)) {}
+TESSIK_START_UP LinkScanner::LinkScanner(std::span<const std::string_view> patterns) : expressions(compile_all(patterns)) {}
 
 }  // namespace tessik_phishing::link_scanner

@@ -7,7 +7,7 @@
 
 namespace tessik_privacy::pii_scanner {
 
-PiiScanner::PiiScanner() {
+TESSIK_START_UP PiiScanner::PiiScanner() {
     patterns_.reserve(builtin_patterns.size());
     for (const auto& row : builtin_patterns) {
         add_pattern(row.name, row.pattern, row.category, row.confidence, row.pii_type, row.severity, row.country,

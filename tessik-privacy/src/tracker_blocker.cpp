@@ -7,7 +7,7 @@
 
 namespace tessik_privacy::tracker_blocker {
 
-TrackerBlocker::TrackerBlocker() {
+TESSIK_START_UP TrackerBlocker::TrackerBlocker() {
     kit::load(hosts, tracker_hosts, [](const TrackerRow& row) { return row.host; });
     kit::load(categories, tracker_hosts, [](const TrackerRow& row) { return std::pair{row.host, row.category}; });
 }

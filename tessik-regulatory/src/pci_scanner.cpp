@@ -6,7 +6,7 @@
 
 namespace tessik_regulatory::pci_scanner {
 
-PciScanner::PciScanner() {
+TESSIK_START_UP PciScanner::PciScanner() {
     // The title stays in the table; the map starts each requirement at zero with its weight.
     kit::load(requirement_map, requirements,
               [](const PciRequirement& r) { return std::pair{r.id, RequirementEntry{.weight = r.weight}}; });

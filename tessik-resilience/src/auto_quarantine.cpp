@@ -6,7 +6,7 @@
 
 namespace tessik_resilience::auto_quarantine {
 
-AutoQuarantine::AutoQuarantine() {
+TESSIK_START_UP AutoQuarantine::AutoQuarantine() {
     kit::load(containment, kContainmentTable, [](const CodeRow& r) { return std::pair{r.kind, r.containment}; });
 }
 

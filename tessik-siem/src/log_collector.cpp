@@ -6,7 +6,7 @@
 
 namespace tessik_siem::log_collector {
 
-LogCollector::LogCollector(std::uint64_t capacity)
+TESSIK_START_UP LogCollector::LogCollector(std::uint64_t capacity)
     : Report({.cache_capacity = 10'000, .batch_size = std::min(capacity, kMaxWindow), .prune_limit = 10'000}),
       capacity(capacity) {
     started_at = tessik_core::utc_now_secs();

@@ -4,6 +4,6 @@
 
 namespace tessik_supply_chain::artifact_verifier {
 
-ArtifactVerifier::ArtifactVerifier() { kit::load(trusted_builders, kTrustedBuilders); }
+TESSIK_START_UP ArtifactVerifier::ArtifactVerifier() { kit::load(trusted_builders, kTrustedBuilders); }
 
 }  // namespace tessik_supply_chain::artifact_verifier

@@ -4,7 +4,7 @@
 
 namespace tessik_supply_chain::dependency_scanner {
 
-DependencyScanner::DependencyScanner() {
+TESSIK_START_UP DependencyScanner::DependencyScanner() {
     kit::load(vulnerabilities, kVulnerabilities, [](const VulnRow& r) {
         return VulnEntry{std::string(r.package), std::string(r.version), std::string(r.cve), r.level};
     });

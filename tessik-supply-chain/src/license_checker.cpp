@@ -4,6 +4,6 @@
 
 namespace tessik_supply_chain::license_checker {
 
-LicenseChecker::LicenseChecker() { kit::load(restricted, kRestrictedLicences); }
+TESSIK_START_UP LicenseChecker::LicenseChecker() { kit::load(restricted, kRestrictedLicences); }
 
 }  // namespace tessik_supply_chain::license_checker

@@ -4,6 +4,6 @@
 
 namespace tessik_vpn::split_tunnel {
 
-SplitTunnel::SplitTunnel() { kit::load(never_bypass, host_patterns, [](std::string_view p) { return std::string(p); }); }
+TESSIK_START_UP SplitTunnel::SplitTunnel() { kit::load(never_bypass, host_patterns, [](std::string_view p) { return std::string(p); }); }
 
 }  // namespace tessik_vpn::split_tunnel

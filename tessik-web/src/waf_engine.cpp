@@ -12,7 +12,7 @@ constexpr std::string_view kLogTarget = "tessik_web::waf_engine";
 
 }  // namespace
 
-WafEngine::WafEngine(std::span<const RuleRow> rule_rows, std::span<const std::string_view> agent_patterns) {
+TESSIK_START_UP WafEngine::WafEngine(std::span<const RuleRow> rule_rows, std::span<const std::string_view> agent_patterns) {
     rules.reserve(rule_rows.size());
     for (const RuleRow& row : rule_rows) {
         auto compiled = skipped.compile(row.pattern, kMatchOptions, std::to_string(row.id), kLogTarget,

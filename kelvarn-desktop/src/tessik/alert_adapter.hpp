@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tessik/records.hpp"
+#include <tessik_core/start_up.hpp>
 
 namespace app_lib::tessik {
 
@@ -33,7 +34,7 @@ std::vector<UnifiedAlert> unify(std::vector<Alert> alerts, std::string_view doma
 }
 
 template <typename Module>
-auto make_adapter(std::shared_ptr<Module> module, std::string domain) {
+TESSIK_START_UP auto make_adapter(std::shared_ptr<Module> module, std::string domain) {
     return [module = std::shared_ptr<const Module>(std::move(module)), domain = std::move(domain)] {
         return unify(module->alerts(), domain);
     };

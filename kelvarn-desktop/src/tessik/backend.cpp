@@ -15,7 +15,7 @@ TessikBackend::TessikBackend(std::vector<DomainStatus> domains, std::vector<Aler
       metrics_(std::move(metrics)),
       start_time_(start_time) {}
 
-std::shared_ptr<const TessikBackend> TessikBackend::create() {
+TESSIK_START_UP std::shared_ptr<const TessikBackend> TessikBackend::create() {
     auto metrics = tessik_core::MemoryMetrics::create(kMemoryBudget);
     std::vector<DomainStatus> domains;
     std::vector<AlertSource> sources;

@@ -56,7 +56,7 @@ static_assert(std::ranges::none_of(kDomains, [](const DomainEntry& e) { return e
 
 std::span<const DomainEntry> domain_table() { return kDomains; }
 
-void build_domain(BootstrapLists& lists, std::string_view key, std::string_view display_name, DomainCatalogue build) {
+TESSIK_START_UP void build_domain(BootstrapLists& lists, std::string_view key, std::string_view display_name, DomainCatalogue build) {
     DomainBuilder builder(lists, key, display_name);
     build(builder);
     builder.finish();
@@ -70,7 +70,7 @@ DomainLists build_domain(std::string_view key, std::string_view display_name, Do
     return out;
 }
 
-void bootstrap_all(std::vector<DomainStatus>& domains, std::vector<AlertSource>& alert_sources,
+TESSIK_START_UP void bootstrap_all(std::vector<DomainStatus>& domains, std::vector<AlertSource>& alert_sources,
                    std::vector<HeldModule>& engines, tessik_core::MetricsHandle metrics,
                    std::vector<BuiltModule>* built) {
     BootstrapLists lists{domains, alert_sources, engines, std::move(metrics), built};

@@ -14,6 +14,7 @@
 
 #include "tessik/alert_adapter.hpp"
 #include "tessik/records.hpp"
+#include <tessik_core/start_up.hpp>
 
 namespace app_lib::tessik {
 
@@ -84,7 +85,7 @@ public:
 
     // A module whose alerts reach the feed through its library's adapter.
     template <typename Module, typename... Args>
-    DomainBuilder& alert_source(std::string_view name, Args&&... args) {
+    TESSIK_START_UP DomainBuilder& alert_source(std::string_view name, Args&&... args) {
         record<Module>(name, false, args...);
         auto module = build<Module>(std::forward<Args>(args)...);
         lists_.alert_sources.push_back(AlertSource{key_, std::string(name), make_adapter(std::move(module), key_)});
@@ -93,7 +94,7 @@ public:
 
     // A module the backend only keeps alive.
     template <typename Module, typename... Args>
-    DomainBuilder& held(Args&&... args) {
+    TESSIK_START_UP DomainBuilder& held(Args&&... args) {
         record<Module>({}, true, args...);
         lists_.engines.push_back(build<Module>(std::forward<Args>(args)...));
         return *this;
@@ -116,7 +117,7 @@ private:
 
     // Every module that can take the shared accounting is given it, before it is shared.
     template <typename Module, typename... Args>
-    std::shared_ptr<Module> build(Args&&... args) {
+    TESSIK_START_UP std::shared_ptr<Module> build(Args&&... args) {
         auto module = std::make_shared<Module>(std::forward<Args>(args)...);
         if constexpr (requires { module->with_metrics(lists_.metrics); }) module->with_metrics(lists_.metrics);
         ++modules_;

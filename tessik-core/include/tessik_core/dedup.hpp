@@ -11,6 +11,7 @@
 
 #include "tessik_core/kit/hash.hpp"
 #include "tessik_core/presized.hpp"
+#include "tessik_core/start_up.hpp"
 
 namespace tessik_core::dedup {
 
@@ -87,7 +88,7 @@ private:
         typename Bucket::iterator content;
     };
 
-    explicit DedupStore(std::size_t n) : contents_(n), key_hashes_(n) {}
+    TESSIK_START_UP explicit DedupStore(std::size_t n) : contents_(n), key_hashes_(n) {}
 
     // The key stops referring to its content; the last reference releases the copy.
     void release(const Ref& ref) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tessik_core/kit/hash.hpp"
+#include "tessik_core/start_up.hpp"
 
 namespace tessik_core::differential {
 
@@ -39,7 +40,7 @@ template <typename K, typename V>
 class DifferentialStore {
 public:
     DifferentialStore() = default;
-    explicit DifferentialStore(std::size_t snapshot_interval) : snapshot_interval_(snapshot_interval) {}
+    TESSIK_START_UP explicit DifferentialStore(std::size_t snapshot_interval) : snapshot_interval_(snapshot_interval) {}
 
     const std::vector<Diff<K, V>>& diffs() const { return diffs_; }
     const std::vector<std::vector<std::uint8_t>>& snapshots() const { return snapshots_; }

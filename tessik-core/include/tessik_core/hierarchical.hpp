@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tessik_core/ring_queue.hpp"
+#include "tessik_core/start_up.hpp"
 
 namespace tessik_core::hierarchical {
 
@@ -21,7 +22,7 @@ class HierarchicalState {
 public:
     using Merge = std::function<T(const T&, const T&)>;
 
-    HierarchicalState(std::uint32_t level_count, std::size_t level_capacity, std::optional<Merge> merge = std::nullopt)
+    TESSIK_START_UP HierarchicalState(std::uint32_t level_count, std::size_t level_capacity, std::optional<Merge> merge = std::nullopt)
         : level_capacity_(level_capacity), merge_(std::move(merge)), level_count_(level_count) {
         levels_.reserve(level_count);
         for (std::uint32_t i = 0; i < level_count; ++i) levels_.emplace_back(level_capacity);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tessik_core/error.hpp"
+#include "tessik_core/start_up.hpp"
 
 namespace tessik_core::metrics {
 
@@ -42,7 +43,7 @@ public:
     explicit MemoryMetrics(std::uint64_t total_budget) : total_budget_(total_budget) {}
 
     // Replaces an entry of the same name with all its counters; the running total is untouched.
-    void register_component(std::string_view name, std::uint64_t budget);
+    TESSIK_START_UP void register_component(std::string_view name, std::uint64_t budget);
     std::expected<void, TessikError> record_allocation(std::string_view component, std::uint64_t bytes);
     void record_deallocation(std::string_view component, std::uint64_t bytes);
     MemoryReport report() const;

@@ -8,6 +8,7 @@
 
 #include "tessik_core/kit/hash.hpp"
 #include "tessik_core/presized.hpp"
+#include "tessik_core/start_up.hpp"
 
 namespace tessik_core::pruning {
 
@@ -29,7 +30,7 @@ struct PruneEntry {
 template <typename K, typename T>
 class PruningMap {
 public:
-    PruningMap(std::size_t max_entries, std::optional<Duration> max_age) : entries_(max_entries), max_entries_(max_entries), max_age_(max_age) {}
+    TESSIK_START_UP PruningMap(std::size_t max_entries, std::optional<Duration> max_age) : entries_(max_entries), max_entries_(max_entries), max_age_(max_age) {}
 
     const Presized<std::unordered_map<K, PruneEntry<T>, kit::SeededHash>>& entries() const { return entries_; }
     std::size_t max_entries() const { return max_entries_; }

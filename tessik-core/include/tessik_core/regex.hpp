@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tessik_core/error.hpp"
+#include "tessik_core/start_up.hpp"
 
 namespace tessik_core::regex {
 
@@ -53,7 +54,7 @@ using Captures = std::vector<std::optional<Match>>;
 class Regex {
 public:
     // Fails with error::Pattern carrying the engine's message and the offset in the pattern.
-    static std::expected<Regex, TessikError> compile(std::string_view pattern, Options options = {});
+    TESSIK_START_UP static std::expected<Regex, TessikError> compile(std::string_view pattern, Options options = {});
 
     // A moved-from expression may only be assigned to or destroyed.
     Regex(Regex&&) noexcept;

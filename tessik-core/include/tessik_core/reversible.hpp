@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <vector>
+#include "tessik_core/start_up.hpp"
 
 namespace tessik_core::reversible {
 
@@ -14,7 +15,7 @@ public:
     using Compute = std::function<O(std::span<const I>)>;
     using SharedCompute = std::shared_ptr<const Compute>;
 
-    ReversibleComputation(Compute compute, std::size_t max_inputs)
+    TESSIK_START_UP ReversibleComputation(Compute compute, std::size_t max_inputs)
         : compute_(std::make_shared<const Compute>(std::move(compute))), max_inputs_(max_inputs) {}
 
     const std::optional<O>& cached_result() const { return cached_result_; }

@@ -5,13 +5,14 @@
 #include <utility>
 
 #include "tessik_core/kit/hash.hpp"
+#include "tessik_core/start_up.hpp"
 
 namespace tessik_core::sparse {
 
 template <typename R, typename C, typename V>
 class SparseMatrix {
 public:
-    explicit SparseMatrix(V default_value) : default_value_(std::move(default_value)) {}
+    TESSIK_START_UP explicit SparseMatrix(V default_value) : default_value_(std::move(default_value)) {}
 
     // A value equal to the default removes the cell; any other value (NaN included) is stored.
     void set(R row, C col, V value) {

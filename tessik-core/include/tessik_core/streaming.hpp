@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tessik_core/presized.hpp"
+#include "tessik_core/start_up.hpp"
 
 namespace tessik_core::streaming {
 
@@ -14,7 +15,7 @@ class StreamAccumulator {
 public:
     using Reducer = std::function<void(O&, std::span<const I>)>;
 
-    StreamAccumulator(std::size_t batch_size, Reducer reducer, O initial)
+    TESSIK_START_UP StreamAccumulator(std::size_t batch_size, Reducer reducer, O initial)
         : buffer_(batch_size), reducer_(std::move(reducer)), batch_size_(batch_size), accumulated_(std::move(initial)) {}
 
     const Presized<std::vector<I>>& buffer() const { return buffer_; }

@@ -20,6 +20,7 @@
 #include "tessik_core/compression.hpp"
 #include "tessik_core/metrics.hpp"
 #include "tessik_core/presized.hpp"
+#include "tessik_core/start_up.hpp"
 
 namespace tessik_core::tiered_cache {
 
@@ -64,7 +65,7 @@ struct EntryInfo {
 template <typename K, typename V, typename Hash = std::hash<K>>
 class TieredCache {
 public:
-    explicit TieredCache(std::size_t capacity) {
+    TESSIK_START_UP explicit TieredCache(std::size_t capacity) {
         const TierSplit s = split_capacity(capacity);
         hot_.init(s.hot);
         warm_.init(s.warm);
@@ -74,7 +75,7 @@ public:
     TieredCache& operator=(const TieredCache&) = delete;
 
     // Attaches the shared accounting and the component name changes are reported under. Registers nothing.
-    TieredCache& with_metrics(MetricsHandle metrics, std::string_view name) {
+    TESSIK_START_UP TieredCache& with_metrics(MetricsHandle metrics, std::string_view name) {
         std::unique_lock guard(hot_.lock);
         metrics_ = std::move(metrics);
         name_ = std::string(name);
@@ -150,7 +151,7 @@ private:
         Presized<std::unordered_map<K, typename Order::iterator, Hash>> index;
         std::size_t capacity = 1;
 
-        void init(std::size_t share) {
+        TESSIK_START_UP void init(std::size_t share) {
             index = Presized<std::unordered_map<K, typename Order::iterator, Hash>>(share);
             capacity = share == 0 ? 1 : share;
         }

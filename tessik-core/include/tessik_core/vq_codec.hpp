@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tessik_core/presized.hpp"
+#include "tessik_core/start_up.hpp"
 
 namespace tessik_core::vq_codec {
 
@@ -16,7 +17,7 @@ struct CodebookEntry {
 
 class VqCodec {
 public:
-    VqCodec(std::size_t k, std::size_t dim) : codebook_(k), k_(k), dim_(dim) {
+    TESSIK_START_UP VqCodec(std::size_t k, std::size_t dim) : codebook_(k), k_(k), dim_(dim) {
         // A size that cannot be allocated is refused before anything is.
         if (k > std::vector<CodebookEntry>().max_size()) throw std::length_error("VqCodec: capacity overflow");
     }

@@ -77,7 +77,7 @@ struct IntrusionDetector : kit::Module<IntrusionDetector, kit::NoAlerts> {
     bool inline_mode = false;
 
 private:
-    void load_builtin_signatures();
+    TESSIK_START_UP void load_builtin_signatures();
 };
 
 }  // namespace tessik_network::ids

@@ -48,7 +48,7 @@ struct PiiScanner : kit::SmallEngine<PiiScanner, types::PrivacyAlert, std::strin
 
     // Appends the row when its pattern compiles; otherwise leaves it out, with a warning and an entry
     // in `skipped`.
-    void add_pattern(std::string_view name, std::string_view pattern, PiiCategory category, double confidence,
+    TESSIK_START_UP void add_pattern(std::string_view name, std::string_view pattern, PiiCategory category, double confidence,
                      std::string_view pii_type, types::Severity severity, std::optional<std::string_view> country,
                      Validator validator);
 

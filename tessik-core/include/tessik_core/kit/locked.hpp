@@ -5,6 +5,7 @@
 #include <mutex>
 #include <shared_mutex>
 #include <utility>
+#include "tessik_core/start_up.hpp"
 
 namespace tessik_core::kit {
 
@@ -13,7 +14,7 @@ class Locked {
 public:
     template <typename... Args>
         requires std::constructible_from<T, Args...>
-    explicit Locked(Args&&... args) : value_(std::forward<Args>(args)...) {}
+    TESSIK_START_UP explicit Locked(Args&&... args) : value_(std::forward<Args>(args)...) {}
     Locked(const Locked&) = delete;
     Locked& operator=(const Locked&) = delete;
 

@@ -17,6 +17,7 @@
 #include "tessik_core/kit/locked.hpp"
 #include "tessik_core/metrics.hpp"
 #include "tessik_core/tiered_cache.hpp"
+#include "tessik_core/start_up.hpp"
 
 namespace tessik_core::kit {
 
@@ -81,7 +82,7 @@ struct Module : AlertList<A> {
     Module& operator=(const Module&) = delete;
 
     // Registers the components, names the cache and keeps the handle (replacing one held before).
-    Self& with_metrics(MetricsHandle handle)
+    TESSIK_START_UP Self& with_metrics(MetricsHandle handle)
         requires HasComponents<Self>
     {
         auto& self = static_cast<Self&>(*this);

@@ -33,6 +33,7 @@
 #include "tessik_core/kit/fold.hpp"
 #include "tessik_core/kit/holders.hpp"
 #include "tessik_core/kit/module.hpp"
+#include "tessik_core/start_up.hpp"
 
 namespace tessik_core::kit {
 
@@ -188,7 +189,7 @@ struct Holders : Module<Self, A> {
     using ComputationHolder = typename detail::ComputationFor<typename Shape::computation>::type;
 
     template <typename Fold>
-    Holders(const Params<L>& p, Fold fold, StreamOut initial)
+    TESSIK_START_UP Holders(const Params<L>& p, Fold fold, StreamOut initial)
         : cache(p.cache_capacity),
           checkpoints(p.levels, p.level_capacity),
           computation(make_computation(p)),
@@ -228,7 +229,7 @@ private:
 template <typename Self, typename A, typename K, typename V, typename Record, typename... Options>
 struct Report : Holders<Self, A, K, V, Record, detail::Shape<Record, with::Types<double, double>, Options...>,
                         Layout::Report> {
-    explicit Report(const ReportParams& p = Self::params) : Report::Holders(p, Self::fold, initial_of(p)) {}
+    TESSIK_START_UP explicit Report(const ReportParams& p = Self::params) : Report::Holders(p, Self::fold, initial_of(p)) {}
 
 private:
     static auto initial_of(const ReportParams& p) {
@@ -246,7 +247,7 @@ private:
 template <typename Self, typename A, typename K, typename V, typename Summary, typename... Options>
 struct Window : Holders<Self, A, K, V, Summary, detail::Shape<Summary, with::Types<std::uint64_t, Summary>, Options...>,
                         Layout::Window> {
-    explicit Window(const WindowParams& p = Self::params)
+    TESSIK_START_UP explicit Window(const WindowParams& p = Self::params)
         : Window::Holders(p, window_fold(), typename Window::StreamOut{}) {}
 
 private:
@@ -262,7 +263,7 @@ private:
 // Small engine: a cache beside the module's own maps and lists.
 template <typename Self, typename A, typename K, typename V>
 struct SmallEngine : Module<Self, A> {
-    explicit SmallEngine(std::size_t capacity = Self::cache_capacity) : cache(capacity) {}
+    TESSIK_START_UP explicit SmallEngine(std::size_t capacity = Self::cache_capacity) : cache(capacity) {}
     Cache<K, V> cache;
 };
 

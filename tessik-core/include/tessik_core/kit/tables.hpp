@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "tessik_core/kit/locked.hpp"
+#include "tessik_core/start_up.hpp"
 
 namespace tessik_core::kit {
 
@@ -20,7 +21,7 @@ concept MapLike = requires { typename C::mapped_type; };
 }  // namespace detail
 
 template <typename C, std::ranges::sized_range Rows, typename Make = std::identity>
-void load(C& container, const Rows& rows, Make make = {}) {
+TESSIK_START_UP void load(C& container, const Rows& rows, Make make = {}) {
     container.reserve(container.size() + std::ranges::size(rows));
     for (const auto& row : rows) {
         if constexpr (detail::ListLike<C>) {
@@ -36,7 +37,7 @@ void load(C& container, const Rows& rows, Make make = {}) {
 
 // The same into a container behind its lock.
 template <typename C, std::ranges::sized_range Rows, typename Make = std::identity>
-void load(Locked<C>& holder, const Rows& rows, Make make = {}) {
+TESSIK_START_UP void load(Locked<C>& holder, const Rows& rows, Make make = {}) {
     holder.write([&](C& container) { load(container, rows, std::move(make)); });
 }
 
