@@ -20,6 +20,7 @@
 #include "tessik_core/compression.hpp"
 #include "tessik_core/metrics.hpp"
 #include "tessik_core/presized.hpp"
+#include "tessik_core/shared_mutex.hpp"
 #include "tessik_core/start_up.hpp"
 
 namespace tessik_core::tiered_cache {
@@ -146,7 +147,7 @@ private:
     using Order = std::list<std::pair<K, CacheEntry<V>>>;  // insertion order: the front is the oldest
 
     struct TierStore {
-        mutable std::shared_mutex lock;
+        mutable SharedMutex lock;
         Order order;
         Presized<std::unordered_map<K, typename Order::iterator, Hash>> index;
         std::size_t capacity = 1;

@@ -5,6 +5,8 @@
 #include <mutex>
 #include <shared_mutex>
 #include <utility>
+
+#include "tessik_core/shared_mutex.hpp"
 #include "tessik_core/start_up.hpp"
 
 namespace tessik_core::kit {
@@ -37,7 +39,7 @@ public:
     }
 
 private:
-    mutable std::shared_mutex lock_;
+    mutable SharedMutex lock_;
     T value_;
 };
 
