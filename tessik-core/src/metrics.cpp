@@ -21,13 +21,14 @@ std::shared_ptr<MemoryMetrics> MemoryMetrics::create(std::uint64_t total_budget)
 
 void MemoryMetrics::register_component(std::string_view name, std::uint64_t budget) {
     std::unique_lock guard(lock_);
-    components_.insert_or_assign(std::string(name), ComponentMemoryBound{.name = std::string(name), .budget = budget});
+    auto [it, added] = components_.try_emplace(std::string(name), Tally{.budget = budget});
+    if (!added) it->second = Tally{.budget = budget};
 }
 
 std::expected<void, TessikError> MemoryMetrics::record_allocation(std::string_view component, std::uint64_t bytes) {
     std::unique_lock guard(lock_);
-    const ComponentMemoryBound* over_budget = nullptr;
-    if (auto it = components_.find(std::string(component)); it != components_.end()) {
+    const Tally* over_budget = nullptr;
+    if (auto it = components_.find(component); it != components_.end()) {
         auto& c = it->second;
         c.current = saturating_add(c.current, bytes);
         c.allocations += 1;
@@ -50,7 +51,7 @@ std::expected<void, TessikError> MemoryMetrics::record_allocation(std::string_vi
 
 void MemoryMetrics::record_deallocation(std::string_view component, std::uint64_t bytes) {
     std::unique_lock guard(lock_);
-    if (auto it = components_.find(std::string(component)); it != components_.end()) {
+    if (auto it = components_.find(component); it != components_.end()) {
         it->second.current = saturating_sub(it->second.current, bytes);
     }
     total_used_.store(saturating_sub(total_used_.load(), bytes));
@@ -62,7 +63,9 @@ MemoryReport MemoryMetrics::report() const {
     r.total_used = total_used_.load();
     r.total_budget = total_budget_;
     r.components.reserve(components_.size());
-    for (const auto& [_, c] : components_) r.components.push_back(c);
+    for (const auto& [name, c] : components_) {
+        r.components.push_back(ComponentMemoryBound{name, c.budget, c.current, c.peak, c.allocations, c.violations});
+    }
     std::stable_sort(r.components.begin(), r.components.end(),
                      [](const auto& a, const auto& b) { return a.current > b.current; });
     for (const auto& c : r.components) {

@@ -53,10 +53,24 @@ public:
     std::size_t component_count() const;
 
 private:
+    // A component's counters; its name is the key.
+    struct Tally {
+        std::uint64_t budget = 0;
+        std::uint64_t current = 0;
+        std::uint64_t peak = 0;
+        std::uint64_t allocations = 0;
+        std::uint64_t violations = 0;
+    };
+    // Looks names up as they come, without making a string of each.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const noexcept { return std::hash<std::string_view>{}(name); }
+    };
+
     const std::uint64_t total_budget_;
     std::atomic<std::uint64_t> total_used_{0};  // changed only under the write lock
     mutable std::shared_mutex lock_;
-    std::unordered_map<std::string, ComponentMemoryBound> components_;
+    std::unordered_map<std::string, Tally, NameHash, std::equal_to<>> components_;
 };
 
 using MetricsHandle = std::shared_ptr<MemoryMetrics>;
