@@ -32,7 +32,7 @@ TESSIK_START_UP WafEngine::WafEngine(std::span<const RuleRow> rule_rows, std::sp
     }
     user_agents.reserve(agent_patterns.size());
     for (std::size_t i = 0; i < agent_patterns.size(); ++i) {
-        auto compiled = skipped.compile(agent_patterns[i], kMatchOptions, fmt::format("user-agent {}", i + 1),
+        auto compiled = skipped.compile(agent_patterns[i], kMatchOptions, "user-agent " + std::to_string(i + 1),
                                         kLogTarget, [&](std::string_view message) {
                                             return fmt::format("WAF User-Agent pattern {} left out: {}", i + 1, message);
                                         });

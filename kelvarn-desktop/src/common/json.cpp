@@ -64,7 +64,7 @@ void write(std::string& out, const Json& value) {
         case Json::value_t::object: {
             out += '{';
             bool first = true;
-            for (const auto& [key, member] : value.items()) {
+            for (const auto& [key, member] : value.get_ref<const Json::object_t&>()) {
                 if (!first) out += ',';
                 first = false;
                 write_string(out, key);
@@ -113,6 +113,7 @@ void write(std::string& out, const Json& value) {
 
 std::string compact(const Json& value) {
     std::string out;
+    out.reserve(4096);  // most replies fit: no regrowth while writing
     write(out, value);
     return out;
 }
