@@ -115,11 +115,11 @@ std::expected<AhoCorasick, TessikError> AhoCorasick::build(std::span<const Bytes
 }
 
 const AhoCorasick::Table& AhoCorasick::table() const {
-    std::call_once(table_->made, [this] { make_table(*table_); });
+    std::call_once(table_->once, [this] { make_table(*table_); });
     return *table_;
 }
 
-bool AhoCorasick::table_made() const { return !table_->reported.empty(); }
+bool AhoCorasick::table_made() const { return table_->made.load(std::memory_order_acquire); }
 
 void AhoCorasick::make_table(Table& t) const {
     if (state_count() <= std::size_t{1} << 16) {
@@ -128,6 +128,7 @@ void AhoCorasick::make_table(Table& t) const {
         fill_table(t, t.wide_next);
     }
     t.trie = Trie{};
+    t.made.store(true, std::memory_order_release);
 }
 
 // Breadth first, so a state's failure state (always shallower) has its whole row before the state

@@ -113,7 +113,6 @@ void write(std::string& out, const Json& value) {
 
 std::string compact(const Json& value) {
     std::string out;
-    out.reserve(4096);  // most replies fit: no regrowth while writing
     write(out, value);
     return out;
 }

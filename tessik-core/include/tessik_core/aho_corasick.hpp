@@ -11,6 +11,7 @@
 // Its dense transition table is made by the first search, not by build: a detector that is built at
 // start-up and never searched does not pay for it. Copies share that table.
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <expected>
@@ -83,7 +84,8 @@ private:
     // states are 16-bit numbers when there are few enough (halving the table), else 32-bit; exactly
     // one of the two tables is filled. The trie is dropped once they are made.
     struct Table {
-        std::once_flag made;
+        std::once_flag once;
+        std::atomic<bool> made = false;
         Trie trie;
         std::vector<std::uint16_t> narrow_next;
         std::vector<std::uint32_t> wide_next;
