@@ -46,23 +46,21 @@ ResidentSplit read_resident_split() {
 }
 
 // In the child: the first create of this process, written to stdout as
-// "<CPU seconds> <resident growth bytes> <anonymous growth kB> <file growth kB> <kernel CPU seconds> <page faults>".
+// "<CPU seconds> <resident growth bytes> <anonymous growth kB> <file growth kB> <page faults>".
 int cold_start_child() {
-    rusage usage_before{}, usage_after{};
-    getrusage(RUSAGE_SELF, &usage_before);
     const auto split_before = read_resident_split();
     const auto rss_before = read_process_memory().rss;
+    rusage usage_before{}, usage_after{};
+    getrusage(RUSAGE_SELF, &usage_before);
     const double cpu_before = process_cpu_seconds();
     auto backend = TessikBackend::create();
     const double cpu = process_cpu_seconds() - cpu_before;
+    getrusage(RUSAGE_SELF, &usage_after);
     const auto rss_after = read_process_memory().rss;
     const auto split_after = read_resident_split();
-    getrusage(RUSAGE_SELF, &usage_after);
     benchmark::DoNotOptimize(backend);
-    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
-    std::printf("%.9f %llu %llu %llu %.6f %ld\n", cpu, static_cast<unsigned long long>(rss_after - rss_before),
+    std::printf("%.9f %llu %llu %llu %ld\n", cpu, static_cast<unsigned long long>(rss_after - rss_before),
                 split_after.anon_kb - split_before.anon_kb, split_after.file_kb - split_before.file_kb,
-                seconds(usage_after.ru_stime) - seconds(usage_before.ru_stime),
                 usage_after.ru_minflt - usage_before.ru_minflt);
     return 0;
 }
@@ -72,7 +70,6 @@ struct ColdSample {
     double rss_growth = 0;
     double anon_growth = 0;
     double file_growth = 0;
-    double kernel_seconds = 0;
     double page_faults = 0;
 };
 
@@ -101,8 +98,7 @@ bool run_cold_child(ColdSample& sample) {
     unsigned long long rss = 0, anon_kb = 0, file_kb = 0;
     long faults = 0;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
-    if (std::sscanf(buffer, "%lf %llu %llu %llu %lf %ld", &sample.cpu_seconds, &rss, &anon_kb, &file_kb,
-                    &sample.kernel_seconds, &faults) != 6) {
+    if (std::sscanf(buffer, "%lf %llu %llu %llu %ld", &sample.cpu_seconds, &rss, &anon_kb, &file_kb, &faults) != 5) {
         return false;
     }
     sample.page_faults = static_cast<double>(faults);
@@ -125,7 +121,6 @@ void backend_cold_start(benchmark::State& state) {
     state.counters["rss_growth_MiB"] = sample.rss_growth / (1 << 20);
     state.counters["anon_growth_MiB"] = sample.anon_growth / (1 << 20);
     state.counters["file_growth_MiB"] = sample.file_growth / (1 << 20);
-    state.counters["kernel_ms"] = sample.kernel_seconds * 1e3;
     state.counters["page_faults"] = sample.page_faults;
 }
 
