@@ -19,12 +19,10 @@ namespace browser = tessik_browser;
 TEST(BrowserTables, ListsAndRulesAsBuilt) {
     const browser::url_filter::UrlFilter filter;
     const browser::script_analyzer::ScriptAnalyzer analyzer;
-
-    const auto text = [](std::string_view s) { return golden::row(s); };
     golden::Tables t;
-    t.add_sorted("blocked host set, sorted", filter.blocked_hosts.copy(), text);
-    t.add_all("blocked categories", filter.blocked_categories.copy(), text);
-    t.add_all("suspicious top-level domains", filter.suspicious_tlds.copy(), text);
+    t.add_sorted("blocked host set, sorted", filter.blocked_hosts.copy());
+    t.add_all("blocked categories", filter.blocked_categories.copy());
+    t.add_all("suspicious top-level domains", filter.suspicious_tlds.copy());
     t.add_all("script rules", analyzer.rules.copy(), [](const browser::script_analyzer::ScriptRule& r) {
         return golden::row(r.pattern, r.name, severity_name(r.severity));
     });

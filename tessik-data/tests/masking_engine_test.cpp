@@ -14,7 +14,7 @@ using tessik_data::masking_engine::sensitive_field_names;
 
 TEST(DataTables, MatchTheFixture) {
     golden::Tables tables;
-    tables.add_all("sensitive_field_names", sensitive_field_names, [](std::string_view n) { return golden::row(n); });
+    tables.add_all("sensitive_field_names", sensitive_field_names);
     golden::expect_fixture(tables, "data_tables.txt");
 }
 

@@ -38,14 +38,13 @@ TEST(EmailTables, ListsRulesAndLimitsAsBuilt) {
     const email::quarantine::QuarantineManager quarantine;
 
     using golden::row;
-    const auto text = [](std::string_view s) { return row(s); };
 
     golden::Tables t;
-    t.add_all("spam phrases", spam.phrases.copy(), text);
-    t.add_all("phishing phrases", phishing.phrases, text);
-    t.add_all("link markers", links.markers, text);
-    t.add_all("dangerous extension rows", email::attachment_scanner::kDangerousExtensions, text);
-    t.add_sorted("dangerous extension set, sorted", attachments.dangerous_extensions.copy(), text);
+    t.add_all("spam phrases", spam.phrases.copy());
+    t.add_all("phishing phrases", phishing.phrases);
+    t.add_all("link markers", links.markers);
+    t.add_all("dangerous extension rows", email::attachment_scanner::kDangerousExtensions);
+    t.add_sorted("dangerous extension set, sorted", attachments.dangerous_extensions.copy());
     t.add_all("dlp rules", dlp.rules, [](const email::dlp_scanner::DlpRule& r) {
         return row(r.name, r.pattern, severity_name(r.severity));
     });

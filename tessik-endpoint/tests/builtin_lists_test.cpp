@@ -40,19 +40,18 @@ TEST(EndpointTables, ListsAndLimitsAsBuilt) {
     const ep::clipboard_monitor::ClipboardMonitor clipboard;
 
     using golden::row;
-    const auto text = [](std::string_view s) { return row(s); };
     golden::Tables t;
     for (std::uint8_t level = 0; level < 5; ++level) {
         t.add("severity", row(level, severity_name(static_cast<ep::types::Severity>(level))));
     }
-    t.add_all("ransomware extension rows", ep::ransomware_detect::kExtensions, text);
-    t.add_sorted("ransomware extension set, sorted", ransomware.extensions, text);
-    t.add_all("ransomware tool rows", ep::ransomware_detect::kTools, text);
-    t.add_sorted("ransomware tool set, sorted", ransomware.tools, text);
-    t.add_all("ransom notes", ransomware.ransom_notes, text);
-    t.add_all("suspicious process names", processes.suspicious_names.copy(), text);
-    t.add_all("ignore patterns", files.ignore_patterns.copy(), text);
-    t.add_all("watched system files", registry.watched_files.copy(), text);
+    t.add_all("ransomware extension rows", ep::ransomware_detect::kExtensions);
+    t.add_sorted("ransomware extension set, sorted", ransomware.extensions);
+    t.add_all("ransomware tool rows", ep::ransomware_detect::kTools);
+    t.add_sorted("ransomware tool set, sorted", ransomware.tools);
+    t.add_all("ransom notes", ransomware.ransom_notes);
+    t.add_all("suspicious process names", processes.suspicious_names.copy());
+    t.add_all("ignore patterns", files.ignore_patterns.copy());
+    t.add_all("watched system files", registry.watched_files.copy());
     t.add_all("usb codes", usb.device_codes.copy(), [](std::uint8_t c) { return row(unsigned{c}); });
 
     const auto lock_state = lock.lock_state.copy();

@@ -35,9 +35,8 @@ TEST(BuiltinTables, MatchTheFixture) {
               [](const protocol_analyzer::PortRow& r) { return golden::row(r.port, r.protocol); });
     t.add_all("vpn ports", vpn_monitor::kVpnPorts,
               [](const vpn_monitor::VpnPort& p) { return golden::row(p.port, p.kind); });
-    t.add_all("vpn providers", vpn_monitor::kProviders, [](std::string_view p) { return golden::row(p); });
-    t.add_all("weak signature algorithms", cert_validator::kWeakAlgorithms,
-              [](std::string_view a) { return golden::row(a); });
+    t.add_all("vpn providers", vpn_monitor::kProviders);
+    t.add_all("weak signature algorithms", cert_validator::kWeakAlgorithms);
     t.add("certificate policy", golden::row("minimum key bits", cert_validator::kMinKeySizeBits));
     golden::expect_fixture(t, "network_tables.txt");
 }

@@ -16,12 +16,11 @@ namespace {
 namespace ds = tessik_supply_chain::dependency_scanner;
 
 TEST(SupplyChainTables, MatchTheFixture) {
-    const auto text = [](std::string_view t) { return golden::row(t); };
     golden::Tables tables;
     tables.add_all("vulnerabilities", ds::kVulnerabilities,
                    [](const ds::VulnRow& r) { return golden::row(r.package, r.version, r.cve, r.level); });
-    tables.add_all("restricted_licences", tessik_supply_chain::license_checker::kRestrictedLicences, text);
-    tables.add_all("trusted_builders", tessik_supply_chain::artifact_verifier::kTrustedBuilders, text);
+    tables.add_all("restricted_licences", tessik_supply_chain::license_checker::kRestrictedLicences);
+    tables.add_all("trusted_builders", tessik_supply_chain::artifact_verifier::kTrustedBuilders);
     golden::expect_fixture(tables, "supply_chain_tables.txt");
 }
 

@@ -9,8 +9,7 @@ namespace {
 
 TEST(BuiltinTables, MatchTheFixture) {
     golden::Tables t;
-    t.add_all("split tunnel host patterns", tessik_vpn::split_tunnel::host_patterns,
-              [](std::string_view p) { return golden::row(p); });
+    t.add_all("split tunnel host patterns", tessik_vpn::split_tunnel::host_patterns);
     t.add("limits", golden::row("engine cache capacity", tessik_vpn::split_tunnel::SplitTunnel::cache_capacity));
     golden::expect_fixture(t, "vpn_tables.txt");
 }

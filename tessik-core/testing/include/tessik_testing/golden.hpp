@@ -92,6 +92,14 @@ std::string row(const F&... fields) {
     return out;
 }
 
+// The row of a one-field table: the element itself as its field.
+struct OneField {
+    template <typename T>
+    std::string operator()(const T& v) const {
+        return row(v);
+    }
+};
+
 // Every table of one fixture, in the order they were added.
 class Tables {
 public:
@@ -100,16 +108,16 @@ public:
         rows_for(table).push_back(std::move(row));
         return *this;
     }
-    // One row per element of a range, made by `to_row`.
-    template <typename Range, typename ToRow>
-    Tables& add_all(std::string_view table, const Range& range, ToRow to_row) {
+    // One row per element of a range, made by `to_row` (by default the element as the one field).
+    template <typename Range, typename ToRow = OneField>
+    Tables& add_all(std::string_view table, const Range& range, ToRow to_row = {}) {
         auto& rows = rows_for(table);
         for (const auto& e : range) rows.push_back(to_row(e));
         return *this;
     }
     // One row per element of an unordered set or map, in the elements' sorted order.
-    template <typename Set, typename ToRow>
-    Tables& add_sorted(std::string_view table, const Set& set, ToRow to_row) {
+    template <typename Set, typename ToRow = OneField>
+    Tables& add_sorted(std::string_view table, const Set& set, ToRow to_row = {}) {
         std::vector<typename Set::value_type> sorted(set.begin(), set.end());
         std::sort(sorted.begin(), sorted.end());
         return add_all(table, sorted, to_row);
