@@ -103,11 +103,9 @@ void register_all() {
     }
 }
 
+// Registered before main, which the benchmark library provides.
+[[maybe_unused]] const bool registered = (register_all(), true);
+
 }  // namespace
 
-int main(int argc, char** argv) {
-    register_all();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-}
+BENCHMARK_MAIN();
