@@ -169,7 +169,7 @@ TEST_F(Server, AFullServerMakesRoomByClosingTheLeastAdvancedConnection) {
 }
 
 // Peers that trickle a head byte now and then and reconnect the moment they are closed, more of them
-// than there are connections: each honest request is still answered.
+// than there are connections and no deadline near: each honest request is still answered.
 TEST_F(Server, SlowPeersReconnectingAtOnceNeverKeepAnHonestRequestOut) {
     rlimit files{};
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &files), 0);
@@ -178,7 +178,7 @@ TEST_F(Server, SlowPeersReconnectingAtOnceNeverKeepAnHonestRequestOut) {
         ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &files), 0);
     }
     if (files.rlim_cur < 2048) GTEST_SKIP() << "needs 2,048 descriptors";
-    start({.head = 1s});
+    start({.head = 60s, .request = 60s});
     constexpr int kPeers = 600;
     std::atomic<bool> stop{false};
     std::atomic<int> reconnects{0};
@@ -213,7 +213,9 @@ TEST_F(Server, SlowPeersReconnectingAtOnceNeverKeepAnHonestRequestOut) {
         int fd = connect_client();
         say(fd, "GET /honest HTTP/1.1\r\n\r\n");
         std::string reply = answer(fd);
-        EXPECT_TRUE(reply.ends_with("ok /honest")) << i << ": " << reply;
+        bool answered = reply.ends_with("ok /honest");
+        EXPECT_TRUE(answered) << i << ": " << reply;
+        if (!answered) break;
     }
     stop = true;
     peers.join();
