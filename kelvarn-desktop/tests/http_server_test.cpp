@@ -1,13 +1,16 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "shell/http_server.hpp"
 
@@ -16,7 +19,7 @@ namespace {
 using namespace std::chrono_literals;
 using namespace app_lib::shell;
 
-// A server answering "ok <path>" on its own thread.
+// A server answering "ok <path>" on its own thread; requests under /hold stay with the handler.
 class Server : public ::testing::Test {
 protected:
     void start(HttpServerLimits limits = {}) {
@@ -24,7 +27,8 @@ protected:
         ASSERT_TRUE(bound.has_value()) << bound.error();
         server = std::move(*bound);
         loop = std::thread([this] {
-            server->run([](HttpRequest&& request, HttpReply reply) {
+            server->run([this](HttpRequest&& request, HttpReply reply) {
+                if (request.path().starts_with("/hold")) return held.push_back(std::move(reply));
                 HttpResponse r;
                 r.body = "ok " + std::string(request.path());
                 reply(std::move(r));
@@ -35,42 +39,57 @@ protected:
         if (server) server->stop();
         if (loop.joinable()) loop.join();
     }
-    // A socket that gives up reading after 5 s.
+    // A socket that gives up reading after 20 s.
     static int new_client() {
         int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        timeval limit{5, 0};
+        timeval limit{20, 0};
         setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
         return fd;
     }
-    int connect_client(int fd = new_client()) const {
+    sockaddr_in address() const {
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
         addr.sin_port = htons(server->port());
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        return addr;
+    }
+    int connect_client(int fd = new_client()) const {
+        sockaddr_in addr = address();
         EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
         return fd;
     }
     static void say(int fd, std::string_view text) { send(fd, text.data(), text.size(), MSG_NOSIGNAL); }
-    // Everything until the server closes; "<timed out>" when it keeps the connection open.
-    static std::string answer(int fd) {
+    // Everything until the server ends its side; "<timed out>" when it keeps it open, "<reset>" when
+    // it resets the connection.
+    static std::string reply_of(int fd) {
         std::string all;
         char buf[4096];
         for (;;) {
             ssize_t n = recv(fd, buf, sizeof buf, 0);
-            if (n == 0) break;
-            if (n < 0) return "<timed out>";
+            if (n == 0) return all;
+            if (n < 0) return errno == ECONNRESET ? "<reset>" : "<timed out>";
             all.append(buf, static_cast<std::size_t>(n));
         }
+    }
+    static std::string answer(int fd) {
+        std::string all = reply_of(fd);
         close(fd);
         return all;
     }
+    // Whether the server closes a connection that has no answer coming (waiting for that).
     static bool closed_by_server(int fd) {
         char c;
-        return recv(fd, &c, 1, MSG_DONTWAIT) == 0;
+        ssize_t n = recv(fd, &c, 1, 0);
+        return n == 0 || (n < 0 && errno == ECONNRESET);
+    }
+    static bool open_now(int fd) {
+        char c;
+        return recv(fd, &c, 1, MSG_DONTWAIT) < 0 && errno == EAGAIN;
     }
 
     std::unique_ptr<HttpServer> server;
     std::thread loop;
+    std::vector<HttpReply> held;  // the loop's own
 };
 
 TEST_F(Server, RequestWhoseLastSegmentCarriesTheEndIsAnswered) {
@@ -102,18 +121,104 @@ TEST_F(Server, IdleAndStalledConnectionsAreClosedAfterTheLimit) {
     EXPECT_TRUE(answer(fd).ends_with("ok /after"));
 }
 
-TEST_F(Server, NewConnectionsWaitWhileTheBoundIsReached) {
-    start({.idle = 300ms, .max_connections = 2});
-    int idle[] = {connect_client(), connect_client()};
-    std::this_thread::sleep_for(50ms);  // both taken before the next one arrives
-    int fd = connect_client();
-    say(fd, "GET /third HTTP/1.1\r\n\r\n");
-    EXPECT_TRUE(answer(fd).ends_with("ok /third"));
-    // The third was served only once the idle ones had been closed to make room.
-    for (int i : idle) {
-        EXPECT_TRUE(closed_by_server(i));
-        close(i);
+// With every connection taken, each newcomer is served in the place of the oldest connection still
+// short of its request; a request with the handler never gives way, a lingering answered one only
+// when none is short of its request.
+TEST_F(Server, AFullServerMakesRoomByClosingTheLeastAdvancedConnection) {
+    start({.idle = 60s, .head = 60s, .request = 60s, .linger = 60s, .max_connections = 4, .grace = 50ms});
+    int with_handler = connect_client();
+    say(with_handler, "GET /hold HTTP/1.1\r\n\r\n");
+    int oldest_partial = connect_client();
+    say(oldest_partial, "GET /a HTTP/1.1\r\nX-A: 1");
+    int answered = connect_client();
+    say(answered, "GET /l HTTP/1.1\r\n\r\n");
+    ASSERT_TRUE(reply_of(answered).ends_with("ok /l"));  // it now lingers: the peer has not closed
+    int newer_partial = connect_client();
+    say(newer_partial, "G");
+
+    std::vector<int> newcomers;
+    auto serve_newcomer = [&](std::string_view path) {
+        std::this_thread::sleep_for(100ms);  // every connection so far is past the grace period
+        int fd = connect_client();
+        say(fd, "GET " + std::string(path) + " HTTP/1.1\r\n\r\n");
+        std::string reply = reply_of(fd);
+        EXPECT_TRUE(reply.ends_with(std::string("ok ") + std::string(path))) << reply;
+        newcomers.push_back(fd);  // kept open: it lingers, and no slot frees by itself
+    };
+    serve_newcomer("/n1");
+    EXPECT_TRUE(closed_by_server(oldest_partial));
+    EXPECT_TRUE(open_now(newer_partial));
+    EXPECT_TRUE(open_now(with_handler));
+
+    serve_newcomer("/n2");
+    EXPECT_TRUE(closed_by_server(newer_partial));
+    EXPECT_TRUE(open_now(with_handler));
+
+    serve_newcomer("/n3");
+    // The lingering connection has its answer and the server's end of it: it shows its close by
+    // resetting what is sent to it.
+    bool reset = false;
+    for (int i = 0; i < 200 && !reset; ++i) {
+        reset = send(answered, "x", 1, MSG_NOSIGNAL) < 0;
+        if (!reset) std::this_thread::sleep_for(25ms);
     }
+    EXPECT_TRUE(reset);
+    EXPECT_TRUE(open_now(with_handler));
+    for (int fd : newcomers) close(fd);
+    for (int fd : {with_handler, oldest_partial, answered, newer_partial}) close(fd);
+}
+
+// Peers that trickle a head byte now and then and reconnect the moment they are closed, more of them
+// than there are connections and no deadline near: each honest request is still answered.
+TEST_F(Server, SlowPeersReconnectingAtOnceNeverKeepAnHonestRequestOut) {
+    rlimit files{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &files), 0);
+    if (files.rlim_cur < 4096 && files.rlim_max > files.rlim_cur) {
+        files.rlim_cur = std::min<rlim_t>(files.rlim_max, 4096);
+        ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &files), 0);
+    }
+    if (files.rlim_cur < 2048) GTEST_SKIP() << "needs 2,048 descriptors";
+    start({.head = 60s, .request = 60s});
+    constexpr int kPeers = 600;
+    std::atomic<bool> stop{false};
+    std::atomic<int> reconnects{0};
+    std::thread peers([&] {
+        std::vector<pollfd> fds;
+        for (int i = 0; i < kPeers; ++i) {
+            int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            connect_client(fd);
+            fds.push_back({fd, POLLIN, 0});
+        }
+        auto next_byte = std::chrono::steady_clock::now();
+        while (!stop) {
+            poll(fds.data(), fds.size(), 20);
+            for (auto& p : fds) {
+                if (!(p.revents & (POLLIN | POLLHUP | POLLERR))) continue;
+                close(p.fd);
+                p.fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                connect_client(p.fd);
+                ++reconnects;
+            }
+            if (std::chrono::steady_clock::now() >= next_byte) {
+                for (auto& p : fds) send(p.fd, "a", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+                next_byte += 200ms;
+            }
+        }
+        for (auto& p : fds) close(p.fd);
+    });
+    // Wait until the peers have pushed one another out a good many times.
+    for (int i = 0; i < 600 && reconnects < 2 * kPeers; ++i) std::this_thread::sleep_for(50ms);
+    EXPECT_GE(reconnects, 2 * kPeers);
+    for (int i = 0; i < 10; ++i) {
+        int fd = connect_client();
+        say(fd, "GET /honest HTTP/1.1\r\n\r\n");
+        std::string reply = answer(fd);
+        bool answered = reply.ends_with("ok /honest");
+        EXPECT_TRUE(answered) << i << ": " << reply;
+        if (!answered) break;
+    }
+    stop = true;
+    peers.join();
 }
 
 long peak_resident_kib() {
@@ -122,7 +227,7 @@ long peak_resident_kib() {
     return usage.ru_maxrss;
 }
 
-// The first line of the reply, read as soon as it comes (the server may reset the connection after it).
+// The first line of the reply, read as soon as it comes.
 std::string status_line(int fd) {
     std::string all;
     char buf[4096];
@@ -134,20 +239,35 @@ std::string status_line(int fd) {
     return all.substr(0, all.find("\r\n"));
 }
 
-// A head past its limit is refused even when it arrives whole; a body past its limit as soon as its
-// length is known, before any of it is sent.
-TEST_F(Server, HeadAndBodyLimitsAreRefusedAtOnce) {
+// Every answer, a refusal too, ends with the server's end of the connection and no reset, even when
+// the peer sent more than its request: a reset can destroy an answer not yet read.
+TEST_F(Server, LimitsAndLengthsAreAnsweredAndTheConnectionEndsCleanly) {
     start();
     std::string big_head = "GET /big HTTP/1.1\r\n";
     while (big_head.size() < 100'000) big_head += "X-Filler: 0123456789abcdef0123456789abcdef\r\n";
-    for (const auto& [request, status] : std::vector<std::pair<std::string, std::string>>{
+    const std::string extra(64 * 1024, 'x');
+    struct Case {
+        std::string request;
+        std::string status;
+    };
+    for (const auto& [request, status] : std::vector<Case>{
              {big_head + "\r\n", "HTTP/1.1 431 Request Header Fields Too Large"},
              {"POST /big HTTP/1.1\r\nContent-Length: 8388609\r\n\r\n", "HTTP/1.1 413 Payload Too Large"},
-             {"POST /fits HTTP/1.1\r\nContent-Length: 8388608\r\n\r\n" + std::string(8 << 20, 'b'), "HTTP/1.1 200 OK"}}) {
+             {"POST /big HTTP/1.1\r\nContent-Length: 18446744073709551615\r\n\r\n", "HTTP/1.1 413 Payload Too Large"},
+             {"POST /big HTTP/1.1\r\nContent-Length: 18446744073709551616\r\n\r\n", "HTTP/1.1 413 Payload Too Large"},
+             {"POST /big HTTP/1.1\r\nContent-Length: 99999999999999999999999999\r\n\r\n", "HTTP/1.1 413 Payload Too Large"},
+             {"POST /bad HTTP/1.1\r\nContent-Length: -1\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+             {"POST /bad HTTP/1.1\r\nContent-Length: 2 \r\nContent-Length: 40\r\n\r\n" + std::string(40, 'b'), "HTTP/1.1 400 Bad Request"},
+             {"POST /bad HTTP/1.1\r\nContent-Length: 40\r\ncontent-length: 2\r\n\r\n" + std::string(40, 'b'), "HTTP/1.1 400 Bad Request"},
+             {"POST /twice HTTP/1.1\r\nContent-Length: 2\r\ncontent-length: 2\r\n\r\nab", "HTTP/1.1 200 OK"},
+             {"POST /fits HTTP/1.1\r\nContent-Length: 8388608\r\n\r\n" + std::string(8 << 20, 'b'), "HTTP/1.1 200 OK"},
+             {"GET /more HTTP/1.1\r\n\r\n" + extra, "HTTP/1.1 200 OK"},
+             {"POST /more HTTP/1.1\r\nContent-Length: 3\r\n\r\nxyz" + extra, "HTTP/1.1 200 OK"},
+             {"POST /bad HTTP/1.1\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\nxyz" + extra, "HTTP/1.1 400 Bad Request"}}) {
         int fd = connect_client();
         say(fd, request);
-        EXPECT_EQ(status_line(fd), status) << request.substr(0, 40);
-        close(fd);
+        std::string reply = answer(fd);
+        EXPECT_EQ(reply.substr(0, reply.find("\r\n")), status) << request.substr(0, 80);
     }
 }
 
@@ -182,30 +302,85 @@ TEST_F(Server, AFloodingPeerIsReadNoFurtherThanItsRequest) {
     }
 }
 
-// Any byte resets the idle limit, so the request as a whole has a deadline: a peer trickling its head
-// loses its slot, and the peer waiting for that slot is served.
-TEST_F(Server, TricklingPeersAreClosedAtTheRequestDeadline) {
-    start({.idle = std::chrono::seconds(10), .request = 300ms, .max_connections = 1});
-    int trickler = connect_client();
-    std::atomic<bool> cut{false};
-    std::thread trickle([&] {
-        const std::string head = "GET /slow HTTP/1.1\r\nX-Slow: " + std::string(400, 'a');
-        for (char c : head) {
-            if (send(trickler, &c, 1, MSG_NOSIGNAL) != 1) {
+// Bodies longer than a head share one allowance: one that would take it past its bound is refused,
+// shorter bodies are not, and a body's share returns when it is handed on or its peer leaves.
+TEST_F(Server, ParkedBodiesShareOneBoundedAllowance) {
+    constexpr std::size_t kBody = 1 << 20;
+    start({.max_body_buffer = 2 * kBody});
+    const std::string head = "POST /body HTTP/1.1\r\nContent-Length: " + std::to_string(kBody) + "\r\n\r\n";
+    const std::string all_but_one(kBody - 1, 'b');
+    auto park = [&] {
+        int fd = connect_client();
+        say(fd, head + all_but_one);
+        return fd;
+    };
+    // Once a later peer is answered, the heads sent before it have been read.
+    auto settle = [&] {
+        int fd = connect_client();
+        say(fd, "GET /settle HTTP/1.1\r\n\r\n");
+        ASSERT_TRUE(answer(fd).ends_with("ok /settle"));
+    };
+    auto post = [&](std::string_view request) {
+        int fd = connect_client();
+        say(fd, request);
+        std::string reply = answer(fd);
+        return reply.substr(0, reply.find("\r\n")) + " " + reply.substr(reply.rfind("\r\n") + 2);
+    };
+    int first = park();
+    int second = park();
+    settle();
+    EXPECT_EQ(post(head), "HTTP/1.1 413 Payload Too Large too many request bodies at once");
+    EXPECT_EQ(post("POST /small HTTP/1.1\r\nContent-Length: 10\r\n\r\n0123456789"), "HTTP/1.1 200 OK ok /small");
+
+    say(first, "b");  // handed on: its share returns
+    EXPECT_TRUE(answer(first).ends_with("ok /body"));
+    int third = park();
+    settle();
+    close(second);  // gone: its share returns
+    settle();
+    int fourth = park();
+    EXPECT_EQ(post(head), "HTTP/1.1 413 Payload Too Large too many request bodies at once");
+    say(fourth, "b");
+    EXPECT_TRUE(answer(fourth).ends_with("ok /body"));
+    say(third, "b");
+    EXPECT_TRUE(answer(third).ends_with("ok /body"));
+}
+
+// Any byte resets the idle limit, so a head and a whole request have deadlines of their own: a peer
+// trickling either is closed at its deadline, and a body may trickle past the head's.
+TEST_F(Server, TricklingPeersAreClosedAtTheirDeadline) {
+    struct Case {
+        const char* name;
+        HttpServerLimits limits;
+        std::string head;  // sent at once
+        std::string trickled;  // a byte every 25 ms
+        bool answered;
+    };
+    const std::string long_header = "X-Slow: " + std::string(400, 'a');
+    for (const auto& [name, limits, head, trickled, answered] : std::vector<Case>{
+             {"head past its deadline", {.head = 300ms, .request = 60s}, "GET /slow HTTP/1.1\r\n", long_header, false},
+             {"body past the request's", {.head = 60s, .request = 300ms}, "POST /slow HTTP/1.1\r\nContent-Length: 400\r\n\r\n",
+              std::string(400, 'b'), false},
+             {"body past the head's", {.head = 100ms, .request = 60s}, "POST /slow HTTP/1.1\r\nContent-Length: 20\r\n\r\n",
+              std::string(20, 'b'), true}}) {
+        SCOPED_TRACE(name);
+        start(limits);
+        int fd = connect_client();
+        say(fd, head);
+        bool cut = false;
+        for (char c : trickled) {
+            if (send(fd, &c, 1, MSG_NOSIGNAL) != 1) {
                 cut = true;
-                return;
+                break;
             }
             std::this_thread::sleep_for(25ms);
         }
-    });
-    std::this_thread::sleep_for(50ms);  // the trickler holds the only slot
-    int fd = connect_client();
-    say(fd, "GET /next HTTP/1.1\r\n\r\n");
-    std::string reply = answer(fd);
-    EXPECT_TRUE(reply.ends_with("ok /next")) << reply;
-    trickle.join();
-    EXPECT_TRUE(cut);
-    close(trickler);
+        EXPECT_EQ(cut, !answered);
+        if (answered) EXPECT_TRUE(answer(fd).ends_with("ok /slow"));
+        else close(fd);
+        TearDown();
+        server.reset();
+    }
 }
 
 // With no descriptor left, accept fails while the listen socket stays readable: the loop must wait,

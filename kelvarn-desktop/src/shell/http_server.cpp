@@ -86,7 +86,7 @@ std::expected<std::optional<Head>, HttpResponse> parse_head(std::string_view buf
     auto end = buffer.find("\r\n\r\n", scanned < 3 ? 0 : scanned - 3);
     if (end == std::string_view::npos) {
         scanned = buffer.size();
-        if (buffer.size() > kMaxHeaderBytes) return std::unexpected(bad_request(431, "request headers too large"));
+        if (buffer.size() >= kMaxHeaderBytes) return std::unexpected(bad_request(431, "request headers too large"));
         return std::nullopt;
     }
     if (end + 4 > kMaxHeaderBytes) return std::unexpected(bad_request(431, "request headers too large"));
@@ -112,13 +112,20 @@ std::expected<std::optional<Head>, HttpResponse> parse_head(std::string_view buf
         request.headers.emplace_back(std::string(line.substr(0, colon)), std::string(trim(line.substr(colon + 1))));
     }
     if (request.header("Transfer-Encoding")) return std::unexpected(bad_request(501, "chunked bodies are not supported"));
-    std::size_t length = 0;
-    if (auto cl = request.header("Content-Length")) {
-        auto [ptr, ec] = std::from_chars(cl->data(), cl->data() + cl->size(), length);
-        if (ec != std::errc{} || ptr != cl->data() + cl->size()) return std::unexpected(bad_request(400, "malformed Content-Length"));
-        if (length > kMaxBodyBytes) return std::unexpected(bad_request(413, "request body too large"));
+    // A length named twice must name one value: which one a proxy in between used is unknowable.
+    std::optional<std::size_t> length;
+    for (const auto& [name, value] : request.headers) {
+        if (!iequals(name, "Content-Length")) continue;
+        std::size_t n = 0;
+        auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+        bool too_large = ec == std::errc::result_out_of_range;
+        if ((ec != std::errc{} && !too_large) || ptr != value.data() + value.size())
+            return std::unexpected(bad_request(400, "malformed Content-Length"));
+        if (too_large || n > kMaxBodyBytes) return std::unexpected(bad_request(413, "request body too large"));
+        if (length && *length != n) return std::unexpected(bad_request(400, "conflicting Content-Length"));
+        length = n;
     }
-    return Head{std::move(request), end + 4, length};
+    return Head{std::move(request), end + 4, length.value_or(0)};
 }
 
 }  // namespace
@@ -153,7 +160,9 @@ std::expected<std::unique_ptr<HttpServer>, std::string> HttpServer::bind_loopbac
     addr.sin_family = AF_INET;
     addr.sin_port = htons(port);
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) < 0 || ::listen(fd, 64) < 0) {
+    // A deep queue: peers pushed out reconnect at once, and a full queue drops the SYN of an honest one,
+    // which then waits a second or more to try again.
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) < 0 || ::listen(fd, SOMAXCONN) < 0) {
         std::string error = fmt::format("cannot listen on 127.0.0.1:{}: {}", port, std::strerror(errno));
         ::close(fd);
         return std::unexpected(error);
@@ -182,7 +191,17 @@ void HttpServer::stop() {
 }
 
 void HttpServer::accept_all(Clock::time_point now) {
-    while (connections_.size() < limits_.max_connections) {
+    // Only connections of earlier rounds give way: each new one is read at least once.
+    const std::uint64_t first_new = next_id_;
+    std::optional<std::vector<std::uint64_t>> victims;
+    std::size_t next_victim = 0;
+    for (;;) {
+        std::optional<std::uint64_t> victim;
+        if (connections_.size() >= limits_.max_connections) {
+            if (!victims) victims = evictable(now, first_new);
+            if (next_victim == victims->size()) return;
+            victim = (*victims)[next_victim];
+        }
         int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
             if (errno == EINTR || errno == ECONNABORTED) continue;
@@ -190,16 +209,45 @@ void HttpServer::accept_all(Clock::time_point now) {
             if (errno != EAGAIN && errno != EWOULDBLOCK) accept_resume_ = now + limits_.accept_backoff;
             return;
         }
+        if (victim) {
+            ++next_victim;
+            close_connection(connections_.find(*victim));
+        }
         Connection& c = connections_[next_id_++];
         c.fd = fd;
         c.opened = c.progress = now;
     }
 }
 
+std::vector<std::uint64_t> HttpServer::evictable(Clock::time_point now, std::uint64_t before) const {
+    std::vector<std::uint64_t> ids;
+    for (bool lingering : {false, true})
+        for (const auto& [id, c] : connections_)
+            if (id < before && c.reading() && c.lingering == lingering && c.opened + limits_.grace <= now) ids.push_back(id);
+    return ids;
+}
+
+std::optional<HttpServer::Clock::time_point> HttpServer::room_at(Clock::time_point now) const {
+    if (connections_.size() < limits_.max_connections) return now;
+    std::optional<Clock::time_point> at;
+    for (const auto& [_, c] : connections_)
+        if (c.reading() && (!at || c.opened + limits_.grace < *at)) at = c.opened + limits_.grace;
+    return at;
+}
+
 HttpServer::Clock::time_point HttpServer::deadline(const Connection& c) const {
     auto at = c.progress + limits_.idle;
-    if (c.reading()) at = std::min(at, c.opened + limits_.request);
+    if (c.lingering) return std::min(at, c.linger_end);
+    if (c.answered) return at;
+    at = std::min(at, c.opened + limits_.request);
+    if (!c.request) at = std::min(at, c.opened + limits_.head);
     return at;
+}
+
+HttpServer::Connections::iterator HttpServer::close_connection(Connections::iterator it) {
+    bodies_held_ -= it->second.held;
+    ::close(it->second.fd);
+    return connections_.erase(it);
 }
 
 int HttpServer::close_idle(Clock::time_point now) {
@@ -212,8 +260,7 @@ int HttpServer::close_idle(Clock::time_point now) {
         }
         auto at = deadline(c);
         if (at <= now) {
-            ::close(c.fd);
-            it = connections_.erase(it);
+            it = close_connection(it);
             continue;
         }
         if (!next || at - now < *next) next = at - now;
@@ -223,14 +270,44 @@ int HttpServer::close_idle(Clock::time_point now) {
     return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(*next).count());
 }
 
+void HttpServer::refuse(Connection& c, const HttpResponse& response) {
+    c.answered = true;
+    c.out = serialize_http_response(response);
+    c.in = {};
+    c.request.reset();
+    bodies_held_ -= c.held;
+    c.held = 0;
+}
+
+bool HttpServer::take_head(Connection& c, HttpRequest head, std::size_t body_start, std::size_t body_length) {
+    // A body no longer than a head is bounded as heads are; longer ones share one allowance, so that
+    // peers parking bodies cannot make the server hold their sum.
+    if (body_length > kMaxHeaderBytes) {
+        if (bodies_held_ + body_length > limits_.max_body_buffer) {
+            refuse(c, bad_request(413, "too many request bodies at once"));
+            return false;
+        }
+        c.held = body_length;
+        bodies_held_ += body_length;
+    }
+    head.body.reserve(body_length);
+    head.body.append(std::string_view(c.in).substr(body_start, body_length));
+    c.request = std::move(head);
+    c.body_length = body_length;
+    c.in = {};
+    return true;
+}
+
 bool HttpServer::read_from(std::uint64_t id, Connection& c, const HttpHandler& handler) {
     char chunk[16384];
     // The limits are checked on every chunk as it arrives, so neither a head nor a body past its limit
     // is ever held, and one round reads at most kReadRound from this peer.
     for (std::size_t round = 0; round < kReadRound;) {
+        // Never more than the head's limit, nor more than the body still lacks: what follows the
+        // request is not ours to read.
         std::size_t want = sizeof chunk;
-        // Never more than the request still lacks: what follows it is not ours to read.
-        if (c.request) want = std::min(want, c.body_start + c.body_length - c.in.size());
+        if (c.request) want = std::min(want, c.body_length - c.request->body.size());
+        else if (!c.lingering) want = std::min(want, kMaxHeaderBytes - c.in.size());
         ssize_t n = ::read(c.fd, chunk, want);
         if (n == 0) return false;  // ended: a request still incomplete can never be whole
         if (n < 0) {
@@ -241,29 +318,27 @@ bool HttpServer::read_from(std::uint64_t id, Connection& c, const HttpHandler& h
         auto got = static_cast<std::size_t>(n);
         round += got;
         c.progress = Clock::now();
-        if (c.draining) {
+        if (c.lingering) {
             c.drained += got;
             if (c.drained > kMaxDrained) return false;
             continue;
         }
-        c.in.append(chunk, got);
         if (!c.request) {
+            c.in.append(chunk, got);
             auto head = parse_head(c.in, c.scanned);
             if (!head) {
-                c.answered = c.refused = true;
-                c.out = serialize_http_response(head.error());
-                c.in = {};
+                refuse(c, head.error());
                 return true;
             }
             if (!*head) continue;
-            c.request = std::move((*head)->request);
-            c.body_start = (*head)->body_start;
-            c.body_length = (*head)->body_length;
+            if (!take_head(c, std::move((*head)->request), (*head)->body_start, (*head)->body_length)) return true;
+        } else {
+            c.request->body.append(chunk, got);
         }
-        if (c.in.size() - c.body_start < c.body_length) continue;
-        c.request->body = c.in.substr(c.body_start, c.body_length);
+        if (c.request->body.size() < c.body_length) continue;
         c.answered = true;
-        c.in = {};
+        bodies_held_ -= c.held;
+        c.held = 0;
         HttpRequest request = std::move(*c.request);
         c.request.reset();
         handler(std::move(request), [this, id](HttpResponse response) { deliver(id, std::move(response)); });
@@ -299,12 +374,15 @@ void HttpServer::run(const HttpHandler& handler) {
     while (!stopping_.load()) {
         auto now = Clock::now();
         int timeout = close_idle(now);
-        // Full, or backing off after a failed accept: new peers wait in the listen queue meanwhile.
-        bool accepting = connections_.size() < limits_.max_connections;
-        if (accepting && accept_resume_ > now) {
-            accepting = false;
-            int pause = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(accept_resume_ - now).count());
-            timeout = timeout < 0 ? pause : std::min(timeout, pause);
+        // With every connection taken, a new one is accepted once one of them may give way.
+        bool accepting = false;
+        if (auto at = room_at(now)) {
+            at = std::max(*at, accept_resume_);
+            accepting = *at <= now;
+            if (!accepting) {
+                int pause = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(*at - now).count());
+                timeout = timeout < 0 ? pause : std::min(timeout, pause);
+            }
         }
         std::vector<pollfd> fds{{accepting ? listen_fd_ : -1, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
         std::vector<std::uint64_t> ids;
@@ -334,13 +412,13 @@ void HttpServer::run(const HttpHandler& handler) {
                     } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
                         keep = false;
                     }
-                    if (c.out.empty() && c.refused) {
-                        // The peer may still be sending: closing now would reset the connection and
-                        // could lose the refusal before the peer reads it.
+                    if (keep && c.out.empty()) {
+                        // One request per connection. The peer may have sent more than its request, or
+                        // still be sending one refused: closing now with that unread would reset the
+                        // connection and could destroy the answer before the peer reads it.
                         ::shutdown(c.fd, SHUT_WR);
-                        c.draining = true;
-                    } else if (c.out.empty()) {
-                        keep = false;  // one request per connection
+                        c.lingering = true;
+                        c.linger_end = Clock::now() + limits_.linger;
                     }
                 } else if (revents & (POLLHUP | POLLERR)) {
                     keep = false;
@@ -350,10 +428,7 @@ void HttpServer::run(const HttpHandler& handler) {
             } else if (revents & (POLLHUP | POLLERR)) {
                 keep = false;  // gone while its reply was pending; the reply is dropped
             }
-            if (!keep) {
-                ::close(c.fd);
-                connections_.erase(it);
-            }
+            if (!keep) close_connection(it);
         }
         if (fds[0].revents & POLLIN) accept_all(Clock::now());
     }

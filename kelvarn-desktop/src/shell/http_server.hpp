@@ -44,17 +44,28 @@ using HttpHandler = std::function<void(HttpRequest&&, HttpReply)>;
 std::expected<std::optional<HttpRequest>, HttpResponse> parse_http_request(std::string_view buffer);
 std::string serialize_http_response(const HttpResponse& response);
 
-// What one loop holds on to: its only thread must never be held by idle or stalled peers, nor spin
-// when the process is out of descriptors.
+// What one loop holds on to: its only thread must never be held by idle, stalled or slow peers, nor
+// spin when the process is out of descriptors.
 struct HttpServerLimits {
     // A connection making no progress for this long (no request byte in, no reply byte out) is closed;
     // one whose request is with the handler waits for its reply without limit.
     std::chrono::milliseconds idle = std::chrono::seconds(10);
-    // A request's head and body must be in this long after its connection opened, however steadily
-    // its bytes trickle; a connection still short of its request then is closed.
+    // A request's head must be in this long after its connection opened, and its head and body this
+    // long, however steadily their bytes trickle; a connection still short of them then is closed.
+    std::chrono::milliseconds head = std::chrono::seconds(5);
     std::chrono::milliseconds request = std::chrono::seconds(20);
-    // Beyond this, new connections wait in the listen queue until one of these ends.
+    // Once an answer or a refusal is out, what the peer still sends is read and dropped for at most
+    // this long: closing with unread data would reset the connection and could destroy the answer.
+    std::chrono::milliseconds linger = std::chrono::seconds(2);
     std::size_t max_connections = 256;
+    // With every connection taken, a new one takes the place of the oldest still short of its request
+    // (or, failing that, lingering), once that one is this old: each peer has this long to send its
+    // request before newer peers can push it out. With none to give way, new peers wait in the listen
+    // queue until a connection ends.
+    std::chrono::milliseconds grace{100};
+    // Bodies longer than a head share this many bytes; one that would take them past it is refused
+    // with 413. Heads and shorter bodies are bounded by max_connections alone.
+    std::size_t max_body_buffer = std::size_t{64} << 20;
     // The pause before accepting again after accept failed for want of resources.
     std::chrono::milliseconds accept_backoff{100};
 };
@@ -74,32 +85,43 @@ private:
     using Clock = std::chrono::steady_clock;
     struct Connection {
         int fd = -1;
-        std::string in;
-        std::string out;
-        bool answered = false;  // a request was handed on or refused; the connection waits for its reply
-        bool refused = false;  // answered with an error before the request was whole
-        bool draining = false;  // the refusal is sent: what the peer still sends is read and dropped
-        std::size_t drained = 0;
+        std::string in;  // the head as it arrives
         std::size_t scanned = 0;  // bytes of `in` already searched for the end of the head
-        std::optional<HttpRequest> request;  // once its head is in
-        std::size_t body_start = 0;
+        std::optional<HttpRequest> request;  // once its head is in; its body fills up to body_length
         std::size_t body_length = 0;
+        std::size_t held = 0;  // bytes of the shared body allowance reserved for this body
+        std::string out;
+        bool answered = false;  // the request was handed on or refused; the connection waits for its reply
+        bool lingering = false;  // the answer is out: what the peer still sends is read and dropped
+        std::size_t drained = 0;
         Clock::time_point opened;
         Clock::time_point progress;  // the last byte in or out, or the reply's arrival
+        Clock::time_point linger_end;
         // Whether the limits apply: not while the handler holds the request.
-        bool timed() const { return !answered || !out.empty() || draining; }
-        // Still reading: the request or, after a refusal, what follows it.
-        bool reading() const { return !answered || draining; }
+        bool timed() const { return !answered || !out.empty() || lingering; }
+        // Still reading: the request or, after its answer, what follows it.
+        bool reading() const { return !answered || lingering; }
     };
+    using Connections = std::map<std::uint64_t, Connection>;
     HttpServer(int listen_fd, int wake_fd, std::uint16_t port, HttpServerLimits limits)
         : listen_fd_(listen_fd), wake_fd_(wake_fd), port_(port), limits_(limits) {}
     void accept_all(Clock::time_point now);
+    // The connections that may give way to a new one, in the order they would: those short of their
+    // request, then those lingering, each oldest first; only those opened before `before`.
+    std::vector<std::uint64_t> evictable(Clock::time_point now, std::uint64_t before) const;
+    // When a new connection could next be taken in: now while there is room, none while nothing can
+    // give way.
+    std::optional<Clock::time_point> room_at(Clock::time_point now) const;
     // Closes the connections past the idle limit or their request's deadline; the time until the next
     // one would be, or -1.
     int close_idle(Clock::time_point now);
     Clock::time_point deadline(const Connection& c) const;
+    Connections::iterator close_connection(Connections::iterator it);
     // False when the connection is to be closed.
     bool read_from(std::uint64_t id, Connection& c, const HttpHandler& handler);
+    // Takes the request's head: false when it is refused.
+    bool take_head(Connection& c, HttpRequest head, std::size_t body_start, std::size_t body_length);
+    void refuse(Connection& c, const HttpResponse& response);
     void deliver(std::uint64_t id, HttpResponse response);
     void take_replies();
 
@@ -109,7 +131,8 @@ private:
     HttpServerLimits limits_;
     Clock::time_point accept_resume_{};  // accepting waits until then after a failed accept
     std::atomic<bool> stopping_{false};
-    std::map<std::uint64_t, Connection> connections_;
+    Connections connections_;
+    std::size_t bodies_held_ = 0;  // the sum of the connections' `held`
     std::uint64_t next_id_ = 1;
     std::mutex replies_lock_;
     std::deque<std::pair<std::uint64_t, HttpResponse>> replies_;
