@@ -117,7 +117,7 @@ TEST(MemoryMetrics, EmptyReportUtilization) {
     EXPECT_DOUBLE_EQ(report.utilization_percent, 25.0);
 }
 
-// The share is taken in floating point: a total of whole percents would read every fraction as 0.
+// Taken in whole numbers, a share below one percent would read 0.
 TEST(MemoryMetrics, UtilizationIsTheUsedShareOfTheBudgetInFloatingPoint) {
     struct Case { std::uint64_t budget, used; double percent; };
     constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
