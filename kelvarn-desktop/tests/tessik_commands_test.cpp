@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "common/json.hpp"
 #include "tessik/commands.hpp"
 
@@ -67,6 +69,33 @@ TEST(DashboardCommands, AlertsMergeNewestFirstStablyAndCount) {
     EXPECT_TRUE(compact(Json(r)).starts_with(
         R"({"alerts":[{"timestamp":9,"severity":"Critical","domain":"","component":"comp","title":"e9","details":"d"},)"));
     EXPECT_TRUE(compact(Json(r)).ends_with(R"("title":"d1\"","details":"d"}],"total":4,"critical":1,"high":1})"));
+}
+
+// Below 17 records an unstable sort still keeps ties in order: 31 of these 45 alerts share one second.
+TEST(DashboardCommands, AlertsOfOneSecondKeepTheOrderOfCollection) {
+    std::vector<AlertSource> sources;
+    std::vector<std::string> collected;  // titles in registration order, then each source's own order
+    const std::int64_t stamps[] = {300, 300, 200, 300, 100, 300};
+    for (const char* domain : {"a", "b", "c"}) {
+        std::vector<UnifiedAlert> alerts;
+        for (int i = 0; i < 15; ++i) {
+            const std::int64_t ts = stamps[(i * 5 + domain[0]) % 6];
+            alerts.push_back(alert(ts, "High", fmt::format("{}{}@{}", domain, i, ts)));
+            collected.push_back(alerts.back().title);
+        }
+        sources.push_back(source(domain, alerts));
+    }
+    std::vector<std::string> expected;
+    for (const std::int64_t ts : {300, 200, 100}) {
+        for (const auto& title : collected) {
+            if (title.ends_with(fmt::format("@{}", ts))) expected.push_back(title);
+        }
+    }
+    ASSERT_EQ(expected.size(), 45u);
+    const auto r = get_alerts(*backend_with(std::move(sources)));
+    std::vector<std::string> titles;
+    for (const auto& a : r.alerts) titles.push_back(a.title);
+    EXPECT_EQ(titles, expected);
 }
 
 TEST(DashboardCommands, AlertsCutToTheNewest500) {

@@ -89,6 +89,21 @@ TEST(Compression, CorruptInputIsAnError) {
     }
 }
 
+// A block that expands to fewer bytes than its prefix claims is as corrupt as one that does not decode:
+// returning it would hand out bytes that were never compressed.
+TEST(Compression, APrefixOtherThanTheBlocksLengthIsAnError) {
+    const std::string text = "hello hello hello";
+    const Bytes packed = packed_text(text);
+    for (std::uint32_t claimed : {18u, 19u, 100u, 16u, 1u, 0u}) {
+        Bytes lie = packed;
+        for (std::size_t i = 0; i < 4; ++i) lie[i] = static_cast<std::uint8_t>(claimed >> (8 * i));
+        auto r = decompress_lz4(lie);
+        ASSERT_FALSE(r.has_value()) << claimed << " bytes claimed for " << text.size();
+        EXPECT_TRUE(std::holds_alternative<tessik_core::error::Decompression>(r.error()));
+    }
+    EXPECT_EQ(text_of(*decompress_lz4(packed)), text);
+}
+
 TEST(Compression, LengthPrefixBeyondTheBlocksExpansionIsRefusedBeforeAllocating) {
     // 146 MiB claimed by a one-byte block; the largest prefix accepted for a 16-byte block.
     for (Bytes lie : {Bytes{0x01, 0x00, 0x00, 0x09, 0x00}, Bytes{0x00, 0x00, 0x00, 0x7e, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,

@@ -117,4 +117,26 @@ TEST(MemoryMetrics, EmptyReportUtilization) {
     EXPECT_DOUBLE_EQ(report.utilization_percent, 25.0);
 }
 
+// Taken in whole numbers, a share below one percent would read 0.
+TEST(MemoryMetrics, UtilizationIsTheUsedShareOfTheBudgetInFloatingPoint) {
+    struct Case { std::uint64_t budget, used; double percent; };
+    constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+    const Case cases[] = {
+        {200, 1, 0.5},
+        {200, 50, 25.0},
+        {3, 1, 33.333333333333336},
+        {536870912, 1, 1.862645149230957e-7},
+        {536870912, 10593, 0.001973100006580353},
+        {536870912, 0, 0.0},
+        {100, 250, 250.0},  // over the budget is not capped
+        {kMax, kMax, 100.0},
+        {0, 7, 0.0},
+    };
+    for (const auto& c : cases) {
+        auto m = MemoryMetrics::create(c.budget);
+        if (c.used > 0) (void)m->record_allocation("unregistered", c.used);
+        EXPECT_DOUBLE_EQ(m->report().utilization_percent, c.percent) << c.used << " of " << c.budget;
+    }
+}
+
 }  // namespace

@@ -15,14 +15,18 @@ const ARGS = [
 	'--disable-sync'
 ];
 
-/** A persistent context gives the browser our own fresh --user-data-dir. */
-export async function launchChromium() {
+/**
+ * A persistent context gives the browser our own fresh --user-data-dir.
+ * @param {import('playwright-core').BrowserContextOptions} [options] further options of the context
+ */
+export async function launchChromium(options = {}) {
 	const userDataDir = await fs.mkdtemp(path.join(os.tmpdir(), 'kelvarn-chromium-'));
 	const context = await chromium.launchPersistentContext(userDataDir, {
 		executablePath: process.env.KELVARN_CHROMIUM || '/usr/bin/chromium',
 		headless: true,
 		args: ARGS,
-		viewport: { width: 1280, height: 820 }
+		viewport: { width: 1280, height: 820 },
+		...options
 	});
 	return {
 		context,

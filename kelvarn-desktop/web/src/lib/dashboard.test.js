@@ -51,7 +51,10 @@ test.each([
 
 test.each([
 	[{ critical: 2, high: 0 }, 'glow-crit'],
+	[{ critical: 1, high: 0 }, 'glow-crit'],
+	[{ critical: 1, high: 1 }, 'glow-crit'],
 	[{ critical: 0, high: 3 }, 'glow-warn'],
+	[{ critical: 0, high: 1 }, 'glow-warn'],
 	[{ critical: 0, high: 0 }, 'glow-ok']
 ])('alert tone of %j glows %s', (counts, glow) => expect(alertTone(counts).glow).toBe(glow));
 
