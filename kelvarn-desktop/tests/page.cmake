@@ -16,4 +16,10 @@ if(KELVARN_BUILD_DESKTOP AND EXISTS ${PROJECT_SOURCE_DIR}/kelvarn-desktop/web/pa
             ${KELVARN_NPM} run e2e
     WORKING_DIRECTORY ${page_dir})
   set_tests_properties(page_e2e PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+
+  # The page's fixed texts, timers and thresholds against e2e/fixtures/page_pins.txt.
+  add_test(NAME page_pins
+    COMMAND ${CMAKE_COMMAND} -E env KELVARN_DEVSERVER=$<TARGET_FILE:kelvarn-devserver> ${KELVARN_NPM} run pins
+    WORKING_DIRECTORY ${page_dir})
+  set_tests_properties(page_pins PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
 endif()
