@@ -14,3 +14,4 @@ kelvarn_add_test(oauth_test SOURCES oauth_test.cpp LIBS kelvarn_oauth kelvarn_ac
 kelvarn_add_test(updater_test SOURCES updater_test.cpp LIBS kelvarn_updater kelvarn_accounts_test_support)
 kelvarn_add_test(json_read_test SOURCES json_read_test.cpp LIBS kelvarn_common)
 kelvarn_add_test(open_facility_test SOURCES open_facility_test.cpp LIBS kelvarn_common)
+kelvarn_add_test(store_saves_test SOURCES store_saves_test.cpp LIBS kelvarn_auth kelvarn_accounts_test_support)

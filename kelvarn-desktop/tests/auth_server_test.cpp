@@ -223,7 +223,7 @@ TEST_F(AccountServerTest, RequestBodiesAreNormalisedAndKeyOrdered) {
 TEST_F(AccountServerTest, SignInAgainKeepsTheLocalRecordAndMakesANewToken) {
     CannedServer server(CannedServer::response(200, R"({"success":true,"message":"","name":"Renamed"})"));
     UserStore store(server.url("/api"));
-    store.cache_user("ada@example.com", "Ada", "Acme");
+    EXPECT_TRUE(store.cache_user("ada@example.com", "Ada", "Acme"));
     auto before = store.oauth_login("ada@example.com", "", "");
     auto after = store.login("ada@example.com", "pw");
     EXPECT_EQ(after.state.user->id, before.state.user->id);
@@ -231,6 +231,30 @@ TEST_F(AccountServerTest, SignInAgainKeepsTheLocalRecordAndMakesANewToken) {
     EXPECT_EQ(after.state.user->created_at, before.state.user->created_at);
     EXPECT_EQ(after.state.user->name, "Renamed");
     EXPECT_NE(after.state.session_token, before.state.session_token);
+}
+
+// The server's verdict stands when this computer cannot keep the account or the session (here a
+// file that is a loop of links); the message says what that means for the user.
+TEST_F(AccountServerTest, AcceptedSignInThatCannotBeKeptSaysSo) {
+    CannedServer server(CannedServer::response(200, R"({"success":true,"message":"ok"})"));
+    const std::string not_kept =
+        ". The account could not be kept on this computer, so you will need to sign in again the next time "
+        "Kelvarn starts";
+    std::filesystem::create_directories(store_dir());
+    for (const char* looped : {"users.json", "session.json"}) {
+        for (const char* file : {"users.json", "session.json"}) std::filesystem::remove(store_dir() / file);
+        std::filesystem::create_symlink(looped, store_dir() / looped);
+        UserStore store(server.url("/api"));
+        auto created = app_lib::auth::signup(store, "ada@example.com", "pw", "Ada", std::nullopt);
+        EXPECT_TRUE(created.success);
+        EXPECT_EQ(created.message, "Account created successfully" + not_kept) << looped;
+        EXPECT_TRUE(created.state.logged_in);
+        auto in = app_lib::auth::login(store, "ada@example.com", "pw");
+        EXPECT_TRUE(in.success);
+        EXPECT_EQ(in.message, "Logged in successfully" + not_kept) << looped;
+        EXPECT_EQ(in.state.user->name, "Ada");
+        EXPECT_EQ(std::filesystem::read_symlink(store_dir() / looped), looped);
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "auth/ids.hpp"
 #include "auth/user_store.hpp"
 #include "common/text.hpp"
+#include "support/log_capture.hpp"
 #include "support/temp_home.hpp"
 
 namespace {
@@ -165,7 +166,7 @@ TEST_P(UsersFileCases, ReadsTheAccountsOrMovesTheFileAside) {
                                  std::regex(R"(users\.json\.unreadable-\d{8}T\d{6}Z)")));
     EXPECT_EQ(read_file(aside[0]), c.content);
     // The next save writes the accounts in memory without destroying the unreadable file.
-    store->cache_user("new@b.c", "New", std::nullopt);
+    EXPECT_TRUE(store->cache_user("new@b.c", "New", std::nullopt));
     EXPECT_EQ(users_json().size(), 1u);
     EXPECT_TRUE(users_json().contains("new@b.c"));
     EXPECT_EQ(read_file(aside[0]), c.content);
@@ -205,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(StoreTest, CompanyNullAndAbsentBothReadAsNoneAndAreWrittenAsNull) {
     auto store = open_with("{\"a@b.c\":" + std::regex_replace(record("a@b.c"), std::regex(R"("Acme")"), "null") + "}");
     EXPECT_EQ(store->get_auth_state().user->company, std::nullopt);
-    store->save_users();
+    EXPECT_TRUE(store->save_users());
     EXPECT_TRUE(users_json()["a@b.c"]["company"].is_null());
     EXPECT_FALSE(users_json()["a@b.c"].contains("role"));
 }
@@ -291,15 +292,15 @@ TEST_F(StoreTest, LogoutWhileSignedOutStillWritesNull) {
 TEST_F(StoreTest, CacheUserKeepsKnownRecordsAndMakesNewOnes) {
     auto store = open_with("{\"a@b.c\":" + record("a@b.c") + "}");
     auto before = users_json()["a@b.c"];
-    store->cache_user("a@b.c", "", "Other");
+    EXPECT_TRUE(store->cache_user("a@b.c", "", "Other"));
     EXPECT_EQ(users_json()["a@b.c"], before);  // rewritten, unchanged
-    store->cache_user("a@b.c", "  Spaced  ", "Other");
+    EXPECT_TRUE(store->cache_user("a@b.c", "  Spaced  ", "Other"));
     EXPECT_EQ(users_json()["a@b.c"]["name"], "  Spaced  ");
     EXPECT_EQ(users_json()["a@b.c"]["company"], "Acme");
     EXPECT_EQ(users_json()["a@b.c"]["id"], before["id"]);
 
-    store->cache_user("A@b.c", "", " \t ");
-    store->cache_user("new@b.c", "New", "  Initech ");
+    EXPECT_TRUE(store->cache_user("A@b.c", "", " \t "));
+    EXPECT_TRUE(store->cache_user("new@b.c", "New", "  Initech "));
     auto all = users_json();
     ASSERT_EQ(all.size(), 3u);  // keys compare exactly: A@b.c is another account
     EXPECT_EQ(all["A@b.c"]["name"], "");
@@ -319,13 +320,13 @@ TEST_F(StoreTest, AccountsAreWrittenInEmailOrderOnEverySave) {
     for (const char* email : {"m@b.c", "Zed@b.c", "y@b.c", "a@b.c", "c@b.c", "z@b.c", "b@b.c", "x@b.c"})
         file += fmt::format("{}\"{}\":{}", file.size() > 1 ? "," : "", email, record(email));
     auto store = open_with(file + "}");
-    store->save_users();
+    EXPECT_TRUE(store->save_users());
     const std::string first = read_file(users_file());
     std::vector<std::string> written;
     const Json saved = users_json();
     for (const auto& [email, _] : saved.items()) written.push_back(email);
     EXPECT_EQ(written, order);
-    store->cache_user("b@b.c", "Bea", std::nullopt);  // one account changed, none moved
+    EXPECT_TRUE(store->cache_user("b@b.c", "Bea", std::nullopt));  // one account changed, none moved
     std::string second = read_file(users_file());
     EXPECT_EQ(second.replace(second.find("\"Bea\""), 5, "\"Ada\""), first);
 }
@@ -348,15 +349,16 @@ TEST_F(StoreTest, SavingThroughASymbolicLinkReplacesItsTarget) {
         std::filesystem::remove(users_file());
         if (!hop.empty()) std::filesystem::create_symlink(hop, elsewhere / "hop.json");
         write_file(target, "{\"a@b.c\":" + record("a@b.c") + "}");
+        std::filesystem::permissions(target, std::filesystem::perms(0640));
         std::filesystem::create_symlink(link, users_file());
         {
             UserStore store(kBuiltin);
-            store.cache_user("new@b.c", "New", std::nullopt);
+            EXPECT_TRUE(store.cache_user("new@b.c", "New", std::nullopt));
         }
         EXPECT_TRUE(std::filesystem::is_symlink(users_file())) << link;
         EXPECT_EQ(std::filesystem::read_symlink(users_file()), link);
         EXPECT_EQ(Json::parse(read_file(target)).size(), 2u) << link;
-        EXPECT_EQ(mode_of(target), 0600u);
+        EXPECT_EQ(mode_of(target), 0640u);  // the file keeps its own permissions
         for (const auto& dir : {store_dir(), elsewhere, elsewhere / "deeper"})
             for (const auto& entry : std::filesystem::directory_iterator(dir))
                 EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
@@ -367,21 +369,28 @@ TEST_F(StoreTest, SavingThroughASymbolicLinkReplacesItsTarget) {
     std::filesystem::remove(users_file());
     std::filesystem::create_symlink(elsewhere / "later.json", users_file());
     UserStore store(kBuiltin);
-    store.cache_user("a@b.c", "Ada", std::nullopt);
+    EXPECT_TRUE(store.cache_user("a@b.c", "Ada", std::nullopt));
     EXPECT_TRUE(Json::parse(read_file(elsewhere / "later.json")).contains("a@b.c"));
     std::filesystem::remove(users_file());
     std::filesystem::create_symlink("users.json", users_file());
-    store.save_users();
+    EXPECT_FALSE(store.save_users());
     EXPECT_EQ(std::filesystem::read_symlink(users_file()), "users.json");
 }
 
-TEST_F(StoreTest, SaveIntoARemovedDirectoryFailsSilentlyAndMemoryKeepsTheChange) {
+TEST_F(StoreTest, SaveIntoARemovedDirectoryIsLoggedAndMemoryKeepsTheChange) {
     UserStore store(kBuiltin);
     std::filesystem::remove_all(store_dir());
+    kelvarn_test::LogCapture logs;
     auto result = store.oauth_login("a@b.c", "Ada", "Google");
+    EXPECT_TRUE(result.success);
+    EXPECT_EQ(result.message, "Signed in with Google. The account could not be kept on this computer, so you will "
+                              "need to sign in again the next time Kelvarn starts");
     EXPECT_TRUE(result.state.logged_in);
     EXPECT_FALSE(std::filesystem::exists(store_dir()));
     EXPECT_EQ(store.get_auth_state().user->name, "Ada");
+    const std::string gone = store_dir().string() + ": No such file or directory (os error 2)";
+    EXPECT_EQ(logs.lines(), (std::vector<std::string>{"WARN app_lib::auth: Failed to save users.json: " + gone,
+                                                      "WARN app_lib::auth: Failed to save session.json: " + gone}));
 }
 
 TEST_F(StoreTest, ProviderSignInFindsTheAccountByNormalisedEmail) {

@@ -16,6 +16,12 @@ const std::string kWritten = "{\n  \"server_url\": \"https://accounts.kelvarn.in
 
 class ConfigTest : public kelvarn_test::TempHome {};
 
+mode_t mode_of(const std::filesystem::path& p) {
+    struct stat st{};
+    stat(p.c_str(), &st);
+    return st.st_mode & 0777;
+}
+
 TEST_F(ConfigTest, FirstLoadCreatesTheFileWithTheBuiltInAddressAndLogsNothing) {
     kelvarn_test::LogCapture logs;
     EXPECT_EQ(TessikConfig::load(kBuiltin).server_url, kBuiltin);
@@ -27,16 +33,27 @@ TEST_F(ConfigTest, FirstLoadCreatesTheFileWithTheBuiltInAddressAndLogsNothing) {
     EXPECT_EQ(entries, 1);
 }
 
-TEST_F(ConfigTest, FileGetsTheDefaultPermissionsOfANewFile) {
+TEST_F(ConfigTest, NewFileGetsTheDefaultPermissionsAndAnExistingOneKeepsItsOwn) {
     const std::vector<std::pair<mode_t, mode_t>> cases = {{022, 0644}, {002, 0664}, {077, 0600}};
     for (const auto& [mask, mode] : cases) {
+        std::filesystem::remove(config_file());
         mode_t old = umask(mask);
         TessikConfig::load(kBuiltin);
         umask(old);
-        struct stat st{};
-        ASSERT_EQ(stat(config_file().c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 0777, mode) << std::oct << mask;
+        EXPECT_EQ(mode_of(config_file()), mode) << std::oct << mask;
     }
+    // An owner-only file stays owner-only, also behind a link, whatever the umask.
+    const auto target = home / "dotfiles/kelvarn.json";
+    write_file(target, "{}");
+    std::filesystem::permissions(target, std::filesystem::perms(0600));
+    std::filesystem::remove(config_file());
+    std::filesystem::create_symlink(target, config_file());
+    mode_t old = umask(0);
+    TessikConfig::load(kBuiltin);
+    umask(old);
+    EXPECT_TRUE(std::filesystem::is_symlink(config_file()));
+    EXPECT_EQ(read_file(target), kWritten);
+    EXPECT_EQ(mode_of(target), 0600u);
 }
 
 struct LoadCase {
@@ -98,8 +115,10 @@ TEST_F(ConfigTest, DirectoryInPlaceOfTheFileWarnsAndStillAnswersTheBuiltInAddres
     std::filesystem::create_directories(config_file());
     kelvarn_test::LogCapture logs;
     EXPECT_EQ(TessikConfig::load(kBuiltin).server_url, kBuiltin);
-    ASSERT_EQ(logs.lines().size(), 1u);
-    EXPECT_EQ(logs.lines()[0], kRead + "Is a directory (os error 21)");
+    EXPECT_EQ(logs.lines(), (std::vector<std::string>{
+                                kRead + "Is a directory (os error 21)",
+                                "WARN app_lib::config: Failed to save config.json: " + config_file().string() +
+                                    ": Is a directory (os error 21)"}));
     EXPECT_TRUE(std::filesystem::is_directory(config_file()));
 }
 

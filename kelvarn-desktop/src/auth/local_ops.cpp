@@ -10,6 +10,9 @@ namespace app_lib::auth {
 
 namespace {
 
+constexpr std::string_view kProfileNotSaved =
+    "Profile could not be saved on this computer; the change lasts only until Kelvarn closes";
+
 StoredUser new_user(std::string email, std::string name, std::optional<std::string> company, std::string password_hash) {
     return StoredUser{new_uuid(),     std::move(email), std::move(name), std::move(company), std::move(password_hash),
                       "",             rfc3339_now(),    0,               1,                  0,
@@ -27,6 +30,7 @@ std::optional<std::string> trimmed_company(const std::optional<std::string>& com
 }  // namespace
 
 AuthState UserStore::get_auth_state() const {
+    report_refused_dir();  // the page asks this first, once the log facility exists
     std::shared_lock session_lock(session_lock_);  // session before users
     if (!session_) return AuthState::signed_out();
     std::shared_lock users_lock(users_lock_);
@@ -51,7 +55,7 @@ AuthResult UserStore::update_profile(const std::optional<std::string>& name, con
         }
     }
     if (!updated) return AuthResult{false, "Not logged in", get_auth_state()};
-    save_users();
+    if (!save_users()) return AuthResult{false, std::string(kProfileNotSaved), get_auth_state()};
     return AuthResult{true, "Profile updated", get_auth_state()};
 }
 
@@ -60,11 +64,11 @@ AuthState UserStore::logout() {
         std::unique_lock lock(session_lock_);
         session_.reset();
     }
-    save_session();
+    (void)save_session();  // a failure is logged; the reply has no message to carry it
     return AuthState::signed_out();
 }
 
-void UserStore::cache_user(std::string_view email, std::string_view name, const std::optional<std::string>& company) {
+bool UserStore::cache_user(std::string_view email, std::string_view name, const std::optional<std::string>& company) {
     {
         std::unique_lock lock(users_lock_);
         if (auto it = users_.find(std::string(email)); it != users_.end()) {
@@ -74,7 +78,7 @@ void UserStore::cache_user(std::string_view email, std::string_view name, const 
                            new_user(std::string(email), std::string(name), trimmed_company(company), ""));
         }
     }
-    save_users();
+    return save_users();
 }
 
 AuthResult UserStore::oauth_login(std::string_view email, std::string_view name, std::string_view provider) {
@@ -85,9 +89,9 @@ AuthResult UserStore::oauth_login(std::string_view email, std::string_view name,
             users_.emplace(key, new_user(key, std::string(text::trim(name)), std::nullopt,
                                          "oauth:" + text::to_lower(provider)));
     }
-    save_users();
-    start_session(key);
-    return AuthResult{true, "Signed in with " + std::string(provider), get_auth_state()};
+    bool kept = save_users();
+    kept = start_session(key) && kept;
+    return AuthResult{true, signed_in_message("Signed in with " + std::string(provider), kept), get_auth_state()};
 }
 
 }  // namespace app_lib::auth

@@ -38,9 +38,9 @@ AuthResult UserStore::login(std::string_view email, std::string_view password) {
     if (!reply) return AuthResult{false, reply.error(), get_auth_state()};
     if (!reply->success) return AuthResult{false, reply->message, get_auth_state()};
     std::string account = reply->email.value_or(normalized);
-    cache_user(account, reply->name.value_or(""), std::nullopt);
-    start_session(account);
-    return AuthResult{true, "Logged in successfully", get_auth_state()};
+    bool kept = cache_user(account, reply->name.value_or(""), std::nullopt);
+    kept = start_session(account) && kept;
+    return AuthResult{true, signed_in_message("Logged in successfully", kept), get_auth_state()};
 }
 
 AuthResult UserStore::signup(std::string_view email, std::string_view password, std::string_view name,
@@ -58,9 +58,9 @@ AuthResult UserStore::signup(std::string_view email, std::string_view password, 
     if (!reply) return AuthResult{false, reply.error(), get_auth_state()};
     if (!reply->success) return AuthResult{false, reply->message, get_auth_state()};
     std::string account = reply->email.value_or(normalized);
-    cache_user(account, reply->name.value_or(typed_name), company);
-    start_session(account);
-    return AuthResult{true, "Account created successfully", get_auth_state()};
+    bool kept = cache_user(account, reply->name.value_or(typed_name), company);
+    kept = start_session(account) && kept;
+    return AuthResult{true, signed_in_message("Account created successfully", kept), get_auth_state()};
 }
 
 }  // namespace app_lib::auth

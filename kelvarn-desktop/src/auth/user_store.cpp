@@ -11,11 +11,13 @@
 
 #include "common/dirs.hpp"
 #include "common/files.hpp"
+#include "common/log.hpp"
 
 namespace app_lib::auth {
 
 namespace {
 
+constexpr std::string_view kTarget = "app_lib::auth";
 constexpr mode_t kPrivateFile = 0600;
 constexpr mode_t kPrivateDir = 0700;
 
@@ -23,12 +25,13 @@ std::filesystem::path store_dir() {
     return dirs::data_dir().value_or(std::filesystem::path(".")) / "plovar-tessik";
 }
 
-// The directory holds the session token, so it is made (or tightened to) owner-only.
-void make_private_dir(const std::filesystem::path& dir) {
+// The directory holds the session token, so it is made (or tightened to) owner-only. One that
+// another user owns or can write is refused: they could plant links or files there.
+std::expected<void, std::string> make_private_dir(const std::filesystem::path& dir) {
     std::error_code ec;
     if (dir.has_parent_path()) std::filesystem::create_directories(dir.parent_path(), ec);
     ::mkdir(dir.c_str(), kPrivateDir);
-    ::chmod(dir.c_str(), kPrivateDir);
+    return files::claim_dir(dir, kPrivateDir);
 }
 
 // An accounts file we cannot use is kept under another name, so the next save cannot destroy the
@@ -48,8 +51,11 @@ void move_aside(const std::filesystem::path& path) {
 UserMap load_users(const std::filesystem::path& path) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return {};
-    if (auto body = files::read_text(path)) {
+    auto body = files::read_text(path);
+    if (body) {
         if (auto users = read_users(*body)) return std::move(*users);
+    } else if (body.error().refused) {
+        return {};  // not ours to read, nor to move
     }
     move_aside(path);
     return {};
@@ -65,22 +71,51 @@ std::optional<Session> load_session(const std::filesystem::path& path) {
 }  // namespace
 
 UserStore::UserStore(std::string_view builtin_server_url) : data_dir_(store_dir()) {
-    make_private_dir(data_dir_);
-    for (const auto& file : {data_dir_ / "users.json", data_dir_ / "session.json", config::TessikConfig::config_path()})
-        files::remove_stale_temps(file);
-    users_ = load_users(data_dir_ / "users.json");
-    session_ = load_session(data_dir_ / "session.json");
+    if (auto claimed = make_private_dir(data_dir_); !claimed) {
+        dir_refused_ = claimed.error();
+        report_refused_dir();  // reaches a log facility already installed; otherwise again at first use
+    } else {
+        for (const char* file : {"users.json", "session.json"}) files::remove_stale_temps(data_dir_ / file);
+        users_ = load_users(data_dir_ / "users.json");
+        session_ = load_session(data_dir_ / "session.json");
+    }
+    files::remove_stale_temps(config::TessikConfig::config_path());
     config_ = config::TessikConfig::load(builtin_server_url);
 }
 
-void UserStore::save_users() const {
-    std::shared_lock lock(users_lock_);  // held over the write, so no change lands between snapshot and file
-    files::write_atomic(data_dir_ / "users.json", users_text(users_), kPrivateFile);
+void UserStore::report_refused_dir() const {
+    if (!dir_refused_ || !log::enabled(log::Level::Warn)) return;
+    std::call_once(dir_refusal_reported_, [this] {
+        log::warn(kTarget, "Not using the data directory {} ({}); accounts and the session are kept in memory only",
+                  data_dir_.string(), *dir_refused_);
+    });
 }
 
-void UserStore::save_session() const {
+bool UserStore::save_file(std::string_view name, const std::string& text) const {
+    if (dir_refused_) {
+        report_refused_dir();
+        return false;
+    }
+    auto saved = files::write_atomic(data_dir_ / name, text, kPrivateFile);
+    if (!saved) log::warn(kTarget, "Failed to save {}: {}", name, saved.error());
+    return saved.has_value();
+}
+
+bool UserStore::save_users() const {
+    std::shared_lock lock(users_lock_);  // held over the write, so no change lands between snapshot and file
+    return save_file("users.json", users_text(users_));
+}
+
+bool UserStore::save_session() const {
     std::shared_lock lock(session_lock_);
-    files::write_atomic(data_dir_ / "session.json", session_text(session_), kPrivateFile);
+    return save_file("session.json", session_text(session_));
+}
+
+std::string UserStore::signed_in_message(std::string message, bool kept) {
+    if (!kept)
+        message += ". The account could not be kept on this computer, so you will need to sign in again the next "
+                   "time Kelvarn starts";
+    return message;
 }
 
 std::optional<std::string> UserStore::get_session_email() const {
@@ -93,13 +128,13 @@ std::string UserStore::server_url() const {
     return config::without_trailing_slashes(config_.server_url);
 }
 
-void UserStore::start_session(const std::string& email) {
+bool UserStore::start_session(const std::string& email) {
     std::string token = new_uuid();
     {
         std::unique_lock lock(session_lock_);
         session_ = Session{std::move(token), email};
     }
-    save_session();
+    return save_session();
 }
 
 }  // namespace app_lib::auth

@@ -6,6 +6,7 @@
 // exchange or a call to another operation that takes its own lock. A save holds the read lock of what
 // it writes over the file write, so no change lands between the snapshot and the file.
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <shared_mutex>
 #include <string>
@@ -19,14 +20,18 @@ namespace app_lib::auth {
 class UserStore {
 public:
     // Creates the store directory (owner-only), reads both files and loads the settings, whose built-in
-    // account-server address is handed in. Never fails: unreadable files read as empty.
+    // account-server address is handed in. Never fails: unreadable files read as empty. A directory
+    // that another user owns or can write is not used at all: the store then keeps everything in
+    // memory, and says why in one warning at its first use (start-up logs before the log facility
+    // exists are lost).
     explicit UserStore(std::string_view builtin_server_url);
     UserStore(const UserStore&) = delete;
     UserStore& operator=(const UserStore&) = delete;
 
-    // Write the file from memory, whole and atomically, owner-only. Failures are silent.
-    void save_users() const;
-    void save_session() const;
+    // Write the file from memory, whole and atomically, owner-only when new. False when it could not
+    // be saved; the cause is logged at warn level.
+    [[nodiscard]] bool save_users() const;
+    [[nodiscard]] bool save_session() const;
 
     std::optional<std::string> get_session_email() const;
     // The settings' server_url with every trailing slash removed.
@@ -38,8 +43,8 @@ public:
     AuthState get_auth_state() const;
     AuthResult update_profile(const std::optional<std::string>& name, const std::optional<std::string>& company);
     AuthState logout();
-    // Records an account the account server has just accepted.
-    void cache_user(std::string_view email, std::string_view name, const std::optional<std::string>& company);
+    // Records an account the account server has just accepted. False when users.json could not be saved.
+    [[nodiscard]] bool cache_user(std::string_view email, std::string_view name, const std::optional<std::string>& company);
 
     // Through the account server (blocking: callers run them off the main thread).
     AuthResult signup(std::string_view email, std::string_view password, std::string_view name,
@@ -50,14 +55,22 @@ public:
     AuthResult oauth_login(std::string_view email, std::string_view name, std::string_view provider);
 
 private:
-    // Replaces the session with a new token for `email` and writes session.json.
-    void start_session(const std::string& email);
+    // Replaces the session with a new token for `email` and writes session.json; false when not saved.
+    [[nodiscard]] bool start_session(const std::string& email);
+    // A sign-in that the server or provider accepted stays accepted; when it could not be kept on
+    // disk, the message says so.
+    static std::string signed_in_message(std::string message, bool kept);
+    // Writes a store file, or, in a directory the store does not use, says why once.
+    [[nodiscard]] bool save_file(std::string_view name, const std::string& text) const;
+    void report_refused_dir() const;
 
     mutable std::shared_mutex users_lock_;
     UserMap users_;
     mutable std::shared_mutex session_lock_;
     std::optional<Session> session_;
     std::filesystem::path data_dir_;
+    std::optional<std::string> dir_refused_;  // why data_dir_ is not used
+    mutable std::once_flag dir_refusal_reported_;
     config::TessikConfig config_;
 };
 

@@ -1,19 +1,22 @@
 #include "common/files.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <limits.h>
+#include <pwd.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <optional>
+#include <ctime>
+#include <deque>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -23,107 +26,324 @@ namespace app_lib::files {
 
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr std::string_view kTempInfix = ".tmp-";
 constexpr std::size_t kTempDigits = 12;
-constexpr auto kStaleAfter = std::chrono::minutes(1);
-
-std::string temp_prefix(const std::filesystem::path& path) {
-    return "." + path.filename().string() + std::string(kTempInfix);
-}
-
-// A new file beside `path` under a random name; `temp` receives its name. -1 on failure.
-int create_temp(const std::filesystem::path& path, mode_t create_mode, std::string& temp) {
-    std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::uint64_t r = 0;
-        if (::getrandom(&r, sizeof r, 0) != sizeof r) return -1;
-        temp = (dir / fmt::format("{}{:0{}x}", temp_prefix(path), r & 0xFFFFFFFFFFFF, kTempDigits)).string();
-        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, create_mode);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
-}
-
-// Where a write to `path` lands: a symbolic link is followed to the file it finally names (which need
-// not exist yet), so the link stays and its target is replaced. None for a loop of links.
-std::optional<std::filesystem::path> write_target(const std::filesystem::path& path) {
-    std::filesystem::path at = path;
-    for (int hops = 0; hops < 40; ++hops) {
-        std::error_code ec;
-        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(at, ec))) return at;
-        std::filesystem::path link = std::filesystem::read_symlink(at, ec);
-        if (ec) return std::nullopt;
-        at = link.is_absolute() ? link : at.parent_path() / link;
-    }
-    return std::nullopt;
-}
-
-bool write_via_temp(const std::filesystem::path& link, std::string_view content, std::optional<mode_t> mode) {
-    auto target = write_target(link);
-    if (!target) return false;
-    const std::filesystem::path& path = *target;
-    std::string temp;
-    // With a given mode the file starts owner-only, so a secret is never readable by others mid-write.
-    int fd = create_temp(path, mode ? 0600 : 0666, temp);
-    if (fd < 0) return false;
-    bool ok = !mode || fchmod(fd, *mode) == 0;
-    for (std::size_t done = 0; ok && done < content.size();) {
-        ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else done += static_cast<std::size_t>(n);
-    }
-    ok = ok && fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
-}
+constexpr std::time_t kStaleAfterSeconds = 60;
+constexpr int kMaxLinks = 40;
 
 std::string os_error(int err) { return fmt::format("{} (os error {})", std::generic_category().message(err), err); }
 
+class Fd {
+public:
+    Fd() = default;
+    explicit Fd(int fd) : fd_(fd) {}
+    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Fd& operator=(Fd&& other) noexcept {
+        if (this != &other) {
+            close();
+            fd_ = std::exchange(other.fd_, -1);
+        }
+        return *this;
+    }
+    ~Fd() { close(); }
+    int get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+    int close() { return fd_ >= 0 ? ::close(std::exchange(fd_, -1)) : 0; }
+    int release() { return std::exchange(fd_, -1); }
+
+private:
+    int fd_ = -1;
+};
+
+// An entry that is no link, in an opened folder; or, with an empty name, the folder itself.
+struct Place {
+    Fd dir;
+    fs::path dir_shown;  // the folder's path, for messages
+    std::string name;
+    std::optional<struct stat> st;  // none when nothing is there yet
+    fs::path shown() const { return name.empty() ? dir_shown : dir_shown / name; }
+};
+
+// The user's private group: named as the user, with no other member. It may write where the user may.
+bool is_private_group(gid_t gid) {
+    if (gid != getegid()) return false;
+    std::vector<char> buf(16384);
+    passwd pw{};
+    passwd* pw_found = nullptr;
+    if (getpwuid_r(geteuid(), &pw, buf.data(), buf.size(), &pw_found) != 0 || !pw_found) return false;
+    const std::string user = pw.pw_name;
+    group gr{};
+    group* gr_found = nullptr;
+    if (getgrgid_r(gid, &gr, buf.data(), buf.size(), &gr_found) != 0 || !gr_found) return false;
+    if (user != gr.gr_name) return false;
+    for (char** member = gr.gr_mem; member && *member; ++member)
+        if (user != *member) return false;
+    return true;
+}
+
+// How far a folder may be relied on. In a sticky folder (such as /tmp) others may add entries but not
+// replace ours: it may be passed through to an entry of the user's, but holds no file of ours.
+enum class Trust { None, Sticky, Full };
+
+// Why someone else could change what the folder `st` holds, or none. Root's folders (/, /home) are
+// trusted on the way to a file when `root_ok`.
+std::optional<std::string> open_to_others(const struct stat& st, const fs::path& shown, bool root_ok) {
+    if (st.st_uid != geteuid() && !(root_ok && st.st_uid == 0))
+        return fmt::format("the folder {} belongs to another user", shown.string());
+    if ((st.st_mode & S_IWOTH) || ((st.st_mode & S_IWGRP) && !is_private_group(st.st_gid)))
+        return fmt::format("other users can write to the folder {}", shown.string());
+    return std::nullopt;
+}
+
+// A folder on the way to a file: the user's or root's, and writable by no one else unless sticky.
+std::expected<Trust, std::string> trust_on_the_way(const struct stat& st, const fs::path& shown) {
+    auto why = open_to_others(st, shown, true);
+    if (!why) return Trust::Full;
+    const bool owner_ok = st.st_uid == geteuid() || st.st_uid == 0;
+    if (owner_ok && (st.st_mode & S_ISVTX)) return Trust::Sticky;
+    return std::unexpected(*why);
+}
+
+std::expected<std::string, int> read_link(int dir, const std::string& name) {
+    std::string target(PATH_MAX, '\0');
+    ssize_t n = ::readlinkat(dir, name.c_str(), target.data(), target.size());
+    if (n < 0) return std::unexpected(errno);
+    if (static_cast<std::size_t>(n) == target.size()) return std::unexpected(ENAMETOOLONG);
+    target.resize(static_cast<std::size_t>(n));
+    return target;
+}
+
+// A link's target as the components still to walk; a trailing slash asks for a folder (".").
+std::vector<std::string> components(std::string_view target) {
+    std::vector<std::string> parts;
+    for (std::size_t at = 0; at <= target.size();) {
+        std::size_t end = std::min(target.find('/', at), target.size());
+        if (end > at) parts.emplace_back(target.substr(at, end - at));
+        at = end + 1;
+    }
+    if (parts.empty() || target.ends_with('/')) parts.emplace_back(".");
+    return parts;
+}
+
+enum class Want { File, Dir };
+
+// Walks `name` from the opened folder `dir` by the rules of the header, to the file it names (which
+// need not exist) or, for Want::Dir, to the folder it names (an empty name in the result).
+// `trust`: how far the starting folder may be relied on.
+std::expected<Place, std::string> walk(Fd dir, fs::path shown, Trust trust, std::string name, Want want) {
+    std::deque<std::string> pending{std::move(name)};
+    int links = 0;
+    while (!pending.empty()) {
+        std::string part = std::move(pending.front());
+        pending.pop_front();
+        const bool last = pending.empty();
+        if (part.empty() || part == ".") {
+            if (!last) continue;
+            if (want == Want::File) return std::unexpected(fmt::format("{}: {}", shown.string(), os_error(EISDIR)));
+            break;
+        }
+        const fs::path at = shown / part;
+        struct stat st{};
+        if (::fstatat(dir.get(), part.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno == ENOENT && last && want == Want::File)
+                return Place{std::move(dir), std::move(shown), std::move(part), std::nullopt};
+            return std::unexpected(fmt::format("{}: {}", at.string(), os_error(errno)));
+        }
+        if (S_ISLNK(st.st_mode)) {
+            if (++links > kMaxLinks) return std::unexpected(fmt::format("{}: {}", at.string(), os_error(ELOOP)));
+            if (st.st_uid != geteuid())
+                return std::unexpected(fmt::format("the link {} belongs to another user", at.string()));
+            if (trust == Trust::None)
+                return std::unexpected(fmt::format("the link {} stands in a folder other users can write to", at.string()));
+            auto target = read_link(dir.get(), part);
+            if (!target) return std::unexpected(fmt::format("{}: {}", at.string(), os_error(target.error())));
+            auto parts = components(*target);
+            pending.insert(pending.begin(), parts.begin(), parts.end());
+            if (target->starts_with('/')) {
+                Fd root(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+                struct stat root_st{};
+                if (!root || ::fstat(root.get(), &root_st) != 0) return std::unexpected(fmt::format("/: {}", os_error(errno)));
+                auto root_trust = trust_on_the_way(root_st, "/");
+                if (!root_trust) return std::unexpected(root_trust.error());
+                trust = *root_trust;
+                dir = std::move(root);
+                shown = "/";
+            }
+            continue;
+        }
+        if (last && want == Want::File) {
+            if (S_ISDIR(st.st_mode)) return std::unexpected(fmt::format("{}: {}", at.string(), os_error(EISDIR)));
+            if (!S_ISREG(st.st_mode)) return std::unexpected(fmt::format("{} is not a regular file", at.string()));
+            if (st.st_uid != geteuid())
+                return std::unexpected(fmt::format("the file {} belongs to another user", at.string()));
+            if (trust != Trust::Full)
+                return std::unexpected(fmt::format("other users can write to the folder {}", shown.string()));
+            return Place{std::move(dir), std::move(shown), std::move(part), st};
+        }
+        // A folder on the way, or the one asked for.
+        Fd next(::openat(dir.get(), part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!next) return std::unexpected(fmt::format("{}: {}", at.string(), os_error(errno)));
+        struct stat next_st{};
+        if (::fstat(next.get(), &next_st) != 0) return std::unexpected(fmt::format("{}: {}", at.string(), os_error(errno)));
+        fs::path next_shown = at.lexically_normal();
+        auto next_trust = trust_on_the_way(next_st, next_shown);
+        if (!next_trust) return std::unexpected(next_trust.error());
+        dir = std::move(next);
+        shown = std::move(next_shown);
+        trust = *next_trust;
+    }
+    return Place{std::move(dir), std::move(shown), "", std::nullopt};
+}
+
+// The folder `path` names, opened by the rules: the user's own, writable by no one else.
+std::expected<Place, std::string> open_own_dir(const fs::path& path) {
+    fs::path dir = path.lexically_normal();
+    if (dir.has_filename() == false && dir.has_parent_path()) dir = dir.parent_path();
+    fs::path parent = dir.has_parent_path() ? dir.parent_path() : fs::path(".");
+    std::string leaf = dir.filename().string();
+    if (leaf.empty()) leaf = ".";
+    Fd start(::open(parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    struct stat st{};
+    if (!start || ::fstat(start.get(), &st) != 0) return std::unexpected(fmt::format("{}: {}", parent.string(), os_error(errno)));
+    auto trust = trust_on_the_way(st, parent);  // only its links need it: the folder itself is checked below
+    auto place = walk(std::move(start), parent, trust.value_or(Trust::None), leaf, Want::Dir);
+    if (!place) return place;
+    if (::fstat(place->dir.get(), &st) != 0) return std::unexpected(fmt::format("{}: {}", dir.string(), os_error(errno)));
+    if (auto why = open_to_others(st, place->dir_shown, false)) return std::unexpected(*why);
+    place->st = st;
+    return place;
+}
+
+// The file `path` names, found by the rules; it need not exist.
+std::expected<Place, std::string> locate(const fs::path& path) {
+    if (!path.has_filename()) return std::unexpected(fmt::format("{}: {}", path.string(), os_error(EISDIR)));
+    auto dir = open_own_dir(path.has_parent_path() ? path.parent_path() : fs::path("."));
+    if (!dir) return dir;
+    return walk(std::move(dir->dir), std::move(dir->dir_shown), Trust::Full, path.filename().string(), Want::File);
+}
+
+std::string temp_prefix(std::string_view name) { return fmt::format(".{}{}", name, kTempInfix); }
+
+// A new file beside `place` under a random name; `temp` receives its name.
+Fd create_temp(const Place& place, mode_t create_mode, std::string& temp) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::uint64_t r = 0;
+        if (::getrandom(&r, sizeof r, 0) != sizeof r) return Fd();
+        temp = fmt::format("{}{:0{}x}", temp_prefix(place.name), r & 0xFFFFFFFFFFFF, kTempDigits);
+        Fd fd(::openat(place.dir.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, create_mode));
+        if (fd || errno != EEXIST) return fd;
+    }
+    return Fd();
+}
+
+bool write_all(int fd, std::string_view content) {
+    for (std::size_t done = 0; done < content.size();) {
+        ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::expected<void, std::string> replace(const Place& place, std::string_view content, std::optional<mode_t> new_mode) {
+    const bool exists = place.st.has_value();
+    // Owner-only from the start whenever the result is to be less open than a plain new file.
+    std::string temp;
+    Fd fd = create_temp(place, exists || new_mode ? 0600 : 0666, temp);
+    if (!fd) return std::unexpected(fmt::format("cannot create a file in {}: {}", place.dir_shown.string(), os_error(errno)));
+    auto fail = [&](std::string_view doing) {
+        int err = errno;
+        ::unlinkat(place.dir.get(), temp.c_str(), 0);
+        return std::unexpected(fmt::format("{} {}: {}", doing, place.shown().string(), os_error(err)));
+    };
+    if (!write_all(fd.get(), content)) return fail("cannot write");
+    std::optional<mode_t> mode = new_mode;
+    if (exists) {
+        mode = place.st->st_mode & 07777;
+        struct stat temp_st{};
+        // Without the file's own group its group bits would open the text to another group.
+        if (::fstat(fd.get(), &temp_st) == 0 && temp_st.st_gid != place.st->st_gid &&
+            ::fchown(fd.get(), static_cast<uid_t>(-1), place.st->st_gid) != 0)
+            *mode &= ~static_cast<mode_t>(S_IRWXG);
+    }
+    if (mode && ::fchmod(fd.get(), *mode) != 0) return fail("cannot set the permissions of");
+    if (::fsync(fd.get()) != 0) return fail("cannot write");
+    if (fd.close() != 0) return fail("cannot write");
+    if (::renameat(place.dir.get(), temp.c_str(), place.dir.get(), place.name.c_str()) != 0) return fail("cannot replace");
+    return {};
+}
+
 }  // namespace
 
-std::expected<std::string, std::string> read_text(const std::filesystem::path& path) {
+std::expected<std::string, ReadError> read_text(const std::filesystem::path& path) {
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return std::unexpected(os_error(EISDIR));
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::unexpected(os_error(errno ? errno : EIO));
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return std::unexpected(std::string("read failed"));
-    if (!text::is_valid_utf8(text)) return std::unexpected(std::string("stream did not contain valid UTF-8"));
+    if (std::filesystem::is_directory(path, ec)) return std::unexpected(ReadError{os_error(EISDIR)});
+    auto place = locate(path);
+    if (!place) return std::unexpected(ReadError{place.error(), true});
+    if (!place->st) return std::unexpected(ReadError{os_error(ENOENT)});
+    Fd fd(::openat(place->dir.get(), place->name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd) return std::unexpected(ReadError{os_error(errno)});
+    std::string text;
+    char buf[16384];
+    for (;;) {
+        ssize_t n = ::read(fd.get(), buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::unexpected(ReadError{"read failed"});
+        if (n == 0) break;
+        text.append(buf, static_cast<std::size_t>(n));
+    }
+    if (!text::is_valid_utf8(text)) return std::unexpected(ReadError{"stream did not contain valid UTF-8"});
     return text;
 }
 
-bool write_atomic(const std::filesystem::path& path, std::string_view content, mode_t mode) {
-    return write_via_temp(path, content, mode);
+std::expected<void, std::string> write_atomic(const std::filesystem::path& path, std::string_view content,
+                                              std::optional<mode_t> new_mode) {
+    auto place = locate(path);
+    if (!place) return std::unexpected(place.error());
+    return replace(*place, content, new_mode);
 }
 
-bool write_atomic(const std::filesystem::path& path, std::string_view content) {
-    return write_via_temp(path, content, std::nullopt);
+std::expected<void, std::string> claim_dir(const std::filesystem::path& dir, mode_t keep) {
+    auto place = open_own_dir(dir);
+    if (!place) return std::unexpected(place.error());
+    const mode_t mode = place->st->st_mode & 07777;
+    if ((mode & ~keep) == 0) return {};
+    // An O_PATH descriptor takes no fchmod; the folder itself, reopened, does.
+    Fd opened(::openat(place->dir.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (opened) ::fchmod(opened.get(), mode & keep);  // a folder that cannot be tightened is still used
+    return {};
 }
 
-void remove_stale_temps(const std::filesystem::path& link) {
-    auto target = write_target(link);
-    if (!target) return;
-    const std::filesystem::path& path = *target;
-    const std::string prefix = temp_prefix(path);
-    std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    std::error_code ec;
-    const auto now = std::filesystem::file_time_type::clock::now();
-    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        std::string_view digits = std::string_view(name).substr(std::min(name.size(), prefix.size()));
+void remove_stale_temps(const std::filesystem::path& path) {
+    auto place = locate(path);
+    if (!place) return;
+    const std::string prefix = temp_prefix(place->name);
+    Fd listing(::openat(place->dir.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!listing) return;
+    DIR* entries = ::fdopendir(listing.get());
+    if (!entries) return;
+    listing.release();  // now owned by `entries`
+    const std::time_t now = std::time(nullptr);
+    while (const dirent* entry = ::readdir(entries)) {
+        std::string_view name = entry->d_name;
+        std::string_view digits = name.substr(std::min(name.size(), prefix.size()));
         if (!name.starts_with(prefix) || digits.size() != kTempDigits ||
             digits.find_first_not_of("0123456789abcdef") != std::string_view::npos)
             continue;
-        std::error_code file_ec;
-        if (!it->is_regular_file(file_ec) || file_ec) continue;
-        auto written = it->last_write_time(file_ec);
-        if (file_ec || now - written < kStaleAfter) continue;
-        std::filesystem::remove(it->path(), file_ec);
+        struct stat st{};
+        if (::fstatat(::dirfd(entries), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != geteuid() || now - st.st_mtime < kStaleAfterSeconds)
+            continue;
+        ::unlinkat(::dirfd(entries), entry->d_name, 0);
     }
+    ::closedir(entries);
 }
 
 }  // namespace app_lib::files

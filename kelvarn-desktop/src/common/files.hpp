@@ -1,7 +1,18 @@
 #pragma once
 // Whole-file reads, and whole-file writes that never leave a half-written file behind.
+//
+// The files hold accounts and a session, so they are used only where nobody else can change them. A
+// folder is trusted when it is the user's own (or root's, on the way to a file) and writable by no
+// one else (its group may write when the group is the user's private one). A file is saved or read
+// only in a trusted folder that the user owns, and only when it is the user's own. A symbolic link is
+// followed only when it is the user's own and stands in a trusted folder, and every folder entered
+// on the way to its target is trusted; a sticky folder such as /tmp, whose entries others cannot
+// replace, may be passed through but holds no file. At most 40 links are followed, as by the kernel.
+// Every step works relative to a folder opened once, so nothing can be swapped between checking and
+// using.
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,17 +20,29 @@
 
 namespace app_lib::files {
 
-// The whole file as UTF-8 text. The error reads "Is a directory (os error 21)", "No such file or
-// directory (os error 2)", "read failed" or "stream did not contain valid UTF-8".
-std::expected<std::string, std::string> read_text(const std::filesystem::path& path);
+struct ReadError {
+    std::string text;
+    // The rules above forbid the file (its text says why); the file itself may be fine.
+    bool refused = false;
+};
 
-// Writes `content` to a temporary file beside `path` with permissions `mode`, flushes it to disk and
-// renames it over `path`. A `path` that is a symbolic link is written through: the temporary file
-// stands beside the file the link finally names and replaces it, the link stays. Returns false (and
-// leaves `path` as it was) on any failure.
-bool write_atomic(const std::filesystem::path& path, std::string_view content, mode_t mode);
-// The same with the permissions a new file gets by default (0666 less the umask).
-bool write_atomic(const std::filesystem::path& path, std::string_view content);
+// The whole file as UTF-8 text. The error reads "Is a directory (os error 21)", "No such file or
+// directory (os error 2)", "read failed", "stream did not contain valid UTF-8", or why the rules
+// refuse the file.
+std::expected<std::string, ReadError> read_text(const std::filesystem::path& path);
+
+// Writes `content` to a temporary file beside the file `path` finally names (through its links, which
+// stay links), flushes it to disk and renames it over that file. The file keeps its permissions; a
+// new one gets `new_mode`, or without it the default of a new file (0666 less the umask). The text is
+// never readable by others while it is written. On any failure nothing is changed, no temporary file
+// is left, and the error says what failed and why.
+[[nodiscard]] std::expected<void, std::string> write_atomic(const std::filesystem::path& path, std::string_view content,
+                                                            std::optional<mode_t> new_mode = std::nullopt);
+
+// Checks that `dir` is a folder the files may live in (reached by the rules above, the user's own,
+// writable by no one else) and takes from it every permission bit outside `keep`. The error says why
+// the folder may not be used.
+[[nodiscard]] std::expected<void, std::string> claim_dir(const std::filesystem::path& dir, mode_t keep);
 
 // Removes the temporary files write_atomic left beside `path` (or the file it links to) when the
 // process died mid-write (they may hold accounts). Only files of exactly its names, untouched for a

@@ -34,7 +34,7 @@ TessikConfig TessikConfig::load(std::string_view builtin_server_url) {
     std::error_code ec;
     if (std::filesystem::exists(path, ec)) {
         if (auto text = files::read_text(path); !text) {
-            log::warn(kTarget, "Failed to read config.json: {}", text.error());
+            log::warn(kTarget, "Failed to read config.json: {}", text.error().text);
         } else if (auto parsed = parse(*text); !parsed) {
             log::warn(kTarget, "Failed to parse config.json: {}", parsed.error());
         } else {
@@ -50,7 +50,9 @@ void TessikConfig::save(const TessikConfig& config) {
     auto path = config_path();
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-    files::write_atomic(path, json::pretty(json::Json(config)));
+    // A new file gets the default permissions of a new file; an existing one keeps its own.
+    if (auto saved = files::write_atomic(path, json::pretty(json::Json(config))); !saved)
+        log::warn(kTarget, "Failed to save config.json: {}", saved.error());
 }
 
 std::string without_trailing_slashes(std::string_view url) {

@@ -19,7 +19,7 @@ struct TessikConfig {
     // Reads the file (warning once when it cannot be read or parsed), then writes it back holding the
     // built-in address and returns that. Never fails.
     static TessikConfig load(std::string_view builtin_server_url);
-    // Writes the record whole; failures are silent.
+    // Writes the record whole; a failure is logged at warn level.
     static void save(const TessikConfig& config);
 
     friend bool operator==(const TessikConfig&, const TessikConfig&) = default;
