@@ -202,8 +202,7 @@ std::expected<Place, std::string> open_own_dir(const fs::path& path) {
     fs::path dir = path.lexically_normal();
     if (dir.has_filename() == false && dir.has_parent_path()) dir = dir.parent_path();
     fs::path parent = dir.has_parent_path() ? dir.parent_path() : fs::path(".");
-    std::string leaf = dir.filename().string();
-    if (leaf.empty()) leaf = ".";
+    const std::string leaf = dir.filename().empty() ? std::string(".") : dir.filename().string();
     Fd start(::open(parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     struct stat st{};
     if (!start || ::fstat(start.get(), &st) != 0) return std::unexpected(fmt::format("{}: {}", parent.string(), os_error(errno)));
