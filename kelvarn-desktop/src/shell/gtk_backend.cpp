@@ -198,7 +198,8 @@ void quit_with(int status) {
     gtk_main_quit();
 }
 
-// Ctrl+C in a terminal, or a service manager stopping Kelvarn: the same end as the tray's "Quit".
+// Ctrl+C in a terminal, the terminal closed, or a service manager stopping Kelvarn: the same end as
+// the tray's "Quit".
 // A stop signal reaches a handler in whichever thread does not block it (the script engine starts
 // threads of its own with none blocked), or else waits on the descriptor.
 gboolean on_stop_signal(gpointer) {
@@ -353,12 +354,12 @@ RunResult run_main_loop() {
 
 RunResult run_gtk(std::shared_ptr<App> app) {
     g_state = new GtkState{std::move(app), {}, {}, {}, {}, 0};  // lives as long as the process
-    g_unix_signal_add(SIGINT, on_stop_signal, nullptr);
-    g_unix_signal_add(SIGTERM, on_stop_signal, nullptr);
+    for (int stop : {SIGINT, SIGTERM, SIGHUP})
+        if (sigismember(&stop_signals::set(), stop)) g_unix_signal_add(stop, on_stop_signal, nullptr);
     if (const int descriptor = stop_signals::open_descriptor(); descriptor >= 0) {
         g_unix_fd_add(descriptor, G_IO_IN, on_stop_descriptor, nullptr);
     } else {
-        log::warn("app_lib::shell", "Failed to watch for SIGINT and SIGTERM: {}", std::strerror(errno));
+        log::warn("app_lib::shell", "Failed to watch for SIGINT, SIGTERM and SIGHUP: {}", std::strerror(errno));
     }
     g_state->app->attach(BackendOps{
         .has_window = [](std::string_view label) { return find_window(label) != nullptr; },
