@@ -224,11 +224,6 @@ void remove_tray_icons() {
     g_state->icon_dir.clear();
 }
 
-std::string describe_variable(const char* name) {
-    const char* value = std::getenv(name);
-    return value && *value ? fmt::format("{}=\"{}\"", name, value) : fmt::format("{} is unset", name);
-}
-
 void on_window_destroyed(GtkWidget* widget, gpointer) {
     for (auto it = g_state->windows.begin(); it != g_state->windows.end(); ++it) {
         if (GTK_WIDGET(it->second) != widget) continue;
@@ -317,12 +312,23 @@ Status open_display(const AppContext& context) {
         gdk_set_program_class(context.product_name.c_str());
         return {};
     }
+    // GTK tries the Wayland display first, then the X display; the message names those it tried.
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((!x11 || !*x11) && (!wayland || !*wayland))
-        return std::unexpected(std::string("cannot open a display: DISPLAY and WAYLAND_DISPLAY are both unset"));
-    return std::unexpected(fmt::format("cannot open a display (tried {}; {}): DISPLAY and WAYLAND_DISPLAY are unset or unusable",
-                                       describe_variable("WAYLAND_DISPLAY"), describe_variable("DISPLAY")));
+    const bool has_x11 = x11 && *x11, has_wayland = wayland && *wayland;
+    std::string message;
+    if (!has_x11 && !has_wayland)
+        message = "cannot open a display: DISPLAY and WAYLAND_DISPLAY are both unset";
+    else if (has_x11 && has_wayland)
+        message = fmt::format("cannot open a display: neither the Wayland display \"{}\" named by WAYLAND_DISPLAY "
+                              "nor the X display \"{}\" named by DISPLAY could be opened", wayland, x11);
+    else if (has_x11)
+        message = fmt::format("cannot open a display: the X display \"{}\" named by DISPLAY could not be opened, "
+                              "and WAYLAND_DISPLAY is unset", x11);
+    else
+        message = fmt::format("cannot open a display: the Wayland display \"{}\" named by WAYLAND_DISPLAY could not "
+                              "be opened, and DISPLAY is unset", wayland);
+    return std::unexpected(message);
 }
 
 namespace {
