@@ -26,6 +26,9 @@ namespace app_lib::shell {
 namespace {
 constexpr const char* kScheme = "kelvarn";
 constexpr std::string_view kOrigin = "kelvarn://localhost";
+// The page's own background (--color-surface-950 in web/src/app.css): the window and the web view show
+// it until the page has drawn, in place of a white flash.
+constexpr const char* kPageBackground = "#06080d";
 
 struct GtkState {
     std::shared_ptr<App> app;
@@ -255,10 +258,18 @@ Status create_window(const WindowSettings& settings) {
     WebKitSettings* web_settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view));
     webkit_settings_set_enable_developer_extras(web_settings, settings.devtools);
     webkit_settings_set_enable_javascript(web_settings, TRUE);
+    GdkRGBA background{};
+    gdk_rgba_parse(&background, kPageBackground);
+    webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(view), &background);
 
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     if (!window) return std::unexpected(fmt::format("cannot create window {}", settings.label));
     gtk_window_set_title(GTK_WINDOW(window), settings.title.c_str());
+    GtkCssProvider* css = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(css, fmt::format("window {{ background-color: {}; }}", kPageBackground).c_str(), -1, nullptr);
+    gtk_style_context_add_provider(gtk_widget_get_style_context(window), GTK_STYLE_PROVIDER(css),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(css);
     gtk_window_set_default_size(GTK_WINDOW(window), static_cast<gint>(settings.inner_size.width),
                                 static_cast<gint>(settings.inner_size.height));
     GdkGeometry hints{};
