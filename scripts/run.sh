@@ -2,10 +2,11 @@
 # The run command: installs what is missing, starts the development account server, builds Kelvarn
 # against it (in build/run, so the test build keeps its built-in addresses) and starts Kelvarn.
 # Without a display it starts it on a virtual one (Xvfb, with a session bus of its own) and says so.
-# The account server stops when Kelvarn exits. Ctrl+C ends Kelvarn as its tray's "Quit" does: the
-# helpers run in sessions of their own, so the terminal's SIGINT reaches Kelvarn alone, and the end is
-# a normal one. The build's and the session's output go to build/run/run.log; the terminal shows a
-# line per step and, once the window is up, what to do next.
+# The account server stops when Kelvarn exits. Ctrl+C, a closed terminal (SIGHUP) or SIGTERM to this
+# script end Kelvarn as its tray's "Quit" does, and then everything the script started: the helpers run
+# in sessions of their own, so only this script and Kelvarn see the terminal's signals. The build's and
+# the session's output go to build/run/run.log; the terminal shows a line per step and, once the window
+# is up, what to do next.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,15 +14,28 @@ build=build/run
 log=$build/run.log
 mkdir -p "$build"
 : >"$log"
-server_pid= xvfb_pid= bus_pid=
+server_pid= xvfb_pid= bus_pid= app_pid=
+# stop_helper <pid>: ends a helper started with setsid and its whole process group (the session bus
+# takes the accessibility bus it started with it), and waits for the helper.
+stop_helper() {
+  [[ -n $1 ]] || return 0
+  kill -TERM -- "-$1" 2>/dev/null || kill -TERM "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
 cleanup() {
-  [[ -n $server_pid ]] && kill "$server_pid" 2>/dev/null || true
-  [[ -n $bus_pid ]] && kill "$bus_pid" 2>/dev/null || true
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
+  stop_helper "$server_pid"
+  stop_helper "$bus_pid"
+  stop_helper "$xvfb_pid"
+  server_pid= bus_pid= xvfb_pid=
 }
 trap cleanup EXIT
 
 say() { echo "run: $*"; }
+# report <text>: a closing line, kept in the log too; a terminal that has gone is no error.
+report() {
+  echo "run: $*" >>"$log"
+  echo "run: $*" 2>/dev/null || true
+}
 # step <what> <command...>: runs the command with its output in the log; on failure shows the end of
 # the log and stops.
 step() {
@@ -95,23 +109,58 @@ next_steps() {
   say "  Output of this session: $log; Kelvarn's own log: ${XDG_STATE_HOME:-~/.local/state}/com.kelvarn.desktop/Kelvarn.log"
 }
 
-# A zero status is a normal end: the tray's "Quit", the window closed, or Ctrl+C.
+# A zero status is a normal end: the tray's "Quit", the window closed, Ctrl+C, SIGHUP or SIGTERM.
 ended() {
   if (($1 == 0)); then
-    say "Kelvarn ended normally."
+    report "Kelvarn ended normally."
   else
-    echo "run: Kelvarn ended with status $1; the last lines of $log:" >&2
-    tail -n 30 "$log" >&2
+    { echo "run: Kelvarn ended with status $1; the last lines of $log:" && tail -n 30 "$log"; } >&2 2>/dev/null || true
+    echo "run: Kelvarn ended with status $1." >>"$log"
   fi
   exit "$1"
 }
 
-status=0
+# Kelvarn runs in the background and is waited for, so that a signal to this script is handled at
+# once, not when Kelvarn has ended.
+run_kelvarn() {
+  "$app" >>"$log" 2>&1 &
+  app_pid=$!
+  local status=0
+  wait "$app_pid" || status=$?
+  app_pid=
+  ended "$status"
+}
+
+# Ctrl+C, the terminal closed, or a kill: Kelvarn gets SIGTERM and is waited for, then the helpers
+# stop; the script ends with Kelvarn's status (0 for its normal end). A further signal (a closing
+# terminal sends SIGHUP more than once) changes nothing, though it interrupts each wait.
+stopping=
+on_signal() {
+  [[ -z $stopping ]] || return 0
+  stopping=$1
+  trap '' PIPE
+  local status=0
+  report "SIG$1 received${2:+ ($2)}: ending Kelvarn and what this script started."
+  if [[ -n $app_pid ]]; then
+    kill -TERM "$app_pid" 2>/dev/null || true
+    while kill -0 "$app_pid" 2>/dev/null; do wait "$app_pid" 2>/dev/null || true; done
+    wait "$app_pid" || status=$?
+    app_pid=
+    cleanup
+    ended "$status"
+  fi
+  cleanup
+  report "Stopped before Kelvarn started."
+  exit $((128 + $(kill -l "$1")))
+}
+trap 'on_signal HUP "the terminal closed"' HUP
+trap 'on_signal INT' INT
+trap 'on_signal TERM' TERM
+
 if [[ -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} ]]; then
   next_steps "" "Quit from the tray menu (\"Quit\"), close the window or press Ctrl+C"
   echo "=== Kelvarn" >>"$log"
-  "$app" >>"$log" 2>&1 || status=$?
-  ended "$status"
+  run_kelvarn
 fi
 
 display_file=$build/run-display
@@ -137,5 +186,4 @@ if [[ -z ${DBUS_SESSION_BUS_ADDRESS:-} ]]; then
   export DBUS_SESSION_BUS_ADDRESS
 fi
 echo "=== Kelvarn on $DISPLAY" >>"$log"
-"$app" >>"$log" 2>&1 || status=$?
-ended "$status"
+run_kelvarn

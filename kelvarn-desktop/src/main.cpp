@@ -1,6 +1,9 @@
-// The entry point: --help and --version answer without starting anything; any other argument is an
-// error; without arguments everything happens in run.
+// The entry point: --help and --version answer without starting anything (the first of them on the
+// line, whatever else it holds); any other argument is an error; without arguments everything happens
+// in run.
+#include <algorithm>
 #include <cstdio>
+#include <span>
 #include <string_view>
 
 #include <fmt/format.h>
@@ -24,16 +27,14 @@ constexpr int kUsageStatus = 2;
 int main(int argc, char** argv) {
     app_lib::stop_signals::block();
     if (argc > 1) {
-        std::string_view arg = argv[1];
-        if (argc == 2 && arg == "--help") {
-            fmt::print("{}", kUsage);
+        const std::span<char*> args(argv + 1, static_cast<std::size_t>(argc - 1));
+        auto asked = std::ranges::find_if(args, [](std::string_view arg) { return arg == "--help" || arg == "--version"; });
+        if (asked != args.end()) {
+            if (std::string_view(*asked) == "--help") fmt::print("{}", kUsage);
+            else fmt::print("{} {}\n", app_lib::kProductName, app_lib::kAppVersion);
             return 0;
         }
-        if (argc == 2 && arg == "--version") {
-            fmt::print("{} {}\n", app_lib::kProductName, app_lib::kAppVersion);
-            return 0;
-        }
-        if (arg == "--help" || arg == "--version") arg = argv[2];  // the first argument too many
+        const std::string_view arg = args.front();
         fmt::print(stderr, "kelvarn: {} '{}'\nTry 'kelvarn --help' for the options.\n",
                    arg.starts_with('-') ? "unknown option" : "unexpected argument", arg);
         return kUsageStatus;

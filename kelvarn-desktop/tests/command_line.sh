@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The command line of the real application: --help and --version answer and exit 0 without writing a
-# file; a wrong argument is an error with status 2; without a usable display it ends with status 1
-# and says which display it tried.
+# file, the first of them on the line whatever else it holds; a wrong argument is an error with status
+# 2; without a usable display it ends with status 1 and says which display it tried.
 # usage: command_line.sh <kelvarn>
 set -euo pipefail
 app=$1
@@ -38,11 +38,31 @@ nothing_written --version
 run 2 '' "^kelvarn: unknown option '--verbose'$" "$app" --verbose
 grep -q "kelvarn --help" "$work/err" || fail "the error does not point at --help"
 run 2 '' "^kelvarn: unexpected argument 'file.txt'$" "$app" file.txt
-run 2 '' "^kelvarn: unknown option '--help'$" "$app" --version --help
 nothing_written "a wrong argument"
 
-# Without a display: the run error, naming what was tried.
-run 1 '' '^error while running the application: cannot open a display: DISPLAY and WAYLAND_DISPLAY are both unset$' "$app"
-run 1 '' '^error while running the application: cannot open a display \(tried WAYLAND_DISPLAY is unset; DISPLAY=":9999"\): DISPLAY and WAYLAND_DISPLAY are unset or unusable$' \
+# With --help or --version on the line, the first of them answers: <answer> <arguments...>.
+usage='^Usage: kelvarn \[--help \| --version\]$' version='^Kelvarn 0\.2\.0$'
+while read -r answer args; do
+  # shellcheck disable=SC2086
+  run 0 "${!answer}" '' "$app" $args
+  [[ $answer == usage ]] || [[ $(cat "$work/out") == "Kelvarn 0.2.0" ]] || fail "kelvarn $args printed more than the version"
+done <<'CASES'
+usage   --help --version
+version --version --help
+usage   --help --help
+usage   --verbose --help
+version file.txt --version
+version --version --verbose
+CASES
+nothing_written "--help and --version together"
+
+# Without a display: the run error, one sentence naming what was tried.
+opening='^error while running the application: cannot open a display: '
+run 1 '' "${opening}DISPLAY and WAYLAND_DISPLAY are both unset$" "$app"
+run 1 '' "${opening}the X display \":9999\" named by DISPLAY could not be opened, and WAYLAND_DISPLAY is unset$" \
   DISPLAY=:9999 "$app"
+run 1 '' "${opening}the Wayland display \"kelvarn-none\" named by WAYLAND_DISPLAY could not be opened, and DISPLAY is unset$" \
+  WAYLAND_DISPLAY=kelvarn-none "$app"
+run 1 '' "${opening}neither the Wayland display \"kelvarn-none\" named by WAYLAND_DISPLAY nor the X display \":9999\" named by DISPLAY could be opened$" \
+  WAYLAND_DISPLAY=kelvarn-none DISPLAY=:9999 "$app"
 echo "command_line: ok"

@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
 # Runs scripts/run.sh on a copy of the scripts with stand-ins for the packages check, the build, Xvfb
 # and Kelvarn (each as noisy as the real one), and checks what a newcomer sees: a line per step and
-# what to do next, while the noise goes to build/run/run.log.
+# what to do next, while the noise goes to build/run/run.log. Then, on a desktop (DISPLAY set), the
+# terminal closes under a running Kelvarn: run.sh ends it with SIGTERM, waits for it, stops the account
+# server and says how the run ended.
 # usage: run_script.sh <source dir>
 set -euo pipefail
 source_dir=$1
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+cleanup() {
+  local pid
+  for pid in $(run_processes | cut -d' ' -f1); do kill -KILL "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; echo "--- terminal:" >&2; cat "$work/out" "$work/err" >&2 || true; exit 1; }
 
 source "$(dirname "$0")/run_sandbox.sh"
@@ -17,6 +24,8 @@ if [[ $1 == --build ]]; then
   app=$2/kelvarn-desktop/src/lib/kelvarn
   mkdir -p "$(dirname "$app")"
   printf "#!/usr/bin/env bash\nfor i in \$(seq 40); do echo \"(kelvarn:1): Gtk-WARNING **: noise \$i\" >&2; done\n" >"$app"
+  # With KELVARN_STAND_IN_RUNS set it runs until SIGTERM, which it notes, and then ends normally.
+  printf "[[ -z \${KELVARN_STAND_IN_RUNS:-} ]] && exit 0\ntrap \"echo TERM >'\$KELVARN_STAND_IN_RUNS'; exit 0\" TERM\necho running >'\$KELVARN_STAND_IN_RUNS'\nwhile :; do sleep 0.1; done\n" >>"$app"
   chmod +x "$app"
 else
   for i in $(seq 20); do echo "-- Configuring noise $i"; done
@@ -39,5 +48,25 @@ done
 for told in 'building Kelvarn' 'development account server at http://127\.0\.0\.1:[0-9]+' 'virtual display :7' \
             '"Sign up free"' 'at least 6' 'build/run/run\.log' 'Kelvarn\.log' 'import -window root' 'Kelvarn ended normally'; do
   grep -Eq -- "$told" "$work/out" || fail "the terminal does not say: $told"
+done
+
+stand_in=$work/kelvarn-state
+(cd "$work" && exec env -u WAYLAND_DISPLAY DISPLAY=:7 PATH="$work/bin:$PATH" KELVARN_STAND_IN_RUNS="$stand_in" "$mark" \
+  bash "$repo/scripts/run.sh" >"$work/out" 2>"$work/err") &
+run_pid=$!
+for _ in $(seq 600); do [[ -s $stand_in ]] && break; sleep 0.1; done
+[[ $(cat "$stand_in" 2>/dev/null) == running ]] || fail "Kelvarn's stand-in did not start"
+grep -q -- 'dev_account_server.py' <<<"$(run_processes)" || fail "no account server among the run's processes"
+kill -HUP "$run_pid"
+status=0
+wait "$run_pid" || status=$?
+[[ $status == 0 ]] || fail "SIGHUP: exit status $status"
+[[ $(cat "$stand_in") == TERM ]] || fail "SIGHUP: Kelvarn did not get SIGTERM"
+for _ in $(seq 600); do [[ -z $(run_processes) ]] && break; sleep 0.1; done
+[[ -z $(run_processes) ]] || fail "SIGHUP: processes of the run are left: $(run_processes)"
+for told in '^run: SIGHUP received \(the terminal closed\): ending Kelvarn and what this script started\.$' \
+            '^run: Kelvarn ended normally\.$'; do
+  grep -Eq -- "$told" "$work/out" || fail "SIGHUP: the terminal does not say: $told"
+  grep -Eq -- "$told" "$log" || fail "SIGHUP: the log does not say: $told"
 done
 echo "run_script: ok"

@@ -1,23 +1,29 @@
 #!/usr/bin/env bash
-# Ctrl+C on scripts/run.sh's Xvfb session (SIGINT to its whole process group, as a terminal sends it),
-# and SIGTERM to Kelvarn alone: each ends Kelvarn as the tray's "Quit" does, with status 0, run.sh
-# reports a normal end, and the tray's folder in the temporary directory is gone. run.sh runs on a
-# copy of the scripts with the real Kelvarn, Xvfb, session bus and account server; only the package
-# check and the build are stand-ins.
+# scripts/run.sh's Xvfb session ended from outside, each way a user or the system ends it: Ctrl+C
+# (SIGINT to its whole process group, as a terminal sends it), SIGHUP to Kelvarn alone, SIGTERM to
+# run.sh alone, and a closed terminal (run.sh on a pseudo-terminal of its own session; the terminal
+# sends SIGHUP to the session's process group and goes). Each time Kelvarn ends as the tray's "Quit"
+# does, with status 0, run.sh reports a normal end, and nothing of the run is left: no process
+# (Kelvarn, its web processes, Xvfb, the session bus and what it started, the account server) and no
+# tray folder in the temporary directory. A Kelvarn started with SIGHUP ignored (nohup) keeps it
+# ignored. run.sh runs on a copy of the scripts with the real Kelvarn, Xvfb, session bus and account
+# server; only the package check and the build are stand-ins.
 # usage: stop_signals.sh <source dir> <kelvarn>
 set -euo pipefail
 source_dir=$1 app=$2
 work=$(mktemp -d)
 run_pid=
+source "$(dirname "$0")/run_sandbox.sh"
 cleanup() {
   [[ -n $run_pid ]] && kill -KILL -- "-$run_pid" 2>/dev/null || true
+  local pid
+  for pid in $(run_processes | cut -d' ' -f1); do kill -KILL "$pid" 2>/dev/null || true; done
   # WebKit's helper processes may write under HOME for a moment after Kelvarn has ended.
   rm -rf "$work" 2>/dev/null || { sleep 1; rm -rf "$work"; } || true
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; for f in "$work"/out "$work"/err "$work"/repo/build/run/run.log; do echo "--- $f" >&2; tail -30 "$f" >&2 || true; done; exit 1; }
+fail() { echo "FAIL: $*" >&2; echo "--- processes of the run:" >&2; run_processes >&2; for f in "$work"/out "$work"/err "$work"/repo/build/run/run.log; do echo "--- $f" >&2; tail -30 "$f" >&2 || true; done; exit 1; }
 
-source "$(dirname "$0")/run_sandbox.sh"
 make_run_sandbox "$source_dir" "$work"
 mkdir -p "$work/home" "$work/tmp"
 stub cmake "
@@ -28,43 +34,80 @@ fi"
 
 export HOME=$work/home TMPDIR=$work/tmp
 unset XDG_DATA_HOME XDG_STATE_HOME XDG_CONFIG_HOME DBUS_SESSION_BUS_ADDRESS
+run_env=(env -u DISPLAY -u WAYLAND_DISPLAY "PATH=$work/bin:$PATH" "$mark")
 
-# session <signal> <group|app>: one run.sh session, ended by the signal once the window is up.
+# until_true <what> <command...>: polls the command for up to a minute.
+until_true() {
+  local what=$1
+  shift
+  for _ in $(seq 600); do "$@" && return 0; sleep 0.1; done
+  fail "$what"
+}
+nothing_left() { [[ -z $(run_processes) ]]; }
+window_up() { xdotool search --onlyvisible --name '^Kelvarn$' >/dev/null 2>&1; }
+has_display() { [[ $(cat "$repo/build/run/run-display" 2>/dev/null) == :* ]]; }
+has_kelvarn() { pgrep -P "$1" -x kelvarn >/dev/null; }
+
+# session <signal> <group|app|run|terminal> [nohup]: one run.sh session, ended by the signal once the
+# window is up; with nohup, run.sh starts with SIGHUP ignored.
 session() {
-  local signal=$1 target=$2
-  rm -f "$repo/build/run/run-display"
-  (cd "$work" && exec env -u DISPLAY -u WAYLAND_DISPLAY PATH="$work/bin:$PATH" \
-    setsid bash "$repo/scripts/run.sh" >"$work/out" 2>"$work/err") &
-  run_pid=$!
-  local display=
-  for _ in $(seq 300); do
-    display=$(cat "$repo/build/run/run-display" 2>/dev/null || true)
-    [[ $display == :* ]] && break
-    sleep 0.1
-  done
-  [[ $display == :* ]] || fail "run.sh did not start Xvfb"
-  local wid=
-  for _ in $(seq 300); do
-    wid=$(DISPLAY=$display xdotool search --onlyvisible --name '^Kelvarn$' 2>/dev/null | head -1) || true
-    [[ -n $wid ]] && break
-    sleep 0.2
-  done
-  [[ -n $wid ]] || fail "no window titled Kelvarn"
-  compgen -G "$TMPDIR/kelvarn-tray-*" >/dev/null || fail "no tray folder in $TMPDIR while Kelvarn runs"
-
-  if [[ $target == group ]]; then
-    kill "-$signal" -- "-$run_pid"
+  local signal=$1 target=$2 nohup=${3:-} what="SIG$1 to $2${3:+ ($3)}" terminal_pid= leader=
+  rm -f "$repo/build/run/run-display" "$work/out" "$work/err"
+  if [[ $target == terminal ]]; then
+    (cd "$work" && exec "${run_env[@]}" SHELL=/bin/bash \
+      setsid script -qfc "exec bash '$repo/scripts/run.sh'" "$work/out" </dev/null >/dev/null 2>&1) &
+    terminal_pid=$!
+    until_true "$what: no run.sh on the terminal" eval 'leader=$(pgrep -P "$terminal_pid" -x bash)'
   else
-    kill "-$signal" "$(pgrep -P "$run_pid" -x kelvarn)"
+    (cd "$work" && { [[ -z $nohup ]] || trap '' HUP; } &&
+      exec "${run_env[@]}" setsid bash "$repo/scripts/run.sh" >"$work/out" 2>"$work/err") &
+    run_pid=$! leader=$!
   fi
-  local status=0
-  wait "$run_pid" || status=$?
-  run_pid=
-  [[ $status == 0 ]] || fail "SIGINT/SIGTERM ($signal to $target): run.sh ended with status $status"
-  grep -q '^run: Kelvarn ended normally\.$' "$work/out" || fail "$signal to $target: run.sh does not report a normal end"
-  ! compgen -G "$TMPDIR/kelvarn-tray-*" >/dev/null || fail "$signal to $target: the tray folder is left in $TMPDIR"
+  until_true "$what: run.sh did not start Xvfb" has_display
+  export DISPLAY
+  DISPLAY=$(cat "$repo/build/run/run-display")
+  until_true "$what: no window titled Kelvarn" window_up
+  compgen -G "$TMPDIR/kelvarn-tray-*" >/dev/null || fail "$what: no tray folder in $TMPDIR while Kelvarn runs"
+  until_true "$what: Kelvarn is not run.sh's child" has_kelvarn "$leader"
+  local kelvarn running
+  kelvarn=$(pgrep -P "$leader" -x kelvarn)
+  running=$(run_processes)
+  for helper in Xvfb dbus-daemon dev_account_server.py kelvarn-desktop/src/lib/kelvarn; do
+    grep -qF -- "$helper" <<<"$running" || fail "$what: the run's processes, found by their environment, lack $helper: $running"
+  done
+  if [[ -n $nohup ]]; then
+    local ignored
+    ignored=$(awk '/^SigIgn:/ {print $2}' "/proc/$kelvarn/status")
+    (((0x$ignored & 1) == 1)) || fail "$what: Kelvarn no longer ignores SIGHUP (SigIgn $ignored)"
+  fi
+
+  case $target in
+    group) kill "-$signal" -- "-$leader" ;;
+    app) kill "-$signal" "$kelvarn" ;;
+    run) kill "-$signal" "$leader" ;;
+    terminal)
+      # As a terminal emulator closes: SIGHUP to the process group in its session, then it goes.
+      kill "-$signal" -- "-$leader"
+      kill -KILL "$terminal_pid"
+      wait "$terminal_pid" 2>/dev/null || true
+      ;;
+  esac
+  if [[ -n $run_pid ]]; then
+    local status=0
+    wait "$run_pid" || status=$?
+    run_pid=
+    [[ $status == 0 ]] || fail "$what: run.sh ended with status $status"
+    grep -q '^run: Kelvarn ended normally\.$' "$work/out" || fail "$what: run.sh does not report a normal end"
+  fi
+  until_true "$what: processes of the run are left" nothing_left
+  ! compgen -G "$TMPDIR/kelvarn-tray-*" >/dev/null || fail "$what: the tray folder is left in $TMPDIR"
+  grep -q '^run: Kelvarn ended normally\.$' "$repo/build/run/run.log" || fail "$what: the log does not report a normal end"
 }
 
 session INT group
-session TERM app
+session HUP app
+session TERM run nohup
+session HUP terminal
+grep -q '^run: SIGHUP received (the terminal closed): ending Kelvarn' "$repo/build/run/run.log" ||
+  fail "a closed terminal: the log does not say why the run ended"
 echo "stop_signals: ok"

@@ -2,7 +2,8 @@
 # Starts the real application on a private Xvfb display with a fresh HOME: the window "Kelvarn" shows
 # at 1280x820 with the window class that the desktop entry's StartupWMClass names, the log file and
 # config.json exist, the page renders (screenshot), and closing the window ends the process with
-# status 0.
+# status 0. Until the page has drawn, the window shows the page's dark background, never white: every
+# screenshot taken before then (the first one is taken as soon as the window shows) is that colour.
 # usage: window_under_xvfb.sh <kelvarn> <x11-close-window> <screenshot.png> <desktop entry>
 set -euo pipefail
 app=$1 closer=$2 shot=$3 entry=$4
@@ -45,6 +46,24 @@ width=$(awk '/Width:/ {print $2}' <<<"$geometry")
 height=$(awk '/Height:/ {print $2}' <<<"$geometry")
 x=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$geometry")
 y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$geometry")
+
+# rendered_frame: takes a screenshot; true once the window's area is no longer one flat colour. A flat
+# one must be the page's background #06080d (or the bare black of a window not yet painted).
+page_background='6,8,13'
+flat_frames=0
+rendered_frame() {
+  import -window root "$shot"
+  local area=(-crop "${width}x${height}+${x}+${y}" +repage) spread colour
+  spread=$(convert "$shot" "${area[@]}" -colorspace gray -format '%[fx:standard_deviation]' info:)
+  awk -v s="$spread" 'BEGIN { exit !(s > 0.01) }' && return 0
+  colour=$(convert "$shot" "${area[@]}" -format '%[fx:int(255*mean.r+0.5)],%[fx:int(255*mean.g+0.5)],%[fx:int(255*mean.b+0.5)]' info:)
+  [[ $colour == "$page_background" || $colour == 0,0,0 ]] ||
+    fail "before the page drew, the window showed rgb($colour), not the page's rgb($page_background) (screenshot $shot)"
+  flat_frames=$((flat_frames + 1))
+  return 1
+}
+rendered=false
+rendered_frame && rendered=true
 [[ $width == 1280 && $height == 820 ]] || fail "window is ${width}x${height}, expected 1280x820"
 xprop -id "$wid" WM_NORMAL_HINTS | grep -q 'minimum size: 900 by 600' || fail "no minimum size of 900x600"
 wm_class=$(xprop -id "$wid" WM_CLASS)
@@ -56,16 +75,13 @@ log_file=$HOME/.local/state/com.kelvarn.desktop/Kelvarn.log
 # The account store loads the settings at start-up and writes them back.
 [[ -f $HOME/.local/share/kelvarn/config.json ]] || fail "no config.json"
 
-# The page has rendered once the window's area is no longer one flat colour.
-rendered=false
 for _ in $(seq 60); do
-  import -window root "$shot"
-  spread=$(convert "$shot" -crop "${width}x${height}+${x}+${y}" +repage -colorspace gray -format '%[fx:standard_deviation]' info:)
-  if awk -v s="$spread" 'BEGIN { exit !(s > 0.01) }'; then rendered=true; break; fi
+  $rendered && break
+  rendered_frame && rendered=true && break
   sleep 0.5
 done
 $rendered || fail "the window stayed blank (screenshot $shot)"
-echo "screenshot: $shot"
+echo "screenshot: $shot ($flat_frames taken before the page drew)"
 
 "$closer" "$wid" || fail "could not ask the window to close"
 for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done

@@ -12,6 +12,8 @@ const sigset_t& set() {
         sigemptyset(&s);
         sigaddset(&s, SIGINT);
         sigaddset(&s, SIGTERM);
+        struct sigaction hangup {};
+        if (sigaction(SIGHUP, nullptr, &hangup) == 0 && hangup.sa_handler != SIG_IGN) sigaddset(&s, SIGHUP);
         return s;
     }();
     return signals;

@@ -26,6 +26,9 @@ namespace app_lib::shell {
 namespace {
 constexpr const char* kScheme = "kelvarn";
 constexpr std::string_view kOrigin = "kelvarn://localhost";
+// The page's own background (--color-surface-950 in web/src/app.css): the window and the web view show
+// it until the page has drawn, in place of a white flash.
+constexpr const char* kPageBackground = "#06080d";
 
 struct GtkState {
     std::shared_ptr<App> app;
@@ -198,7 +201,8 @@ void quit_with(int status) {
     gtk_main_quit();
 }
 
-// Ctrl+C in a terminal, or a service manager stopping Kelvarn: the same end as the tray's "Quit".
+// Ctrl+C in a terminal, the terminal closed, or a service manager stopping Kelvarn: the same end as
+// the tray's "Quit".
 // A stop signal reaches a handler in whichever thread does not block it (the script engine starts
 // threads of its own with none blocked), or else waits on the descriptor.
 gboolean on_stop_signal(gpointer) {
@@ -221,11 +225,6 @@ void remove_tray_icons() {
     }
     g_rmdir(g_state->icon_dir.c_str());
     g_state->icon_dir.clear();
-}
-
-std::string describe_variable(const char* name) {
-    const char* value = std::getenv(name);
-    return value && *value ? fmt::format("{}=\"{}\"", name, value) : fmt::format("{} is unset", name);
 }
 
 void on_window_destroyed(GtkWidget* widget, gpointer) {
@@ -259,10 +258,18 @@ Status create_window(const WindowSettings& settings) {
     WebKitSettings* web_settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view));
     webkit_settings_set_enable_developer_extras(web_settings, settings.devtools);
     webkit_settings_set_enable_javascript(web_settings, TRUE);
+    GdkRGBA background{};
+    gdk_rgba_parse(&background, kPageBackground);
+    webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(view), &background);
 
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     if (!window) return std::unexpected(fmt::format("cannot create window {}", settings.label));
     gtk_window_set_title(GTK_WINDOW(window), settings.title.c_str());
+    GtkCssProvider* css = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(css, fmt::format("window {{ background-color: {}; }}", kPageBackground).c_str(), -1, nullptr);
+    gtk_style_context_add_provider(gtk_widget_get_style_context(window), GTK_STYLE_PROVIDER(css),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(css);
     gtk_window_set_default_size(GTK_WINDOW(window), static_cast<gint>(settings.inner_size.width),
                                 static_cast<gint>(settings.inner_size.height));
     GdkGeometry hints{};
@@ -316,12 +323,23 @@ Status open_display(const AppContext& context) {
         gdk_set_program_class(context.product_name.c_str());
         return {};
     }
+    // GTK tries the Wayland display first, then the X display; the message names those it tried.
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((!x11 || !*x11) && (!wayland || !*wayland))
-        return std::unexpected(std::string("cannot open a display: DISPLAY and WAYLAND_DISPLAY are both unset"));
-    return std::unexpected(fmt::format("cannot open a display (tried {}; {}): DISPLAY and WAYLAND_DISPLAY are unset or unusable",
-                                       describe_variable("WAYLAND_DISPLAY"), describe_variable("DISPLAY")));
+    const bool has_x11 = x11 && *x11, has_wayland = wayland && *wayland;
+    std::string message;
+    if (!has_x11 && !has_wayland)
+        message = "cannot open a display: DISPLAY and WAYLAND_DISPLAY are both unset";
+    else if (has_x11 && has_wayland)
+        message = fmt::format("cannot open a display: neither the Wayland display \"{}\" named by WAYLAND_DISPLAY "
+                              "nor the X display \"{}\" named by DISPLAY could be opened", wayland, x11);
+    else if (has_x11)
+        message = fmt::format("cannot open a display: the X display \"{}\" named by DISPLAY could not be opened, "
+                              "and WAYLAND_DISPLAY is unset", x11);
+    else
+        message = fmt::format("cannot open a display: the Wayland display \"{}\" named by WAYLAND_DISPLAY could not "
+                              "be opened, and DISPLAY is unset", wayland);
+    return std::unexpected(message);
 }
 
 namespace {
@@ -353,12 +371,12 @@ RunResult run_main_loop() {
 
 RunResult run_gtk(std::shared_ptr<App> app) {
     g_state = new GtkState{std::move(app), {}, {}, {}, {}, 0};  // lives as long as the process
-    g_unix_signal_add(SIGINT, on_stop_signal, nullptr);
-    g_unix_signal_add(SIGTERM, on_stop_signal, nullptr);
+    for (int stop : {SIGINT, SIGTERM, SIGHUP})
+        if (sigismember(&stop_signals::set(), stop)) g_unix_signal_add(stop, on_stop_signal, nullptr);
     if (const int descriptor = stop_signals::open_descriptor(); descriptor >= 0) {
         g_unix_fd_add(descriptor, G_IO_IN, on_stop_descriptor, nullptr);
     } else {
-        log::warn("app_lib::shell", "Failed to watch for SIGINT and SIGTERM: {}", std::strerror(errno));
+        log::warn("app_lib::shell", "Failed to watch for SIGINT, SIGTERM and SIGHUP: {}", std::strerror(errno));
     }
     g_state->app->attach(BackendOps{
         .has_window = [](std::string_view label) { return find_window(label) != nullptr; },
