@@ -7,8 +7,8 @@
 // the very end and `.` matches anything but a line feed.
 //
 // The work of one search is bounded: the steps of all its start positions together, and the heap for
-// backtracking frames. Running into a bound, like any other engine failure, is an error
-// value and never reads as "no match". Matching is const and safe from many threads at once.
+// backtracking frames. Running into a bound, like any other engine failure, is an error value and
+// never reads as "no match". Matching is const and safe from many threads at once.
 #include <cstddef>
 #include <cstdint>
 #include <expected>
