@@ -3,6 +3,7 @@
 // card numbers, so that one scan finds thousands of matches, before one byte that is not UTF-8 or
 // none). With and without machine code.
 // Each search must take time linear in the subject or end in an error; "refused" counts the latter.
+// And every built-in expression over ordinary documents, where no search may be refused.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,7 +12,9 @@
 
 #include <tessik_core/regex.hpp>
 #include <tessik_email/dlp_scanner.hpp>
+#include <tessik_phishing/link_scanner.hpp>
 #include <tessik_privacy/pii_patterns.hpp>
+#include <tessik_testing/documents.hpp>
 #include <tessik_web/waf_rules.hpp>
 
 namespace {
@@ -25,6 +28,7 @@ struct HostileCase {
     std::string_view fragment;
     bool all = false;          // find_all rather than one search
     std::string_view tail{};  // after the repeats
+    std::int64_t bytes = 100'000;  // the longer of the two sizes
 };
 
 std::string_view waf_rule(std::uint32_t id) {
@@ -74,6 +78,39 @@ void search(benchmark::State& state, const HostileCase& c) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
 }
 
+// Every expression the modules compile (and the mail rules, as their scanner would) over each
+// ordinary document: one search and the walk of find_all each.
+void ordinary(benchmark::State& state) {
+    constexpr regex::Options waf = tessik_web::waf_engine::kMatchOptions;
+    std::vector<regex::Regex> expressions;
+    const auto add = [&](std::string_view pattern, regex::Options options) {
+        options.jit = state.range(0) != 0;
+        if (auto re = regex::Regex::compile(pattern, options)) expressions.push_back(std::move(*re));
+    };
+    for (const auto& rule : tessik_web::waf_engine::kRules) add(rule.pattern, waf);
+    for (const auto pattern : tessik_web::waf_engine::kUserAgentPatterns) add(pattern, waf);
+    for (const auto& row : tessik_privacy::pii_scanner::builtin_patterns) add(row.pattern, {});
+    for (const auto pattern : tessik_phishing::link_scanner::kLinkExpressions) add(pattern, {});
+    for (const auto& rule : tessik_email::dlp_scanner::kDlpRules) add(rule.pattern, tessik_email::dlp_scanner::kDlpMatchOptions);
+    const auto documents = documents::ordinary();
+    std::size_t refused = 0;
+    std::size_t calls = 0;
+    std::int64_t bytes = 0;
+    for (auto _ : state) {
+        for (const auto& document : documents) {
+            for (const auto& re : expressions) {
+                refused += re.find(document.text) ? 0 : 1;
+                refused += re.find_all(document.text) ? 0 : 1;
+                calls += 2;
+                bytes += 2 * static_cast<std::int64_t>(document.text.size());
+            }
+        }
+    }
+    state.counters["refused"] = static_cast<double>(refused) / static_cast<double>(state.iterations());
+    state.counters["calls"] = static_cast<double>(calls) / static_cast<double>(state.iterations());
+    state.SetBytesProcessed(bytes);
+}
+
 void register_all() {
     // Each as its module compiles it.
     constexpr regex::Options waf = tessik_web::waf_engine::kMatchOptions;
@@ -84,6 +121,7 @@ void register_all() {
         {.name = "waf_941160", .pattern = waf_rule(941160), .options = waf, .fragment = "<img "},
         {.name = "waf_942160", .pattern = waf_rule(942160), .options = waf, .fragment = "/*"},
         {.name = "waf_937100", .pattern = waf_rule(937100), .options = waf, .fragment = "<!DOCTYPE"},
+        {.name = "waf_937110", .pattern = waf_rule(937110), .options = waf, .fragment = "<img ", .bytes = 1'600'000},
         {.name = "waf_942110", .pattern = waf_rule(942110), .options = waf, .fragment = "' or "},
         {.name = "waf_945100", .pattern = waf_rule(945100), .options = waf, .fragment = "Object.assign("},
         {.name = "waf_940100", .pattern = waf_rule(940100), .options = waf, .fragment = "content-length"},
@@ -98,9 +136,14 @@ void register_all() {
         const std::string name = "Hostile/" + std::string(c.name);
         benchmark::RegisterBenchmark(name.c_str(), [&c](benchmark::State& state) { search(state, c); })
             ->ArgNames({"bytes", "jit"})
-            ->ArgsProduct({{12'500, 100'000}, {1, 0}})
+            ->ArgsProduct({{12'500, c.bytes}, {1, 0}})
             ->Unit(benchmark::kMillisecond);
     }
+    benchmark::RegisterBenchmark("Ordinary/every_builtin_expression", ordinary)
+        ->ArgNames({"jit"})
+        ->Arg(1)
+        ->Arg(0)
+        ->Unit(benchmark::kMillisecond);
 }
 
 // Registered before main, which the benchmark library provides.

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <mutex>
+#include <type_traits>
 
 #include <fmt/format.h>
 
@@ -46,9 +48,24 @@ TessikError match_error(int code) {
         case PCRE2_ERROR_HEAPLIMIT:
         case PCRE2_ERROR_JIT_STACKLIMIT:
             return error::Timeout{engine_message(code)};
+        case PCRE2_ERROR_NOMEMORY:
+            return error::Internal{"out of memory for a match"};
         default:
             return error::Pattern{engine_message(code)};
     }
+}
+
+// What is left of one search's steps. Counted programs call this before each item of the pattern,
+// wherever the engine tries it, so the count covers every start position and every backtrack.
+struct StepBudget {
+    std::uint64_t left = 0;
+};
+
+int take_step(pcre2_callout_block*, void* data) {
+    auto& budget = *static_cast<StepBudget*>(data);
+    if (budget.left == 0) return PCRE2_ERROR_MATCHLIMIT;
+    --budget.left;
+    return 0;
 }
 
 // A JIT stack must never be used by two threads at once; one per thread serves every expression.
@@ -120,17 +137,63 @@ TESSIK_START_UP std::expected<CodePtr, TessikError> compile_code(std::string_vie
     return compiled;
 }
 
-// A compiled form of the pattern. Machine code is made at its first match, not at compile: most
-// built-in expressions are never run, and start-up should not pay for them.
+bool has_machine_code(const pcre2_code* code) {
+    std::size_t size = 0;
+    return pcre2_pattern_info(code, PCRE2_INFO_JITSIZE, &size) == 0 && size > 0;
+}
+
+// Whether the pattern's last literal is an ASCII letter that may match in either case. Ahead of each
+// start it tries, the interpreter looks for that literal in both cases, to the end of the subject,
+// and keeps only the nearer: where one case is missing, every start costs a pass over the rest of the
+// subject that no step count sees.
+bool caseless_last_letter(const pcre2_code* code, std::string_view pattern, bool caseless) {
+    std::uint32_t type = 0;
+    std::uint32_t unit = 0;
+    pcre2_pattern_info(code, PCRE2_INFO_LASTCODETYPE, &type);
+    pcre2_pattern_info(code, PCRE2_INFO_LASTCODEUNIT, &unit);
+    const std::uint32_t lower = unit | 0x20u;
+    if (type != 1 || lower < 'a' || lower > 'z') return false;
+    // Only the option or an inline setting such as (?i) or (?mi: makes it caseless. An escaped "(?"
+    // may be taken for one, which costs speed only.
+    for (std::size_t at = pattern.find("(?"); !caseless && at != std::string_view::npos; at = pattern.find("(?", at + 1)) {
+        const std::size_t end = pattern.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ^-", at + 2);
+        caseless = end != std::string_view::npos && (pattern[end] == ')' || pattern[end] == ':') &&
+                   pattern.substr(at + 2, end - at - 2).find('i') != std::string_view::npos;
+    }
+    return caseless;
+}
+
+std::uint32_t engine_limit(std::uint64_t steps) {
+    return static_cast<std::uint32_t>(std::clamp<std::uint64_t>(steps, 1, UINT32_MAX));
+}
+
+// One compiled form of the pattern, made (machine code too) at its first use: most built-in
+// expressions are never run, and start-up should not pay for them.
 struct Program {
     CodePtr code;
-    std::once_flag jitted;
-
-    pcre2_code* ready(bool jit) {
-        if (jit) std::call_once(jitted, [this] { pcre2_jit_compile(code.get(), PCRE2_JIT_COMPLETE); });
-        return code.get();
-    }
+    bool machine_code = false;
+    std::once_flag made;
 };
+
+// Plain forms run at the engine's full speed, which bounds each start position alone; counted forms
+// take every step from one budget for the whole search. Checked forms leave the subject's UTF-8 to
+// the caller.
+enum Form : std::size_t { kPlain, kPlainChecked, kCounted, kCountedChecked };
+
+template <typename T>
+using Run = std::expected<T, int>;  // the engine's error code
+
+// Whether a match begins at or after `start`; the ovector of `md` holds it.
+Run<bool> run(pcre2_code* code, pcre2_match_data* md, pcre2_match_context* mc, std::string_view subject,
+              std::size_t start, std::uint32_t flags = 0) {
+    if (code == nullptr) return std::unexpected(PCRE2_ERROR_NOMEMORY);
+    // Without machine code (switched off, unsupported here, or out of executable memory) the
+    // interpreter runs the same form.
+    const int rc = pcre2_match(code, code_units(subject), subject.size(), start, flags, md, mc);
+    if (rc >= 0) return true;
+    if (rc == PCRE2_ERROR_NOMATCH) return false;
+    return std::unexpected(rc);
+}
 
 }  // namespace
 
@@ -139,57 +202,72 @@ struct Regex::Impl {
     MatchContextPtr context;
     std::size_t capture_count = 0;
     Options options;
-    mutable Program program;
+    bool caseless_last = false;  // see caseless_last_letter
     // Over UTF-8, the engine checks the subject from the start offset on at every call, and cannot be
-    // told not to. find_all checks the subject once instead and runs this form, compiled at its first
-    // use without that handling, on the valid stretches alone.
-    mutable Program checked;
-    mutable std::once_flag checked_compiled;
+    // told not to. find_all checks the subject once instead and runs the checked forms, compiled
+    // without that handling, on the valid stretches alone.
+    mutable std::array<Program, 4> forms;
 
-    pcre2_code* checked_program() const {
-        std::call_once(checked_compiled, [this] {
-            if (auto code = compile_code(pattern, compile_flags(options) & ~PCRE2_MATCH_INVALID_UTF)) {
-                checked.code = std::move(*code);
-            }
-        });
-        return checked.code ? checked.ready(options.jit) : nullptr;
+    const Program& form(Form f) const {
+        Program& p = forms[f];
+        std::call_once(p.made, [&] { make(p, f); });
+        return p;
     }
 
-    // A match context whose step limit per start position shares the search's bound among
-    // `positions` start positions.
-    MatchContextPtr context_for(std::size_t positions) const {
+    void make(Program& p, Form f) const {
+        const bool counted = f == kCounted || f == kCountedChecked;
+        std::uint32_t flags = compile_flags(options) | (counted ? PCRE2_AUTO_CALLOUT : 0u);
+        if (f == kPlainChecked || f == kCountedChecked) flags &= ~PCRE2_MATCH_INVALID_UTF;
+        if (!p.code) {
+            auto code = compile_code(pattern, flags);
+            if (!code) return;
+            p.code = std::move(*code);
+        }
+        if (options.jit) pcre2_jit_compile(p.code.get(), PCRE2_JIT_COMPLETE);
+        p.machine_code = has_machine_code(p.code.get());
+        if (counted && !p.machine_code && caseless_last) {
+            // Every start is tried instead, and each costs at least one counted step. (That changes what
+            // (*COMMIT), (*PRUNE) and (*SKIP) do; no built-in expression uses them.)
+            if (auto code = compile_code(pattern, flags | PCRE2_NO_START_OPTIMIZE)) p.code = std::move(*code);
+        }
+    }
+
+    // Runs `walk` (a search, or a walk of searches) under one budget of steps. First at full speed, each
+    // of the `positions` start positions allowed its share of the budget, so that the whole stays within
+    // it; if one needed more, then again counted, all start positions together taking the whole budget.
+    template <typename Walk>
+    auto bounded(std::size_t subject_size, std::size_t positions, bool checked, Walk&& walk) const
+        -> std::invoke_result_t<Walk&, pcre2_code*, pcre2_match_context*> {
+        const std::uint64_t budget =
+            std::max<std::uint64_t>(options.match_limit, std::uint64_t{options.steps_per_byte} * subject_size);
+        const Program& plain = form(checked ? kPlainChecked : kPlain);
+        if (plain.machine_code || !caseless_last) {
+            MatchContextPtr mc(pcre2_match_context_copy(context.get()));
+            if (!mc) return std::unexpected(PCRE2_ERROR_NOMEMORY);
+            pcre2_set_match_limit(mc.get(), engine_limit(budget / std::max<std::size_t>(positions, 1)));
+            auto result = walk(plain.code.get(), mc.get());
+            if (result || result.error() != PCRE2_ERROR_MATCHLIMIT) return result;
+        }
+        const Program& counted = form(checked ? kCountedChecked : kCounted);
+        StepBudget steps{budget};
         MatchContextPtr mc(pcre2_match_context_copy(context.get()));
-        if (mc) {
-            const std::uint64_t share = options.match_limit / std::max<std::size_t>(positions, 1);
-            const auto floor = std::min(options.start_steps, options.match_limit);
-            pcre2_set_match_limit(mc.get(), static_cast<std::uint32_t>(std::max<std::uint64_t>(share, floor)));
-        }
-        return mc;
+        if (!mc) return std::unexpected(PCRE2_ERROR_NOMEMORY);
+        pcre2_set_match_limit(mc.get(), engine_limit(budget));
+        pcre2_set_callout(mc.get(), take_step, &steps);
+        return walk(counted.code.get(), mc.get());
     }
 
-    // Whether a match begins at or after `start`; the ovector of `md` holds it.
-    std::expected<bool, TessikError> search(pcre2_code* code, pcre2_match_data* md, pcre2_match_context* mc,
-                                            std::string_view subject, std::size_t start,
-                                            std::uint32_t flags = 0) const {
-        if (code == nullptr || md == nullptr || mc == nullptr) {
-            return std::unexpected(error::Internal{"out of memory for a match"});
-        }
+    // One search from `start` to the end of the subject.
+    std::expected<bool, TessikError> search(pcre2_match_data* md, std::string_view subject, std::size_t start) const {
         if (start > subject.size()) {
             return std::unexpected(error::InvalidArgument{
                 fmt::format("start offset {} is beyond the subject's {} bytes", start, subject.size())});
         }
-        // Without JIT (switched off, unsupported here, or out of executable memory) the interpreter runs
-        // the same pattern.
-        const int rc = pcre2_match(code, code_units(subject), subject.size(), start, flags, md, mc);
-        if (rc >= 0) return true;
-        if (rc == PCRE2_ERROR_NOMATCH) return false;
-        return std::unexpected(match_error(rc));
-    }
-
-    // One search bounded as a whole, from `start` to the end of the subject.
-    std::expected<bool, TessikError> search(pcre2_match_data* md, std::string_view subject, std::size_t start) const {
-        auto mc = context_for(subject.size() - std::min(start, subject.size()) + 1);
-        return search(program.ready(options.jit), md, mc.get(), subject, start);
+        if (md == nullptr) return std::unexpected(match_error(PCRE2_ERROR_NOMEMORY));
+        auto hit = bounded(subject.size(), subject.size() - start + 1, false,
+                           [&](pcre2_code* code, pcre2_match_context* mc) { return run(code, md, mc, subject, start); });
+        if (!hit) return std::unexpected(match_error(hit.error()));
+        return *hit;
     }
 };
 
@@ -211,7 +289,8 @@ std::expected<Regex, TessikError> Regex::compile(std::string_view pattern, Optio
 
     auto impl = std::make_unique<Impl>();
     impl->pattern.assign(pattern);
-    impl->program.code = std::move(*compiled);
+    impl->caseless_last = caseless_last_letter(compiled->get(), pattern, options.caseless);
+    impl->forms[kPlain].code = std::move(*compiled);
     impl->context = std::move(mc);
     impl->capture_count = groups;
     impl->options = options;
@@ -257,48 +336,52 @@ std::expected<std::vector<Match>, TessikError> Regex::find_all(std::string_view 
     // a stretch are no line starts or ends, and word boundaries see them as the subject's ends, as the
     // engine treats bytes that are not UTF-8.
     const std::vector<Stretch> invalid = utf8 ? invalid_stretches(subject) : std::vector<Stretch>{};
-    std::size_t next_invalid = 0;  // the first stretch that ends after `pos`
-
-    std::vector<Match> found;
     auto md = match_data(1);
-    auto mc = impl_->context_for(subject.size() + 1);
-    pcre2_code* code = utf8 ? impl_->checked_program() : impl_->program.ready(impl_->options.jit);
-    std::size_t pos = 0;
-    std::uint32_t flags = 0;
-    while (pos <= subject.size()) {
-        while (next_invalid < invalid.size() && invalid[next_invalid].end <= pos) ++next_invalid;
-        if (next_invalid < invalid.size() && invalid[next_invalid].start < pos) {
-            pos = invalid[next_invalid].end;  // inside a stretch: nothing begins before its end
-            flags = 0;
-            continue;
-        }
-        const std::size_t from = next_invalid > 0 ? invalid[next_invalid - 1].end : 0;
-        const std::size_t to = next_invalid < invalid.size() ? invalid[next_invalid].start : subject.size();
-        const std::uint32_t edges = (from > 0 ? PCRE2_NOTBOL : 0u) | (to < subject.size() ? PCRE2_NOTEOL : 0u);
-        const std::string_view piece = subject.substr(from, to - from);
-        auto hit = impl_->search(code, md.get(), mc.get(), piece, pos - from,
-                                 flags | edges | (utf8 ? PCRE2_NO_UTF_CHECK : 0u));
-        if (!hit) return std::unexpected(std::move(hit.error()));
-        if (!*hit) {
-            if (flags != 0) {
-                // Nothing non-empty starts where the last empty match was: step over one character.
-                pos = next_char(subject, pos, utf8);
-            } else if (to < subject.size()) {
-                pos = invalid[next_invalid].end;  // nothing more in this stretch: on past the invalid bytes
-            } else {
-                break;
+    if (!md) return std::unexpected(match_error(PCRE2_ERROR_NOMEMORY));
+
+    auto walk = [&](pcre2_code* code, pcre2_match_context* mc) -> Run<std::vector<Match>> {
+        std::vector<Match> found;
+        std::size_t next_invalid = 0;  // the first stretch that ends after `pos`
+        std::size_t pos = 0;
+        std::uint32_t flags = 0;
+        while (pos <= subject.size()) {
+            while (next_invalid < invalid.size() && invalid[next_invalid].end <= pos) ++next_invalid;
+            if (next_invalid < invalid.size() && invalid[next_invalid].start < pos) {
+                pos = invalid[next_invalid].end;  // inside a stretch: nothing begins before its end
+                flags = 0;
+                continue;
             }
-            flags = 0;
-            continue;
+            const std::size_t from = next_invalid > 0 ? invalid[next_invalid - 1].end : 0;
+            const std::size_t to = next_invalid < invalid.size() ? invalid[next_invalid].start : subject.size();
+            const std::uint32_t edges =
+                (from > 0 ? PCRE2_NOTBOL : 0u) | (to < subject.size() ? PCRE2_NOTEOL : 0u);
+            const std::string_view piece = subject.substr(from, to - from);
+            auto hit = run(code, md.get(), mc, piece, pos - from, flags | edges | (utf8 ? PCRE2_NO_UTF_CHECK : 0u));
+            if (!hit) return std::unexpected(hit.error());
+            if (!*hit) {
+                if (flags != 0) {
+                    // Nothing non-empty starts where the last empty match was: step over one character.
+                    pos = next_char(subject, pos, utf8);
+                } else if (to < subject.size()) {
+                    pos = invalid[next_invalid].end;  // nothing more in this stretch: on past the invalid bytes
+                } else {
+                    break;
+                }
+                flags = 0;
+                continue;
+            }
+            const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(md.get());
+            const Match m{from + ov[0], from + ov[1]};
+            found.push_back(m);
+            pos = m.end;
+            // After an empty match, first try for a non-empty one at the same place.
+            flags = m.start == m.end ? PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED : 0;
         }
-        const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(md.get());
-        const Match m{from + ov[0], from + ov[1]};
-        found.push_back(m);
-        pos = m.end;
-        // After an empty match, first try for a non-empty one at the same place.
-        flags = m.start == m.end ? PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED : 0;
-    }
-    return found;
+        return found;
+    };
+    auto found = impl_->bounded(subject.size(), subject.size() + 1, utf8, walk);
+    if (!found) return std::unexpected(match_error(found.error()));
+    return std::move(*found);
 }
 
 }  // namespace tessik_core::regex

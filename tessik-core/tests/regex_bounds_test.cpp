@@ -1,4 +1,4 @@
-// The bound on one whole search, the walk of find_all over text that is not all UTF-8, and matching
+// The budget of one whole search, the walk of find_all over text that is not all UTF-8, and matching
 // over raw bytes; each with machine code and with the interpreter.
 #include "tessik_core/regex.hpp"
 
@@ -57,24 +57,47 @@ TEST_P(RegexBoth, AQuadraticSearchIsRefusedNotAnsweredNoMatch) {
     EXPECT_EQ(re.find(repeated("on the way ", 9'000)).value(), std::nullopt);
 }
 
-// The steps are shared by the start positions, so a short subject leaves each of them far more
-// than a long one does; a smaller bound refuses sooner.
-TEST_P(RegexBoth, TheBoundIsSharedByTheStartPositions) {
-    const std::string line = "x" + std::string(1'500, 'a');  // one start, about 1,500 steps back
+// One start position that needs many steps, among many that need few, is answered: the budget is
+// the whole search's, not an even share of it for each start.
+TEST_P(RegexBoth, OneCostlyStartAmongManyIsAnswered) {
     const Regex re = compiled("x[^y]*(?:z|w)");
-    EXPECT_EQ(re.find(line).value(), std::nullopt);
-    EXPECT_EQ(re.find_all(line).value(), std::vector<Match>{});
-    // The same start among 100,000 positions may take only its floor of steps.
-    const std::string padded = std::string(100'000, '-') + line;
-    EXPECT_TRUE(timed_out(re.find(padded)));
-    EXPECT_TRUE(timed_out(re.find_all(padded)));
-    // ... unless the search begins close to it.
-    EXPECT_EQ(re.find(padded, 99'000).value(), std::nullopt);
+    for (const std::size_t run : {1'500u, 100'000u}) {
+        const std::string line = "x" + std::string(run, 'a');  // one start, backtracking over the whole run
+        for (const std::string& subject : {line, std::string(100'000, '-') + line, line + std::string(100'000, '-')}) {
+            EXPECT_EQ(re.find(subject).value(), std::nullopt) << run;
+            EXPECT_EQ(re.find_all(subject).value(), std::vector<Match>{}) << run;
+        }
+        EXPECT_EQ(re.find(line + "w").value(), (Match{0, run + 2})) << run;
+    }
+}
 
-    const Regex small = compiled("x[^y]*(?:z|w)", Options{.match_limit = 2'000, .start_steps = 100});
-    EXPECT_TRUE(timed_out(small.find(line)));
-    const Regex floor = compiled("x[^y]*(?:z|w)", Options{.start_steps = 20'000});
-    EXPECT_EQ(floor.find(padded).value(), std::nullopt);
+// The budget is `match_limit` steps, or `steps_per_byte` for each byte of a longer subject, and one
+// walk of find_all shares it among all its searches.
+TEST_P(RegexBoth, TheBudgetIsTheWholeSearchs) {
+    const std::string line = "x" + std::string(1'500, 'a');
+    EXPECT_TRUE(timed_out(compiled("x[^y]*(?:z|w)", Options{.match_limit = 2'000, .steps_per_byte = 1}).find(line)));
+    EXPECT_EQ(compiled("x[^y]*(?:z|w)", Options{.match_limit = 2'000, .steps_per_byte = 20}).find(line).value(),
+              std::nullopt);
+
+    std::string segments;  // each match takes a step or more for each of its bytes
+    for (int i = 0; i < 20; ++i) segments += "x" + std::string(300, 'a') + "z ";
+    const Options small{.match_limit = 10'000, .steps_per_byte = 0};
+    const Regex lazy = compiled("x(?:a|b)*?z", small);
+    EXPECT_EQ(lazy.find(segments).value(), (Match{0, 302}));
+    EXPECT_EQ(lazy.find(segments, 19 * 303).value(), (Match{19 * 303, 19 * 303 + 302}));
+    EXPECT_TRUE(timed_out(lazy.find_all(segments)));
+    EXPECT_EQ(compiled("x(?:a|b)*?z", Options{.match_limit = 100'000}).find_all(segments)->size(), 20u);
+}
+
+// Where the interpreter would seek a pattern's last letter in both cases ahead of every start, a
+// long subject is searched start by start instead; what it finds stays the same.
+TEST_P(RegexBoth, CaselessLastLetterOverALongSubject) {
+    const Regex re = compiled(R"((?i)<!ENTITY\s+%\s+\w+\s+SYSTEM)", Options{.subject = Subject::Bytes});
+    const std::string tags = repeated("<img ", 320'000);
+    EXPECT_EQ(re.find(tags).value(), std::nullopt);
+    const std::string attack = tags + "<!entity % x system";
+    EXPECT_EQ(re.find(attack).value(), (Match{tags.size(), attack.size()}));
+    EXPECT_EQ(re.find_all(attack).value(), (std::vector<Match>{{tags.size(), attack.size()}}));
 }
 
 // What find_all reports equals what successive calls of find report, which leave the subject's

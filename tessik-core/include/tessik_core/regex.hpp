@@ -6,9 +6,9 @@
 // classes and case folding are ASCII, so any byte may lie inside a match. Either way `$` matches only at
 // the very end and `.` matches anything but a line feed.
 //
-// The work of one search is bounded: the backtracking steps of all its start positions together, and
-// the heap for backtracking frames. Running into a bound, like any other engine failure, is an error
-// value and never reads as "no match". Matching is const and safe from many threads at once.
+// The work of one search is bounded: the steps of all its start positions together, and the heap for
+// backtracking frames. Running into a bound, like any other engine failure, is an error value and
+// never reads as "no match". Matching is const and safe from many threads at once.
 #include <cstddef>
 #include <cstdint>
 #include <expected>
@@ -30,11 +30,11 @@ struct Options {
     Subject subject = Subject::Utf8;
     // Machine code for the expression, made at its first match; off, the interpreter runs it.
     bool jit = true;
-    // Backtracking steps of one search (one call; for find_all, the whole walk), shared evenly by the
-    // start positions it may try. Each position may take at least `start_steps`, so on a long subject
-    // the bound grows linearly with it: a search is linear in its subject or ends in an error.
+    // Steps of one search (one call; for find_all, the whole walk), all its start positions together:
+    // `match_limit`, or `steps_per_byte` for each byte of a longer subject, so a search is linear in its
+    // subject or ends in an error. A step is the engine trying one item of the pattern.
     std::uint32_t match_limit = 10'000'000;
-    std::uint32_t start_steps = 1'000;
+    std::uint32_t steps_per_byte = 16;
     // Heap for backtracking frames at any one time.
     std::uint32_t heap_limit_kib = 64 * 1024;
 };
