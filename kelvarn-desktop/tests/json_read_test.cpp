@@ -7,6 +7,7 @@
 #include <fmt/ranges.h>
 
 #include "common/json_read.hpp"
+#include "tessik_testing/colliding_keys.hpp"
 
 namespace {
 
@@ -104,6 +105,42 @@ TEST(JsonRead, DocumentNamesEveryMemberNamedTwiceByItsPath) {
         EXPECT_EQ(doc->duplicated(object, key), duplicated) << fmt::format("{}/{}", fmt::join(object, "/"), key);
     EXPECT_EQ(doc->value.dump(), R"({"u":{"c":[{"k":2},{"k":3}],"id":1}})");
     EXPECT_EQ(doc->position({"u", "c", "0", "k"}), " at line 1 column 69");
+}
+
+// Objects of a few members are scanned, larger ones get a map of their keys: a key named twice is
+// found either way, in the first members or past them, and keeps its first place and last value.
+TEST(JsonRead, KeysNamedTwiceAreFoundInSmallAndLargeObjects) {
+    struct Case {
+        int members;
+        int repeated;
+    };
+    for (const auto& [members, repeated] : std::vector<Case>{{2, 0}, {15, 14}, {16, 0}, {17, 15}, {17, 16}, {40, 3}, {40, 39}}) {
+        std::string text = "{";
+        for (int i = 0; i < members; ++i) text += fmt::format("\"k{}\":{},", i, i);
+        text += fmt::format("\"k{}\":\"again\"}}", repeated);
+        auto doc = app_lib::json::parse_document(text);
+        ASSERT_TRUE(doc.has_value()) << text;
+        EXPECT_EQ(doc->value.dump(), Json::parse(text).dump()) << text;
+        EXPECT_EQ(doc->value.size(), static_cast<std::size_t>(members)) << text;
+        for (int i = 0; i < members; ++i)
+            EXPECT_EQ(doc->duplicated({}, fmt::format("k{}", i)), i == repeated) << text << " k" << i;
+    }
+}
+
+// Keys that all share one std::hash read like any others, and one of them named twice is still found.
+TEST(JsonRead, KeysOfOneStdHashReadAndTheirDuplicatesAreFound) {
+    const colliding::Keys keys;
+    ASSERT_EQ(std::hash<std::string>{}(keys.key(0, 12)), std::hash<std::string>{}(keys.key(4095, 12)));
+    std::string text = "{";
+    for (std::uint32_t n = 0; n < 2000; ++n) text += fmt::format("{}:{},", Json(keys.key(n, 12)).dump(), n);
+    text += Json(keys.key(777, 12)).dump() + ":-1}";
+    auto doc = app_lib::json::parse_document(text);
+    ASSERT_TRUE(doc.has_value());
+    EXPECT_EQ(doc->value.dump(), Json::parse(text).dump());
+    EXPECT_EQ(doc->value.size(), 2000u);
+    EXPECT_TRUE(doc->duplicated({}, keys.key(777, 12)));
+    EXPECT_FALSE(doc->duplicated({}, keys.key(778, 12)));
+    EXPECT_FALSE(doc->duplicated({}, keys.key(2000, 12)));
 }
 
 long peak_resident_kib() {

@@ -1,7 +1,7 @@
 #include "common/json_read.hpp"
 
 #include <algorithm>
-#include <unordered_map>
+#include <optional>
 #include <utility>
 
 #include <fmt/format.h>
@@ -33,9 +33,8 @@ public:
     bool end_array() override { return close(); }
     bool key(string_t& k) override {
         Frame& top = stack_.back();
-        auto [slot, fresh] = top.members.try_emplace(k, top.node->size());
-        if (!fresh && keep_duplicates_) doc.duplicates.add(path_id(stack_.size() - 1), k);
-        top.slot = slot->second;
+        top.slot = slot_of(top, k);
+        if (top.slot < top.node->size() && keep_duplicates_) doc.duplicates.add(path_id(stack_.size() - 1), k);
         top.key = k;
         return true;
     }
@@ -49,15 +48,33 @@ public:
 private:
     static constexpr DuplicateIndex::PathId kNoId = ~DuplicateIndex::PathId{0};
 
+    // Objects of up to this many members find a key by scanning their own members.
+    static constexpr std::size_t kScannedMembers = 16;
+
     struct Frame {
         Json* node;
         std::string key;
         std::size_t slot = 0;  // where the member named by `key` stands in the object
-        // Each key's place in the object: the object's own lookup is a linear scan, which would make
-        // reading an object quadratic in its members.
-        std::unordered_map<std::string, std::size_t> members;
+        // Each key's place in an object past kScannedMembers, where a scan would make reading the object
+        // quadratic in its members. Seeded: the keys come from outside.
+        std::optional<tessik_core::kit::Map<std::string, std::size_t>> members;
         DuplicateIndex::PathId path = kNoId;  // made only once a member below is named twice
     };
+
+    // The place of `key` in the object of `frame`: where it stands already, or past the last member.
+    static std::size_t slot_of(Frame& frame, const std::string& key) {
+        const auto& object = frame.node->get_ref<const Json::object_t&>();
+        if (!frame.members && object.size() < kScannedMembers) {
+            auto same = std::find_if(object.begin(), object.end(), [&](const auto& m) { return m.first == key; });
+            return static_cast<std::size_t>(same - object.begin());
+        }
+        if (!frame.members) {
+            frame.members.emplace();
+            for (auto m = object.begin(); m != object.end(); ++m)
+                frame.members->emplace(m->first, static_cast<std::size_t>(m - object.begin()));
+        }
+        return frame.members->try_emplace(key, object.size()).first->second;
+    }
 
     DuplicateIndex::PathId path_id(std::size_t level) {
         Frame& frame = stack_[level];
@@ -97,7 +114,7 @@ private:
             too_deep = true;
             return false;
         }
-        stack_.push_back({place(std::move(v)), {}, 0, {}, kNoId});
+        stack_.push_back({place(std::move(v)), {}, 0, std::nullopt, kNoId});
         return true;
     }
     bool close() {
