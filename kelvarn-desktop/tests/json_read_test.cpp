@@ -143,6 +143,46 @@ TEST(JsonRead, KeysOfOneStdHashReadAndTheirDuplicatesAreFound) {
     EXPECT_FALSE(doc->duplicated({}, keys.key(2000, 12)));
 }
 
+// A parse error quotes a few characters at each end of the token it stopped in, never the whole of a
+// token as long as the text, and says where it stopped.
+TEST(JsonRead, ParseErrorsCutALongTokenAndKeepItsPlace) {
+    const std::string million_digits(1'000'000, '9');
+    std::string accented;
+    for (int i = 0; i < 50'000; ++i) accented += "\u00e9";
+    std::string true_lines;
+    for (int i = 0; i < 200'000; ++i) true_lines += "true,\n";
+    struct Case {
+        std::string name;
+        std::string text;
+        std::string error;
+    };
+    for (const auto& [name, text, error] : std::vector<Case>{
+             {"long number ended by a letter", "{\n  \"a\": 1,\n  \"b\": 0." + million_digits + "x}",
+              "parse error at line 3, column 1000010: syntax error while parsing object - invalid literal; "
+              "last read: '0.99999999999999...999999999999999x'; expected '}'"},
+             {"long number too large for a double", "[\n" + million_digits + "]",
+              "parse error at line 2, column 1000000: number overflow parsing '9999999999999999...9999999999999999'"},
+             {"long string with a control character, not cut inside a character",
+              "{\"server_url\": \"" + accented + "\t\"}",
+              "parse error at line 1, column 100017: syntax error while parsing value - invalid string: control "
+              "character U+0009 (HT) must be escaped to \\u0009 or \\t; last read: "
+              "'\"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9...\u00e9\u00e9\u00e9\u00e9<U+0009>'"},
+             {"long string never closed", "\n\n[\"" + std::string(1'000'000, 'a'),
+              "parse error at line 3, column 1000003: syntax error while parsing value - invalid string: missing "
+              "closing quote; last read: '\"aaaaaaaaaaaaaaa...aaaaaaaaaaaaaaaa'"},
+             // the parser quotes a broken literal with the literals and white space before it
+             {"long bare word, not cut inside an escaped line feed", "[\n" + true_lines + "n]",
+              "parse error at line 200002, column 2: syntax error while parsing value - invalid literal; last read: "
+              "'[<U+000A>true,...<U+000A>true,<U+000A>n]'"},
+             {"short token, quoted whole", "{\"a\": tru}",
+              "parse error at line 1, column 10: syntax error while parsing value - invalid literal; last read: "
+              "'\"a\": tru}'"}}) {
+        auto doc = app_lib::json::parse_document(text);
+        ASSERT_FALSE(doc.has_value()) << name;
+        EXPECT_EQ(doc.error(), error) << name;
+    }
+}
+
 long peak_resident_kib() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
