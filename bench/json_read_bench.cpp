@@ -2,13 +2,43 @@
 // every start), a large sign-in reply and a command body with many members, and the hostile shapes
 // that once cost the reader time or memory far beyond the text's size.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <string>
 
 #include <fmt/format.h>
 
 #include "auth/records.hpp"
 #include "common/json_read.hpp"
+#include "tessik_testing/colliding_keys.hpp"
+
+// Heap in use, counted as the allocator's usable sizes, and its peak since the last reset.
+namespace heap {
+std::atomic<std::size_t> live{0};
+std::atomic<std::size_t> peak{0};
+
+void reset_peak() { peak.store(live.load()); }
+}  // namespace heap
+
+void* operator new(std::size_t size) {
+    void* p = std::malloc(size ? size : 1);
+    if (!p) throw std::bad_alloc();
+    std::size_t now = heap::live.fetch_add(malloc_usable_size(p)) + malloc_usable_size(p);
+    for (std::size_t seen = heap::peak.load(); now > seen && !heap::peak.compare_exchange_weak(seen, now);) {
+    }
+    return p;
+}
+// Not inlined, so that the compiler does not pair a `free` with a `new` at the call site and warn.
+[[gnu::noinline]] void operator delete(void* p) noexcept {
+    if (!p) return;
+    heap::live.fetch_sub(malloc_usable_size(p));
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -81,8 +111,66 @@ void duplicates_deep_down(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(app_lib::json::parse_document(text));
 }
 
+// A command body of 8 MiB: an object whose 240-byte keys all have one std::hash, or, for comparison,
+// keys of that length that do not collide.
+void object_keys(benchmark::State& state, bool colliding) {
+    const colliding::Keys keys;
+    std::string text = "{";
+    for (std::uint32_t n = 0; text.size() < (8u << 20); ++n) {
+        const std::string key = colliding ? keys.key(n, 15) : fmt::format("k{:0239}", n);
+        text += fmt::format("{}{}:0", n ? "," : "", app_lib::json::Json(key).dump());
+    }
+    text += "}";
+    for (auto _ : state) benchmark::DoNotOptimize(app_lib::json::parse_value(text));
+}
+void colliding_keys(benchmark::State& state) { object_keys(state, true); }
+void distinct_keys(benchmark::State& state) { object_keys(state, false); }
+
+// Times the reader on `text`, and reports the heap of one read at its peak (also per byte of the text)
+// and what the value read holds of it.
+void heap_case(benchmark::State& state, const std::string& text) {
+    const std::size_t before = heap::live.load();
+    heap::reset_peak();
+    {
+        auto value = app_lib::json::parse_value(text);
+        const auto peak = static_cast<double>(heap::peak.load() - before);
+        state.counters["peak_heap_MiB"] = peak / (1 << 20);
+        state.counters["peak_heap_per_text_byte"] = peak / static_cast<double>(text.size());
+        state.counters["value_heap_MiB"] = static_cast<double>(heap::live.load() - before) / (1 << 20);
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(app_lib::json::parse_value(text));
+}
+
+// 8 MiB of arrays nested 255 deep, side by side in one array.
+void deep_nesting_memory(benchmark::State& state) {
+    const std::string unit = std::string(254, '[') + std::string(254, ']');
+    std::string text = "[";
+    while (text.size() < (8u << 20)) text += unit + ",";
+    text.back() = ']';
+    heap_case(state, text);
+}
+
+// 8 MiB of objects nested 127 deep (one member each), side by side in one array.
+void deep_objects_memory(benchmark::State& state) {
+    std::string unit;
+    for (int i = 0; i < 127; ++i) unit += R"({"a":)";
+    unit += "0" + std::string(127, '}');
+    std::string text = "[";
+    while (text.size() < (8u << 20)) text += unit + ",";
+    text.back() = ']';
+    heap_case(state, text);
+}
+
+// One object of 8 MiB of one-byte-valued members.
+void wide_object_memory(benchmark::State& state) { heap_case(state, wide_object(R"("m":0)", 8 << 20)); }
+
 }  // namespace
 
+BENCHMARK(colliding_keys)->Unit(benchmark::kMillisecond);
+BENCHMARK(distinct_keys)->Unit(benchmark::kMillisecond);
+BENCHMARK(deep_nesting_memory)->Unit(benchmark::kMillisecond);
+BENCHMARK(deep_objects_memory)->Unit(benchmark::kMillisecond);
+BENCHMARK(wide_object_memory)->Unit(benchmark::kMillisecond);
 BENCHMARK(nested_duplicates)->Unit(benchmark::kMillisecond);
 BENCHMARK(hostile_sign_in_reply)->Unit(benchmark::kMillisecond);
 BENCHMARK(deep_brackets)->Unit(benchmark::kMillisecond);

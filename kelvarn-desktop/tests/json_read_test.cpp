@@ -7,6 +7,7 @@
 #include <fmt/ranges.h>
 
 #include "common/json_read.hpp"
+#include "tessik_testing/colliding_keys.hpp"
 
 namespace {
 
@@ -104,6 +105,82 @@ TEST(JsonRead, DocumentNamesEveryMemberNamedTwiceByItsPath) {
         EXPECT_EQ(doc->duplicated(object, key), duplicated) << fmt::format("{}/{}", fmt::join(object, "/"), key);
     EXPECT_EQ(doc->value.dump(), R"({"u":{"c":[{"k":2},{"k":3}],"id":1}})");
     EXPECT_EQ(doc->position({"u", "c", "0", "k"}), " at line 1 column 69");
+}
+
+// Objects of a few members are scanned, larger ones get a map of their keys: a key named twice is
+// found either way, in the first members or past them, and keeps its first place and last value.
+TEST(JsonRead, KeysNamedTwiceAreFoundInSmallAndLargeObjects) {
+    struct Case {
+        int members;
+        int repeated;
+    };
+    for (const auto& [members, repeated] : std::vector<Case>{{2, 0}, {15, 14}, {16, 0}, {17, 15}, {17, 16}, {40, 3}, {40, 39}}) {
+        std::string text = "{";
+        for (int i = 0; i < members; ++i) text += fmt::format("\"k{}\":{},", i, i);
+        text += fmt::format("\"k{}\":\"again\"}}", repeated);
+        auto doc = app_lib::json::parse_document(text);
+        ASSERT_TRUE(doc.has_value()) << text;
+        EXPECT_EQ(doc->value.dump(), Json::parse(text).dump()) << text;
+        EXPECT_EQ(doc->value.size(), static_cast<std::size_t>(members)) << text;
+        for (int i = 0; i < members; ++i)
+            EXPECT_EQ(doc->duplicated({}, fmt::format("k{}", i)), i == repeated) << text << " k" << i;
+    }
+}
+
+// Keys that all share one std::hash read like any others, and one of them named twice is still found.
+TEST(JsonRead, KeysOfOneStdHashReadAndTheirDuplicatesAreFound) {
+    const colliding::Keys keys;
+    ASSERT_EQ(std::hash<std::string>{}(keys.key(0, 12)), std::hash<std::string>{}(keys.key(4095, 12)));
+    std::string text = "{";
+    for (std::uint32_t n = 0; n < 2000; ++n) text += fmt::format("{}:{},", Json(keys.key(n, 12)).dump(), n);
+    text += Json(keys.key(777, 12)).dump() + ":-1}";
+    auto doc = app_lib::json::parse_document(text);
+    ASSERT_TRUE(doc.has_value());
+    EXPECT_EQ(doc->value.dump(), Json::parse(text).dump());
+    EXPECT_EQ(doc->value.size(), 2000u);
+    EXPECT_TRUE(doc->duplicated({}, keys.key(777, 12)));
+    EXPECT_FALSE(doc->duplicated({}, keys.key(778, 12)));
+    EXPECT_FALSE(doc->duplicated({}, keys.key(2000, 12)));
+}
+
+// A parse error quotes a few characters at each end of the token it stopped in, never the whole of a
+// token as long as the text, and says where it stopped.
+TEST(JsonRead, ParseErrorsCutALongTokenAndKeepItsPlace) {
+    const std::string million_digits(1'000'000, '9');
+    std::string accented;
+    for (int i = 0; i < 50'000; ++i) accented += "\u00e9";
+    std::string true_lines;
+    for (int i = 0; i < 200'000; ++i) true_lines += "true,\n";
+    struct Case {
+        std::string name;
+        std::string text;
+        std::string error;
+    };
+    for (const auto& [name, text, error] : std::vector<Case>{
+             {"long number ended by a letter", "{\n  \"a\": 1,\n  \"b\": 0." + million_digits + "x}",
+              "parse error at line 3, column 1000010: syntax error while parsing object - invalid literal; "
+              "last read: '0.99999999999999...999999999999999x'; expected '}'"},
+             {"long number too large for a double", "[\n" + million_digits + "]",
+              "parse error at line 2, column 1000000: number overflow parsing '9999999999999999...9999999999999999'"},
+             {"long string with a control character, not cut inside a character",
+              "{\"server_url\": \"" + accented + "\t\"}",
+              "parse error at line 1, column 100017: syntax error while parsing value - invalid string: control "
+              "character U+0009 (HT) must be escaped to \\u0009 or \\t; last read: "
+              "'\"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9...\u00e9\u00e9\u00e9\u00e9<U+0009>'"},
+             {"long string never closed", "\n\n[\"" + std::string(1'000'000, 'a'),
+              "parse error at line 3, column 1000003: syntax error while parsing value - invalid string: missing "
+              "closing quote; last read: '\"aaaaaaaaaaaaaaa...aaaaaaaaaaaaaaaa'"},
+             // the parser quotes a broken literal with the literals and white space before it
+             {"long bare word, not cut inside an escaped line feed", "[\n" + true_lines + "n]",
+              "parse error at line 200002, column 2: syntax error while parsing value - invalid literal; last read: "
+              "'[<U+000A>true,...<U+000A>true,<U+000A>n]'"},
+             {"short token, quoted whole", "{\"a\": tru}",
+              "parse error at line 1, column 10: syntax error while parsing value - invalid literal; last read: "
+              "'\"a\": tru}'"}}) {
+        auto doc = app_lib::json::parse_document(text);
+        ASSERT_FALSE(doc.has_value()) << name;
+        EXPECT_EQ(doc.error(), error) << name;
+    }
 }
 
 long peak_resident_kib() {

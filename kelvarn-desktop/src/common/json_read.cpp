@@ -1,7 +1,7 @@
 #include "common/json_read.hpp"
 
 #include <algorithm>
-#include <unordered_map>
+#include <optional>
 #include <utility>
 
 #include <fmt/format.h>
@@ -12,12 +12,40 @@ namespace app_lib::json {
 
 namespace {
 
+// `at` moved back to the start of the character it falls in: a UTF-8 sequence, or the "<U+XXXX>" the
+// parser writes for a control character.
+std::size_t character_start(std::string_view t, std::size_t at) {
+    for (std::size_t back = 1; back < 8 && back <= at; ++back)
+        if (std::size_t j = at - back; t.substr(j, 3) == "<U+" && t.substr(j + 7, 1) == ">") return j;
+    for (int i = 0; i < 3 && at > 0 && (static_cast<unsigned char>(t[at]) & 0xC0) == 0x80; ++i) --at;
+    return at;
+}
+
+// The parser quotes the token it stopped in, which can be as long as the text (a broken literal takes
+// in the literals and white space before it): keep its first and last few characters, the last being
+// where it stopped.
+std::string with_token_cut(std::string message, std::string_view token) {
+    constexpr std::size_t kEnd = 16;  // bytes kept at each end, give or take a character
+    if (token.size() <= 2 * kEnd + 8) return message;
+    for (std::string_view lead : {"last read: '", "number overflow parsing '"}) {
+        std::size_t at = message.find(lead);
+        if (at == std::string::npos) continue;
+        at += lead.size();
+        if (message.compare(at, token.size(), token) != 0 || message.substr(at + token.size(), 1) != "'") continue;
+        std::string cut = fmt::format("{}...{}", token.substr(0, character_start(token, kEnd)),
+                                      token.substr(character_start(token, token.size() - kEnd)));
+        return message.replace(at, token.size(), cut);
+    }
+    return message;
+}
+
 // Builds the value from parser events and remembers which members were named twice.
 class Builder : public nlohmann::json_sax<Json> {
 public:
     explicit Builder(bool keep_duplicates) : keep_duplicates_(keep_duplicates) {}
     Document doc;
     std::string error;
+    std::size_t error_offset = 0;  // the bytes read when the parser gave up
     bool too_deep = false;
 
     bool null() override { return put(Json(nullptr)); }
@@ -33,31 +61,50 @@ public:
     bool end_array() override { return close(); }
     bool key(string_t& k) override {
         Frame& top = stack_.back();
-        auto [slot, fresh] = top.members.try_emplace(k, top.node->size());
-        if (!fresh && keep_duplicates_) doc.duplicates.add(path_id(stack_.size() - 1), k);
-        top.slot = slot->second;
+        top.slot = slot_of(top, k);
+        if (top.slot < top.node->size() && keep_duplicates_) doc.duplicates.add(path_id(stack_.size() - 1), k);
         top.key = k;
         return true;
     }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
+    bool parse_error(std::size_t offset, const std::string& token, const nlohmann::detail::exception& ex) override {
         std::string what = ex.what();
         auto bracket = what.find("] ");
-        error = what.starts_with("[json.exception") && bracket != std::string::npos ? what.substr(bracket + 2) : what;
+        if (what.starts_with("[json.exception") && bracket != std::string::npos) what.erase(0, bracket + 2);
+        error = with_token_cut(std::move(what), token);
+        error_offset = offset;
         return false;
     }
 
 private:
     static constexpr DuplicateIndex::PathId kNoId = ~DuplicateIndex::PathId{0};
 
+    // Objects of up to this many members find a key by scanning their own members.
+    static constexpr std::size_t kScannedMembers = 16;
+
     struct Frame {
         Json* node;
         std::string key;
         std::size_t slot = 0;  // where the member named by `key` stands in the object
-        // Each key's place in the object: the object's own lookup is a linear scan, which would make
-        // reading an object quadratic in its members.
-        std::unordered_map<std::string, std::size_t> members;
+        // Each key's place in an object past kScannedMembers, where a scan would make reading the object
+        // quadratic in its members. Seeded: the keys come from outside.
+        std::optional<tessik_core::kit::Map<std::string, std::size_t>> members;
         DuplicateIndex::PathId path = kNoId;  // made only once a member below is named twice
     };
+
+    // The place of `key` in the object of `frame`: where it stands already, or past the last member.
+    static std::size_t slot_of(Frame& frame, const std::string& key) {
+        const auto& object = frame.node->get_ref<const Json::object_t&>();
+        if (!frame.members && object.size() < kScannedMembers) {
+            auto same = std::find_if(object.begin(), object.end(), [&](const auto& m) { return m.first == key; });
+            return static_cast<std::size_t>(same - object.begin());
+        }
+        if (!frame.members) {
+            frame.members.emplace();
+            for (auto m = object.begin(); m != object.end(); ++m)
+                frame.members->emplace(m->first, static_cast<std::size_t>(m - object.begin()));
+        }
+        return frame.members->try_emplace(key, object.size()).first->second;
+    }
 
     DuplicateIndex::PathId path_id(std::size_t level) {
         Frame& frame = stack_[level];
@@ -97,7 +144,7 @@ private:
             too_deep = true;
             return false;
         }
-        stack_.push_back({place(std::move(v)), {}, 0, {}, kNoId});
+        stack_.push_back({place(std::move(v)), {}, 0, std::nullopt, kNoId});
         return true;
     }
     bool close() {
@@ -200,7 +247,13 @@ std::optional<std::string> parse_into(std::string_view text, Builder& builder) {
         return fmt::format("parse error at line {}, column {}: nesting deeper than {} levels of arrays and objects",
                            line, column, max_nesting);
     }
-    if (!ok) return builder.error.empty() ? std::string("invalid JSON") : builder.error;
+    if (!ok && builder.error.empty()) return std::string("invalid JSON");
+    if (!ok && builder.error.starts_with("parse error")) return builder.error;
+    if (!ok) {
+        // A number too large for a double is the one error the parser gives without its place.
+        auto [line, column] = line_column(text, builder.error_offset ? builder.error_offset - 1 : 0);
+        return fmt::format("parse error at line {}, column {}: {}", line, column, builder.error);
+    }
     // The parser takes a NUL byte for the end of the input; after a whole value it is trailing text.
     if (auto nul = text.find('\0'); nul != std::string_view::npos) {
         auto [line, column] = line_column(text, nul);
