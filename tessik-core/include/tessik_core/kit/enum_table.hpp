@@ -54,6 +54,7 @@ private:
 // could not be read back.
 template <typename Json>
 void name_to_json(Json& j, std::string_view name, std::string_view kind, std::uint64_t value) {
+    // before j is touched: a JSON value under construction is not destroyed when its to_json throws
     if (name.empty())
         throw Json::other_error::create(501, std::string(kind) + " value " + std::to_string(value) + " has no name", &j);
     j = std::string(name);

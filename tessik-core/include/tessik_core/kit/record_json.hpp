@@ -175,7 +175,9 @@ namespace nlohmann {
 template <typename T>
 struct adl_serializer<std::optional<T>> {
     static void to_json(::tessik_core::kit::record_json::Json& j, const std::optional<T>& value) {
-        ::tessik_core::kit::record_json::write(j, value);
+        ::tessik_core::kit::record_json::Json whole;
+        ::tessik_core::kit::record_json::write(whole, value);
+        j = std::move(whole);
     }
     static void from_json(const ::tessik_core::kit::record_json::Json& j, std::optional<T>& value) {
         ::tessik_core::kit::record_json::read(j, value);
@@ -184,15 +186,18 @@ struct adl_serializer<std::optional<T>> {
 }  // namespace nlohmann
 
 #define TESSIK_RECORD_JSON_TO(member) \
-    ::tessik_core::kit::record_json::write_member(nlohmann_json_j, #member, nlohmann_json_t.member);
+    ::tessik_core::kit::record_json::write_member(nlohmann_json_whole, #member, nlohmann_json_t.member);
 // An error on reading is nlohmann's, which the cache turns into an error value.
 #define TESSIK_RECORD_JSON_FROM(member) \
     ::tessik_core::kit::record_json::read_member(nlohmann_json_j, #member, nlohmann_json_t.member);
 
+// The object is built apart and moved in whole: a JSON value under construction whose to_json throws
+// is never destroyed, so whatever had been written into it would leak.
 #define TESSIK_RECORD_JSON(Type, ...)                                                      \
     inline void to_json(nlohmann::ordered_json& nlohmann_json_j, const Type& nlohmann_json_t) { \
-        nlohmann_json_j = nlohmann::ordered_json::object();                                \
+        nlohmann::ordered_json nlohmann_json_whole = nlohmann::ordered_json::object();     \
         NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(TESSIK_RECORD_JSON_TO, __VA_ARGS__))      \
+        nlohmann_json_j = std::move(nlohmann_json_whole);                                  \
     }                                                                                      \
     inline void from_json(const nlohmann::ordered_json& nlohmann_json_j, Type& nlohmann_json_t) { \
         NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(TESSIK_RECORD_JSON_FROM, __VA_ARGS__))    \
