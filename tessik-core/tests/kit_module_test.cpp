@@ -192,6 +192,28 @@ TEST(KitSeverity, JsonIsTheNameAndAnUnknownNameIsAnError) {
     }
 }
 
+// A value past the last level (only reachable through a cast) has no name; written as "" it could
+// never be read back, so writing it is the JSON library's error.
+TEST(KitSeverity, WritingAValueWithoutANameIsAnError) {
+    using S = kit::Severity;
+    using F = kit::FiveLevelSeverity;
+    using Json = nlohmann::ordered_json;
+    for (const auto& [value, error] : std::vector<std::pair<std::uint8_t, std::string>>{
+             {4, "[json.exception.other_error.501] severity value 4 has no name"},
+             {255, "[json.exception.other_error.501] severity value 255 has no name"}}) {
+        try {
+            ADD_FAILURE() << Json(static_cast<S>(value)).dump();
+        } catch (const nlohmann::json::exception& e) {
+            EXPECT_EQ(std::string(e.what()), error);
+        }
+    }
+    try {
+        ADD_FAILURE() << nlohmann::json{{"s", static_cast<F>(5)}}.dump();
+    } catch (const nlohmann::json::exception& e) {
+        EXPECT_EQ(std::string(e.what()), "[json.exception.other_error.501] severity value 5 has no name");
+    }
+}
+
 TEST(KitHash, SeededOncePerProcessAndConsistentAcrossKeyForms) {
     const kit::SeededHash h;
     EXPECT_EQ(kit::process_seed(), kit::process_seed());

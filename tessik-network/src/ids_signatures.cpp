@@ -2,7 +2,6 @@
 
 #include <span>
 
-#include <tessik_core/kit/record_json.hpp>  // absent optionals as null
 #include <tessik_core/start_up.hpp>
 
 namespace tessik_network::ids {
@@ -264,37 +263,13 @@ TESSIK_START_UP std::vector<Signature> builtin_signatures() { return build(kFirs
 
 TESSIK_START_UP std::vector<Signature> builtin_signatures_part2() { return build(kSecondHalf, 1'000'100, 100); }
 
-void to_json(nlohmann::ordered_json& j, AttackCategory c) { j = kAttackCategories.name(c); }
+void to_json(nlohmann::ordered_json& j, AttackCategory c) {
+    tessik_core::kit::name_to_json(j, kAttackCategories.name(c), "category", static_cast<std::uint8_t>(c));
+}
 
 void from_json(const nlohmann::ordered_json& j, AttackCategory& c) {
-    const auto name = j.get<std::string>();
-    const auto found = kAttackCategories.find(name);
-    if (!found) throw nlohmann::ordered_json::other_error::create(501, "unknown category \"" + name + "\"", &j);
-    c = *found;
-}
-
-void to_json(nlohmann::ordered_json& j, const Signature& s) {
-    j = nlohmann::ordered_json::object();
-    j["id"] = s.id;
-    j["name"] = s.name;
-    j["pattern"] = nlohmann::ordered_json::array();
-    for (std::uint8_t b : s.pattern) j["pattern"].push_back(b);
-    j["severity"] = s.severity;
-    j["category"] = s.category;
-    j["cve"] = s.cve;
-    j["mitre_id"] = s.mitre_id;
-    j["enabled"] = s.enabled;
-}
-
-void from_json(const nlohmann::ordered_json& j, Signature& s) {
-    s.id = j.at("id").get<std::uint32_t>();
-    s.name = j.at("name").get<std::string>();
-    s.pattern = j.at("pattern").get<std::vector<std::uint8_t>>();
-    s.severity = j.at("severity").get<Severity>();
-    s.category = j.at("category").get<AttackCategory>();
-    s.cve = j.at("cve").get<std::optional<std::string>>();
-    s.mitre_id = j.at("mitre_id").get<std::optional<std::string>>();
-    s.enabled = j.at("enabled").get<bool>();
+    c = tessik_core::kit::name_from_json(j, "category",
+                                         [](std::string_view name) { return kAttackCategories.find(name); });
 }
 
 }  // namespace tessik_network::ids

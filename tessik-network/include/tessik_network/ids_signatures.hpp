@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <tessik_core/kit/enum_table.hpp>
+#include <tessik_core/kit/record_json.hpp>
 
 #include "tessik_network/types.hpp"
 
@@ -71,12 +72,14 @@ struct Signature {
 // The fixed size a cached signature is charged, whatever the length of its texts.
 inline constexpr std::size_t kSignatureRecordSize = 104;
 
-// Compact JSON object, keys in member order; the pattern as an array of byte values, the severity
-// and the category as their names. Reading fails (a JSON error) on an unknown name.
-void to_json(nlohmann::ordered_json& j, const Signature& s);
-void from_json(const nlohmann::ordered_json& j, Signature& s);
+// The category's name; writing a value without one, or reading a name of no category, is a JSON error.
 void to_json(nlohmann::ordered_json& j, AttackCategory c);
 void from_json(const nlohmann::ordered_json& j, AttackCategory& c);
+
+// Compact JSON object, keys in member order; the pattern as an array of byte values, the severity
+// and the category as their names. Reading refuses what a member cannot hold (a number out of its
+// range, a fraction, a value of another kind, an unknown name) with a JSON error naming the member.
+TESSIK_RECORD_JSON(Signature, id, name, pattern, severity, category, cve, mitre_id, enabled)
 
 // The two halves of the built-in set: ids 1000001 to 1000095, then 1000101 to 1000200.
 std::vector<Signature> builtin_signatures();

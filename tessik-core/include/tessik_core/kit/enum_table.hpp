@@ -3,9 +3,12 @@
 // must hold the value i, so a row out of place or missing does not build.
 //     inline constexpr auto kProtocols = kit::enum_table<Protocol>({{Protocol::Http, "Http"}, ...});
 //     kProtocols.name(p); kProtocols.find("Http"); kProtocols.size();
+// An enumeration's JSON form is its name: name_to_json and name_from_json write and read it.
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -45,6 +48,27 @@ public:
 private:
     std::array<std::string_view, N> names_{};
 };
+
+// Writes the name of a `kind` value (an enum's underlying number). A value without a name, reachable
+// only through a cast, is the JSON library's error, as an unknown name is on reading: never "", which
+// could not be read back.
+template <typename Json>
+void name_to_json(Json& j, std::string_view name, std::string_view kind, std::uint64_t value) {
+    // before j is touched: a JSON value under construction is not destroyed when its to_json throws
+    if (name.empty())
+        throw Json::other_error::create(501, std::string(kind) + " value " + std::to_string(value) + " has no name", &j);
+    j = std::string(name);
+}
+
+// Reads the name j holds and gives the value `find` has for it; a non-string, or a name `find` has no
+// value for, is the JSON library's error.
+template <typename Json, typename Find>
+auto name_from_json(const Json& j, std::string_view kind, Find find) {
+    const auto name = j.template get<std::string>();
+    const auto found = find(std::string_view(name));
+    if (!found) throw Json::other_error::create(501, "unknown " + std::string(kind) + " \"" + name + "\"", &j);
+    return *found;
+}
 
 template <typename E, std::size_t N>
 consteval EnumTable<E, N> enum_table(const std::pair<E, std::string_view> (&rows)[N]) {

@@ -8,39 +8,19 @@
 // Every record must read back as it was written: a NaN or infinite float member is written as the
 // string "NaN", "Infinity" or "-Infinity" (JSON has no number for it), and a number its member cannot
 // hold (out of the member's range, or a fraction for an integer) is an error on reading, never wrapped.
+// An error names the member it arose in: "member \"id\": number -1 does not fit the member's type".
 #include <array>
 #include <cmath>
 #include <cstddef>
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
-
-namespace nlohmann {
-template <typename T>
-struct adl_serializer<std::optional<T>> {
-    template <typename Json>
-    static void to_json(Json& j, const std::optional<T>& value) {
-        if (value) {
-            j = *value;
-        } else {
-            j = nullptr;
-        }
-    }
-    template <typename Json>
-    static void from_json(const Json& j, std::optional<T>& value) {
-        if (j.is_null()) {
-            value = std::nullopt;
-        } else {
-            value = j.template get<T>();
-        }
-    }
-};
-}  // namespace nlohmann
 
 namespace tessik_core::kit::record_json {
 
@@ -154,18 +134,70 @@ void read(const Json& j, T& v) {
     }
 }
 
+// The error raised again, of the same kind and number, with the member's name before its text.
+template <typename Error>
+[[noreturn]] void rethrow_in_member(std::string_view member, const Error& e) {
+    std::string_view text = e.what();
+    // what() begins with the "[json.exception.kind.number] " that create() writes again
+    if (const auto end = text.find("] "); end != std::string_view::npos) text.remove_prefix(end + 2);
+    throw Error::create(e.id, "member \"" + std::string(member) + "\": " + std::string(text), nullptr);
+}
+
+template <typename Step>
+void in_member(std::string_view member, Step step) {
+    try {
+        step();
+    } catch (const Json::type_error& e) {
+        rethrow_in_member(member, e);
+    } catch (const Json::out_of_range& e) {
+        rethrow_in_member(member, e);
+    } catch (const Json::other_error& e) {
+        rethrow_in_member(member, e);
+    }
+}
+
+template <typename T>
+void write_member(Json& object, const char* member, const T& v) {
+    in_member(member, [&] { write(object[member], v); });
+}
+
+// A member missing is nlohmann's error, which already names it.
+template <typename T>
+void read_member(const Json& object, const char* member, T& v) {
+    const Json& value = object.at(member);
+    in_member(member, [&] { read(value, v); });
+}
+
 }  // namespace tessik_core::kit::record_json
 
-#define TESSIK_RECORD_JSON_TO(member) \
-    ::tessik_core::kit::record_json::write(nlohmann_json_j[#member], nlohmann_json_t.member);
-// A member missing on reading throws nlohmann's error, which the cache turns into an error value.
-#define TESSIK_RECORD_JSON_FROM(member) \
-    ::tessik_core::kit::record_json::read(nlohmann_json_j.at(#member), nlohmann_json_t.member);
+// Optionals outside a record take the same forms and checks as inside one.
+namespace nlohmann {
+template <typename T>
+struct adl_serializer<std::optional<T>> {
+    static void to_json(::tessik_core::kit::record_json::Json& j, const std::optional<T>& value) {
+        ::tessik_core::kit::record_json::Json whole;
+        ::tessik_core::kit::record_json::write(whole, value);
+        j = std::move(whole);
+    }
+    static void from_json(const ::tessik_core::kit::record_json::Json& j, std::optional<T>& value) {
+        ::tessik_core::kit::record_json::read(j, value);
+    }
+};
+}  // namespace nlohmann
 
+#define TESSIK_RECORD_JSON_TO(member) \
+    ::tessik_core::kit::record_json::write_member(nlohmann_json_whole, #member, nlohmann_json_t.member);
+// An error on reading is nlohmann's, which the cache turns into an error value.
+#define TESSIK_RECORD_JSON_FROM(member) \
+    ::tessik_core::kit::record_json::read_member(nlohmann_json_j, #member, nlohmann_json_t.member);
+
+// The object is built apart and moved in whole: a JSON value under construction whose to_json throws
+// is never destroyed, so whatever had been written into it would leak.
 #define TESSIK_RECORD_JSON(Type, ...)                                                      \
     inline void to_json(nlohmann::ordered_json& nlohmann_json_j, const Type& nlohmann_json_t) { \
-        nlohmann_json_j = nlohmann::ordered_json::object();                                \
+        nlohmann::ordered_json nlohmann_json_whole = nlohmann::ordered_json::object();     \
         NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(TESSIK_RECORD_JSON_TO, __VA_ARGS__))      \
+        nlohmann_json_j = std::move(nlohmann_json_whole);                                  \
     }                                                                                      \
     inline void from_json(const nlohmann::ordered_json& nlohmann_json_j, Type& nlohmann_json_t) { \
         NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(TESSIK_RECORD_JSON_FROM, __VA_ARGS__))    \

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "tessik_core/kit/enum_table.hpp"
+
 namespace tessik_core::kit {
 
 enum class Severity : std::uint8_t { Low, Medium, High, Critical };
@@ -22,7 +24,7 @@ inline constexpr std::array<std::string_view, 5> kLevelNames{"Info", "Low", "Med
 template <typename Level>
 inline constexpr std::size_t kFirstLevelName = std::is_same_v<Level, Severity> ? 1 : 0;
 
-// A byte outside the enum's range (only reachable through a cast) has no name.
+// A byte outside the enum's range (only reachable through a cast) has no name: "".
 template <typename Level>
 constexpr std::string_view level_name(Level level) {
     const std::size_t index = static_cast<std::uint8_t>(level) + kFirstLevelName<Level>;
@@ -37,18 +39,16 @@ constexpr std::optional<Level> level_named(std::string_view name) {
     return std::nullopt;
 }
 
-// Written by name; reading an unknown name (or a non-string) throws the JSON library's error.
+// Written by name; a value without one, or a name of no level (or a non-string), throws the JSON
+// library's error.
 template <typename Json, typename Level>
 void level_to_json(Json& j, Level level) {
-    j = std::string(level_name(level));
+    kit::name_to_json(j, level_name(level), "severity", static_cast<std::uint8_t>(level));
 }
 
 template <typename Json, typename Level>
 void level_from_json(const Json& j, Level& level) {
-    const auto name = j.template get<std::string>();
-    const auto found = level_named<Level>(name);
-    if (!found) throw Json::other_error::create(501, "unknown severity \"" + name + "\"", &j);
-    level = *found;
+    level = kit::name_from_json(j, "severity", level_named<Level>);
 }
 }  // namespace detail
 
