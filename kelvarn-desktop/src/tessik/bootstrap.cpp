@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <array>
 #include <span>
 #include <string_view>
@@ -50,8 +49,6 @@ constexpr std::array<DomainEntry, 38> kDomains{{
     {"regulatory", "Regulatory", catalogue::regulatory},
     {"ops", "Operations", catalogue::ops},
 }};
-static_assert(std::ranges::none_of(kDomains, [](const DomainEntry& e) { return e.build == nullptr; }),
-              "every domain has its catalogue");
 }  // namespace
 
 std::span<const DomainEntry> domain_table() { return kDomains; }

@@ -136,7 +136,8 @@ using DomainCatalogue = void (*)(DomainBuilder&);
 struct DomainEntry {
     std::string_view key;
     std::string_view display_name;
-    DomainCatalogue build;
+    // A reference, so that an entry without its catalogue does not compile.
+    void (&build)(DomainBuilder&);
 };
 // The 38 domains in bootstrap order, which is also the order of the rows of get_status.
 std::span<const DomainEntry> domain_table();
