@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include <tessik_core/kit/hash.hpp>
+#include <tessik_core/kit/json_error.hpp>
 
 namespace app_lib::json {
 
@@ -67,10 +68,7 @@ public:
         return true;
     }
     bool parse_error(std::size_t offset, const std::string& token, const nlohmann::detail::exception& ex) override {
-        std::string what = ex.what();
-        auto bracket = what.find("] ");
-        if (what.starts_with("[json.exception") && bracket != std::string::npos) what.erase(0, bracket + 2);
-        error = with_token_cut(std::move(what), token);
+        error = with_token_cut(std::string(tessik_core::kit::json_error_text(ex)), token);
         error_offset = offset;
         return false;
     }

@@ -22,6 +22,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tessik_core/kit/json_error.hpp"
+
 namespace tessik_core::kit::record_json {
 
 using Json = nlohmann::ordered_json;
@@ -137,10 +139,7 @@ void read(const Json& j, T& v) {
 // The error raised again, of the same kind and number, with the member's name before its text.
 template <typename Error>
 [[noreturn]] void rethrow_in_member(std::string_view member, const Error& e) {
-    std::string_view text = e.what();
-    // what() begins with the "[json.exception.kind.number] " that create() writes again
-    if (const auto end = text.find("] "); end != std::string_view::npos) text.remove_prefix(end + 2);
-    throw Error::create(e.id, "member \"" + std::string(member) + "\": " + std::string(text), nullptr);
+    throw Error::create(e.id, "member \"" + std::string(member) + "\": " + std::string(kit::json_error_text(e)), nullptr);
 }
 
 template <typename Step>
