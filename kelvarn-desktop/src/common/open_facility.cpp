@@ -27,8 +27,15 @@ constexpr std::string_view kTarget = "app_lib::open_facility";
 // The end of the error output is kept: that is where a failing xdg-open says why.
 constexpr std::size_t kKeptOutput = 4096;
 
-void report(std::string_view address, std::string_view cause) {
+// Logs why the address was not opened and hands the caller its error.
+std::unexpected<std::string> failure(std::string_view address, std::string_view cause, std::string error) {
     log::warn(kTarget, "Failed to open {}: {}", address, cause);
+    return std::unexpected(std::move(error));
+}
+
+std::unexpected<std::string> not_started(std::string_view address, int error) {
+    return failure(address, fmt::format("xdg-open could not be started: {}", std::strerror(error)),
+                   fmt::format("failed to start xdg-open: {}", std::strerror(error)));
 }
 
 // Reads what the non-blocking descriptor holds, keeping the last kKeptOutput bytes in `kept`; false
@@ -108,11 +115,7 @@ Started::~Started() {
 
 std::expected<Started, std::string> start_open(std::string_view address) {
     int pipe_ends[2];
-    if (::pipe2(pipe_ends, O_CLOEXEC) != 0) {
-        const int error = errno;
-        report(address, fmt::format("xdg-open could not be started: {}", std::strerror(error)));
-        return std::unexpected(fmt::format("failed to start xdg-open: {}", std::strerror(error)));
-    }
+    if (::pipe2(pipe_ends, O_CLOEXEC) != 0) return not_started(address, errno);
     Started started{-1, std::string(address), pipe_ends[0]};
     ::fcntl(started.errors, F_SETFL, O_NONBLOCK);  // the read end only: the writers block as usual
     posix_spawn_file_actions_t actions;
@@ -134,10 +137,7 @@ std::expected<Started, std::string> start_open(std::string_view address) {
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipe_ends[1]);
-    if (rc != 0) {
-        report(address, fmt::format("xdg-open could not be started: {}", std::strerror(rc)));
-        return std::unexpected(fmt::format("failed to start xdg-open: {}", std::strerror(rc)));
-    }
+    if (rc != 0) return not_started(address, rc);
     return started;
 }
 
@@ -152,8 +152,7 @@ std::expected<void, std::string> wait_open(const Started& started) {
         if (done < 0 && errno != EINTR) {
             const std::string cause = fmt::format("failed to wait for xdg-open: {}", std::strerror(errno));
             if (exited >= 0) ::close(exited);
-            report(started.address, cause);
-            return std::unexpected(cause);
+            return failure(started.address, cause, cause);
         }
         // Its error output is read while it runs: a chatty browser in its foreground must not fill the pipe.
         pollfd watched[2] = {{exited, POLLIN, 0}, {more ? started.errors : -1, POLLIN, 0}};
@@ -163,8 +162,7 @@ std::expected<void, std::string> wait_open(const Started& started) {
     if (exited >= 0) ::close(exited);
     if (more && read_available(started.errors, output)) drain_in_background(started.errors);
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return {};
-    report(started.address, describe_end(status, output));
-    return std::unexpected(fmt::format("xdg-open failed for {}", started.address));
+    return failure(started.address, describe_end(status, output), fmt::format("xdg-open failed for {}", started.address));
 }
 
 std::expected<void, std::string> open_with_system(std::string_view address) {
