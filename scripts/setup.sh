@@ -20,10 +20,10 @@ packages=(
 case ${1:-} in
   --test)
     # The tests: GoogleTest, Google Benchmark, Chromium for the page, X tools for the window test,
-    # curl for the HTTP tests, the desktop entry's and metainfo's validators.
+    # curl for the HTTP tests, pgrep for the signal tests, the desktop entry's and metainfo's validators.
     packages+=(
       libgtest-dev libgmock-dev libbenchmark-dev chromium
-      xdotool imagemagick x11-utils curl desktop-file-utils appstream
+      xdotool imagemagick x11-utils curl procps desktop-file-utils appstream
     ) ;;
   "") ;;
   *) echo "usage: setup.sh [--test]" >&2; exit 2 ;;
