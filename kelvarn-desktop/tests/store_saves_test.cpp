@@ -48,8 +48,7 @@ const std::string kAccount =
 
 bool root() { return geteuid() == 0; }
 
-// Every entry below `root_dir` (links not followed, the settings folder left out), as "file 0640: text",
-// "link -> target" or "dir 0700", with " (uid N)" when another user owns it.
+// Adds the entries of `dir` and below to `out`, as snapshot() describes them.
 void describe(const fs::path& root_dir, const fs::path& dir, std::map<std::string, std::string>& out) {
     for (const auto& entry : fs::directory_iterator(dir)) {
         std::string rel = entry.path().lexically_relative(root_dir).string();

@@ -90,8 +90,7 @@ AuthResult UserStore::oauth_login(std::string_view email, std::string_view name,
                                          "oauth:" + text::to_lower(provider)));
     }
     bool kept = save_users();
-    kept = start_session(key) && kept;
-    return AuthResult{true, signed_in_message("Signed in with " + std::string(provider), kept), get_auth_state()};
+    return start_session(key, kept, "Signed in with " + std::string(provider));
 }
 
 }  // namespace app_lib::auth

@@ -39,8 +39,7 @@ AuthResult UserStore::login(std::string_view email, std::string_view password) {
     if (!reply->success) return AuthResult{false, reply->message, get_auth_state()};
     std::string account = reply->email.value_or(normalized);
     bool kept = cache_user(account, reply->name.value_or(""), std::nullopt);
-    kept = start_session(account) && kept;
-    return AuthResult{true, signed_in_message("Logged in successfully", kept), get_auth_state()};
+    return start_session(account, kept, "Logged in successfully");
 }
 
 AuthResult UserStore::signup(std::string_view email, std::string_view password, std::string_view name,
@@ -59,8 +58,7 @@ AuthResult UserStore::signup(std::string_view email, std::string_view password, 
     if (!reply->success) return AuthResult{false, reply->message, get_auth_state()};
     std::string account = reply->email.value_or(normalized);
     bool kept = cache_user(account, reply->name.value_or(typed_name), company);
-    kept = start_session(account) && kept;
-    return AuthResult{true, signed_in_message("Account created successfully", kept), get_auth_state()};
+    return start_session(account, kept, "Account created successfully");
 }
 
 }  // namespace app_lib::auth

@@ -111,13 +111,6 @@ bool UserStore::save_session() const {
     return save_file("session.json", session_text(session_));
 }
 
-std::string UserStore::signed_in_message(std::string message, bool kept) {
-    if (!kept)
-        message += ". The account could not be kept on this computer, so you will need to sign in again the next "
-                   "time Kelvarn starts";
-    return message;
-}
-
 std::optional<std::string> UserStore::get_session_email() const {
     std::shared_lock lock(session_lock_);
     if (!session_) return std::nullopt;
@@ -128,13 +121,16 @@ std::string UserStore::server_url() const {
     return config::without_trailing_slashes(config_.server_url);
 }
 
-bool UserStore::start_session(const std::string& email) {
+AuthResult UserStore::start_session(const std::string& email, bool account_kept, std::string message) {
     std::string token = new_uuid();
     {
         std::unique_lock lock(session_lock_);
         session_ = Session{std::move(token), email};
     }
-    return save_session();
+    if (!save_session() || !account_kept)
+        message += ". The account could not be kept on this computer, so you will need to sign in again the next "
+                   "time Kelvarn starts";
+    return AuthResult{true, std::move(message), get_auth_state()};
 }
 
 }  // namespace app_lib::auth

@@ -55,11 +55,10 @@ public:
     AuthResult oauth_login(std::string_view email, std::string_view name, std::string_view provider);
 
 private:
-    // Replaces the session with a new token for `email` and writes session.json; false when not saved.
-    [[nodiscard]] bool start_session(const std::string& email);
-    // A sign-in that the server or provider accepted stays accepted; when it could not be kept on
-    // disk, the message says so.
-    static std::string signed_in_message(std::string message, bool kept);
+    // Replaces the session with a new token for `email`, writes session.json and answers the sign-in
+    // that the server or provider accepted with `message`. It stays accepted; when the account
+    // (`account_kept` false) or the session could not be kept on disk, the message says so.
+    AuthResult start_session(const std::string& email, bool account_kept, std::string message);
     // Writes a store file, or, in a directory the store does not use, says why once.
     [[nodiscard]] bool save_file(std::string_view name, const std::string& text) const;
     void report_refused_dir() const;

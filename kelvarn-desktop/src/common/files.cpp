@@ -35,6 +35,11 @@ constexpr int kMaxLinks = 40;
 
 std::string os_error(int err) { return fmt::format("{} (os error {})", std::generic_category().message(err), err); }
 
+// "path: why (os error N)", the error of a step on `path`.
+std::unexpected<std::string> failed_at(const fs::path& path, int err) {
+    return std::unexpected(fmt::format("{}: {}", path.string(), os_error(err)));
+}
+
 class Fd {
 public:
     Fd() = default;
@@ -141,7 +146,7 @@ std::expected<Place, std::string> walk(Fd dir, fs::path shown, Trust trust, std:
         const bool last = pending.empty();
         if (part.empty() || part == ".") {
             if (!last) continue;
-            if (want == Want::File) return std::unexpected(fmt::format("{}: {}", shown.string(), os_error(EISDIR)));
+            if (want == Want::File) return failed_at(shown, EISDIR);
             break;
         }
         const fs::path at = shown / part;
@@ -149,22 +154,22 @@ std::expected<Place, std::string> walk(Fd dir, fs::path shown, Trust trust, std:
         if (::fstatat(dir.get(), part.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno == ENOENT && last && want == Want::File)
                 return Place{std::move(dir), std::move(shown), std::move(part), std::nullopt};
-            return std::unexpected(fmt::format("{}: {}", at.string(), os_error(errno)));
+            return failed_at(at, errno);
         }
         if (S_ISLNK(st.st_mode)) {
-            if (++links > kMaxLinks) return std::unexpected(fmt::format("{}: {}", at.string(), os_error(ELOOP)));
+            if (++links > kMaxLinks) return failed_at(at, ELOOP);
             if (st.st_uid != geteuid())
                 return std::unexpected(fmt::format("the link {} belongs to another user", at.string()));
             if (trust == Trust::None)
                 return std::unexpected(fmt::format("the link {} stands in a folder other users can write to", at.string()));
             auto target = read_link(dir.get(), part);
-            if (!target) return std::unexpected(fmt::format("{}: {}", at.string(), os_error(target.error())));
+            if (!target) return failed_at(at, target.error());
             auto parts = components(*target);
             pending.insert(pending.begin(), parts.begin(), parts.end());
             if (target->starts_with('/')) {
                 Fd root(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
                 struct stat root_st{};
-                if (!root || ::fstat(root.get(), &root_st) != 0) return std::unexpected(fmt::format("/: {}", os_error(errno)));
+                if (!root || ::fstat(root.get(), &root_st) != 0) return failed_at("/", errno);
                 auto root_trust = trust_on_the_way(root_st, "/");
                 if (!root_trust) return std::unexpected(root_trust.error());
                 trust = *root_trust;
@@ -174,7 +179,7 @@ std::expected<Place, std::string> walk(Fd dir, fs::path shown, Trust trust, std:
             continue;
         }
         if (last && want == Want::File) {
-            if (S_ISDIR(st.st_mode)) return std::unexpected(fmt::format("{}: {}", at.string(), os_error(EISDIR)));
+            if (S_ISDIR(st.st_mode)) return failed_at(at, EISDIR);
             if (!S_ISREG(st.st_mode)) return std::unexpected(fmt::format("{} is not a regular file", at.string()));
             if (st.st_uid != geteuid())
                 return std::unexpected(fmt::format("the file {} belongs to another user", at.string()));
@@ -184,9 +189,9 @@ std::expected<Place, std::string> walk(Fd dir, fs::path shown, Trust trust, std:
         }
         // A folder on the way, or the one asked for.
         Fd next(::openat(dir.get(), part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (!next) return std::unexpected(fmt::format("{}: {}", at.string(), os_error(errno)));
+        if (!next) return failed_at(at, errno);
         struct stat next_st{};
-        if (::fstat(next.get(), &next_st) != 0) return std::unexpected(fmt::format("{}: {}", at.string(), os_error(errno)));
+        if (::fstat(next.get(), &next_st) != 0) return failed_at(at, errno);
         fs::path next_shown = at.lexically_normal();
         auto next_trust = trust_on_the_way(next_st, next_shown);
         if (!next_trust) return std::unexpected(next_trust.error());
@@ -205,11 +210,11 @@ std::expected<Place, std::string> open_own_dir(const fs::path& path) {
     const std::string leaf = dir.filename().empty() ? std::string(".") : dir.filename().string();
     Fd start(::open(parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     struct stat st{};
-    if (!start || ::fstat(start.get(), &st) != 0) return std::unexpected(fmt::format("{}: {}", parent.string(), os_error(errno)));
+    if (!start || ::fstat(start.get(), &st) != 0) return failed_at(parent, errno);
     auto trust = trust_on_the_way(st, parent);  // only its links need it: the folder itself is checked below
     auto place = walk(std::move(start), parent, trust.value_or(Trust::None), leaf, Want::Dir);
     if (!place) return place;
-    if (::fstat(place->dir.get(), &st) != 0) return std::unexpected(fmt::format("{}: {}", dir.string(), os_error(errno)));
+    if (::fstat(place->dir.get(), &st) != 0) return failed_at(dir, errno);
     if (auto why = open_to_others(st, place->dir_shown, false)) return std::unexpected(*why);
     place->st = st;
     return place;
@@ -217,7 +222,7 @@ std::expected<Place, std::string> open_own_dir(const fs::path& path) {
 
 // The file `path` names, found by the rules; it need not exist.
 std::expected<Place, std::string> locate(const fs::path& path) {
-    if (!path.has_filename()) return std::unexpected(fmt::format("{}: {}", path.string(), os_error(EISDIR)));
+    if (!path.has_filename()) return failed_at(path, EISDIR);
     auto dir = open_own_dir(path.has_parent_path() ? path.parent_path() : fs::path("."));
     if (!dir) return dir;
     return walk(std::move(dir->dir), std::move(dir->dir_shown), Trust::Full, path.filename().string(), Want::File);
