@@ -21,7 +21,7 @@ namespace {
 constexpr std::size_t kMaxHeaderBytes = 64 * 1024;  // the head with the blank line that ends it
 constexpr std::size_t kMaxBodyBytes = 8 * 1024 * 1024;
 constexpr std::size_t kReadRound = 256 * 1024;  // read from one peer before the loop turns to the others
-constexpr std::size_t kMaxDrained = 1024 * 1024;  // dropped after a refusal before the connection is closed
+constexpr std::size_t kMaxDrained = 1024 * 1024;  // dropped after an answer before the connection is closed
 
 bool iequals(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
