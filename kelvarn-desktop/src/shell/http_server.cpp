@@ -21,7 +21,7 @@ namespace {
 constexpr std::size_t kMaxHeaderBytes = 64 * 1024;  // the head with the blank line that ends it
 constexpr std::size_t kMaxBodyBytes = 8 * 1024 * 1024;
 constexpr std::size_t kReadRound = 256 * 1024;  // read from one peer before the loop turns to the others
-constexpr std::size_t kMaxDrained = 1024 * 1024;  // dropped after a refusal before the connection is closed
+constexpr std::size_t kMaxDrained = 1024 * 1024;  // dropped after an answer before the connection is closed
 
 bool iequals(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -244,8 +244,12 @@ HttpServer::Clock::time_point HttpServer::deadline(const Connection& c) const {
     return at;
 }
 
+std::size_t HttpServer::held(const Connection& c) {
+    return c.request && c.body_length > kMaxHeaderBytes ? c.body_length : 0;
+}
+
 HttpServer::Connections::iterator HttpServer::close_connection(Connections::iterator it) {
-    bodies_held_ -= it->second.held;
+    bodies_held_ -= held(it->second);
     ::close(it->second.fd);
     return connections_.erase(it);
 }
@@ -274,27 +278,21 @@ void HttpServer::refuse(Connection& c, const HttpResponse& response) {
     c.answered = true;
     c.out = serialize_http_response(response);
     c.in = {};
-    c.request.reset();
-    bodies_held_ -= c.held;
-    c.held = 0;
 }
 
 bool HttpServer::take_head(Connection& c, HttpRequest head, std::size_t body_start, std::size_t body_length) {
     // A body no longer than a head is bounded as heads are; longer ones share one allowance, so that
     // peers parking bodies cannot make the server hold their sum.
-    if (body_length > kMaxHeaderBytes) {
-        if (bodies_held_ + body_length > limits_.max_body_buffer) {
-            refuse(c, bad_request(413, "too many request bodies at once"));
-            return false;
-        }
-        c.held = body_length;
-        bodies_held_ += body_length;
+    if (body_length > kMaxHeaderBytes && bodies_held_ + body_length > limits_.max_body_buffer) {
+        refuse(c, bad_request(413, "too many request bodies at once"));
+        return false;
     }
     head.body.reserve(body_length);
     head.body.append(std::string_view(c.in).substr(body_start, body_length));
     c.request = std::move(head);
     c.body_length = body_length;
     c.in = {};
+    bodies_held_ += held(c);
     return true;
 }
 
@@ -337,8 +335,7 @@ bool HttpServer::read_from(std::uint64_t id, Connection& c, const HttpHandler& h
         }
         if (c.request->body.size() < c.body_length) continue;
         c.answered = true;
-        bodies_held_ -= c.held;
-        c.held = 0;
+        bodies_held_ -= held(c);
         HttpRequest request = std::move(*c.request);
         c.request.reset();
         handler(std::move(request), [this, id](HttpResponse response) { deliver(id, std::move(response)); });

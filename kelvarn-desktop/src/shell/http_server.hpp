@@ -89,7 +89,6 @@ private:
         std::size_t scanned = 0;  // bytes of `in` already searched for the end of the head
         std::optional<HttpRequest> request;  // once its head is in; its body fills up to body_length
         std::size_t body_length = 0;
-        std::size_t held = 0;  // bytes of the shared body allowance reserved for this body
         std::string out;
         bool answered = false;  // the request was handed on or refused; the connection waits for its reply
         bool lingering = false;  // the answer is out: what the peer still sends is read and dropped
@@ -116,6 +115,8 @@ private:
     // one would be, or -1.
     int close_idle(Clock::time_point now);
     Clock::time_point deadline(const Connection& c) const;
+    // The bytes of the shared body allowance the connection's body takes while it fills.
+    static std::size_t held(const Connection& c);
     Connections::iterator close_connection(Connections::iterator it);
     // False when the connection is to be closed.
     bool read_from(std::uint64_t id, Connection& c, const HttpHandler& handler);
@@ -132,7 +133,7 @@ private:
     Clock::time_point accept_resume_{};  // accepting waits until then after a failed accept
     std::atomic<bool> stopping_{false};
     Connections connections_;
-    std::size_t bodies_held_ = 0;  // the sum of the connections' `held`
+    std::size_t bodies_held_ = 0;  // the sum of held() over the connections
     std::uint64_t next_id_ = 1;
     std::mutex replies_lock_;
     std::deque<std::pair<std::uint64_t, HttpResponse>> replies_;
