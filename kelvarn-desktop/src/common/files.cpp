@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <ctime>
 #include <deque>
+#include <functional>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -36,9 +37,10 @@ constexpr int kMaxLinks = 40;
 std::string os_error(int err) { return fmt::format("{} (os error {})", std::generic_category().message(err), err); }
 
 // "path: why (os error N)", the error of a step on `path`.
-std::unexpected<std::string> failed_at(const fs::path& path, int err) {
-    return std::unexpected(fmt::format("{}: {}", path.string(), os_error(err)));
-}
+std::string error_at(const fs::path& path, int err) { return fmt::format("{}: {}", path.string(), os_error(err)); }
+std::unexpected<std::string> failed_at(const fs::path& path, int err) { return std::unexpected(error_at(path, err)); }
+
+std::function<void()> before_read_open;  // see test_hooks
 
 class Fd {
 public:
@@ -120,9 +122,11 @@ std::expected<std::string, int> read_link(int dir, const std::string& name) {
     return target;
 }
 
-// A link's target as the components still to walk; a trailing slash asks for a folder (".").
+// A path as the components still to walk: "/" first when it starts from the root, and a trailing slash
+// asks for a folder (".").
 std::vector<std::string> components(std::string_view target) {
     std::vector<std::string> parts;
+    if (target.starts_with('/')) parts.emplace_back("/");
     for (std::size_t at = 0; at <= target.size();) {
         std::size_t end = std::min(target.find('/', at), target.size());
         if (end > at) parts.emplace_back(target.substr(at, end - at));
@@ -134,58 +138,65 @@ std::vector<std::string> components(std::string_view target) {
 
 enum class Want { File, Dir };
 
-// Walks `name` from the opened folder `dir` by the rules of the header, to the file it names (which
-// need not exist) or, for Want::Dir, to the folder it names (an empty name in the result).
-// `trust`: how far the starting folder may be relied on.
-std::expected<Place, std::string> walk(Fd dir, fs::path shown, Trust trust, std::string name, Want want) {
-    std::deque<std::string> pending{std::move(name)};
+// Why the entry `st` at `at` is not a file of ours, or none.
+std::optional<std::string> not_our_file(const struct stat& st, const fs::path& at) {
+    if (S_ISDIR(st.st_mode)) return error_at(at, EISDIR);
+    if (!S_ISREG(st.st_mode)) return fmt::format("{} is not a regular file", at.string());
+    if (st.st_uid != geteuid()) return fmt::format("the file {} belongs to another user", at.string());
+    return std::nullopt;
+}
+
+// Walks `name` from the opened folder `dir` (from the root when it starts with "/") by the rules of the
+// header, to the file it names (which need not exist) or, for Want::Dir, to the folder it names (an
+// empty name in the result). `trust`: how far the starting folder may be relied on.
+std::expected<Place, std::string> walk(Fd dir, fs::path shown, Trust trust, std::string_view name, Want want) {
+    auto parts = components(name);
+    std::deque<std::string> pending(parts.begin(), parts.end());
     int links = 0;
     while (!pending.empty()) {
         std::string part = std::move(pending.front());
         pending.pop_front();
         const bool last = pending.empty();
-        if (part.empty() || part == ".") {
+        if (part == "/") {
+            Fd root(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+            struct stat root_st{};
+            if (!root || ::fstat(root.get(), &root_st) != 0) return failed_at("/", errno);
+            auto root_trust = trust_on_the_way(root_st, "/");
+            if (!root_trust) return std::unexpected(root_trust.error());
+            trust = *root_trust;
+            dir = std::move(root);
+            shown = "/";
+            continue;
+        }
+        if (part == ".") {
             if (!last) continue;
             if (want == Want::File) return failed_at(shown, EISDIR);
             break;
         }
         const fs::path at = shown / part;
         struct stat st{};
-        if (::fstatat(dir.get(), part.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (errno == ENOENT && last && want == Want::File)
-                return Place{std::move(dir), std::move(shown), std::move(part), std::nullopt};
-            return failed_at(at, errno);
-        }
-        if (S_ISLNK(st.st_mode)) {
+        const bool missing = ::fstatat(dir.get(), part.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0;
+        if (missing && !(errno == ENOENT && last && want == Want::File)) return failed_at(at, errno);
+        if (!missing && S_ISLNK(st.st_mode)) {
             if (++links > kMaxLinks) return failed_at(at, ELOOP);
-            if (st.st_uid != geteuid())
+            // Root's links are followed as its folders are: it could change anything anyway.
+            if (st.st_uid != geteuid() && st.st_uid != 0)
                 return std::unexpected(fmt::format("the link {} belongs to another user", at.string()));
             if (trust == Trust::None)
                 return std::unexpected(fmt::format("the link {} stands in a folder other users can write to", at.string()));
             auto target = read_link(dir.get(), part);
             if (!target) return failed_at(at, target.error());
-            auto parts = components(*target);
-            pending.insert(pending.begin(), parts.begin(), parts.end());
-            if (target->starts_with('/')) {
-                Fd root(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
-                struct stat root_st{};
-                if (!root || ::fstat(root.get(), &root_st) != 0) return failed_at("/", errno);
-                auto root_trust = trust_on_the_way(root_st, "/");
-                if (!root_trust) return std::unexpected(root_trust.error());
-                trust = *root_trust;
-                dir = std::move(root);
-                shown = "/";
-            }
+            auto target_parts = components(*target);
+            pending.insert(pending.begin(), target_parts.begin(), target_parts.end());
             continue;
         }
+        // A file to be saved follows the rules of the file it replaces, or the next read refuses it.
         if (last && want == Want::File) {
-            if (S_ISDIR(st.st_mode)) return failed_at(at, EISDIR);
-            if (!S_ISREG(st.st_mode)) return std::unexpected(fmt::format("{} is not a regular file", at.string()));
-            if (st.st_uid != geteuid())
-                return std::unexpected(fmt::format("the file {} belongs to another user", at.string()));
+            if (!missing)
+                if (auto why = not_our_file(st, at)) return std::unexpected(*why);
             if (trust != Trust::Full)
                 return std::unexpected(fmt::format("other users can write to the folder {}", shown.string()));
-            return Place{std::move(dir), std::move(shown), std::move(part), st};
+            return Place{std::move(dir), std::move(shown), std::move(part), missing ? std::nullopt : std::optional(st)};
         }
         // A folder on the way, or the one asked for.
         Fd next(::openat(dir.get(), part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
@@ -202,19 +213,16 @@ std::expected<Place, std::string> walk(Fd dir, fs::path shown, Trust trust, std:
     return Place{std::move(dir), std::move(shown), "", std::nullopt};
 }
 
-// The folder `path` names, opened by the rules: the user's own, writable by no one else.
+// The folder `path` names, opened by the rules from the root down: the user's own, writable by no one
+// else. Whoever could replace a folder above it could replace it too.
 std::expected<Place, std::string> open_own_dir(const fs::path& path) {
-    fs::path dir = path.lexically_normal();
-    if (dir.has_filename() == false && dir.has_parent_path()) dir = dir.parent_path();
-    fs::path parent = dir.has_parent_path() ? dir.parent_path() : fs::path(".");
-    const std::string leaf = dir.filename().empty() ? std::string(".") : dir.filename().string();
-    Fd start(::open(parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    struct stat st{};
-    if (!start || ::fstat(start.get(), &st) != 0) return failed_at(parent, errno);
-    auto trust = trust_on_the_way(st, parent);  // only its links need it: the folder itself is checked below
-    auto place = walk(std::move(start), parent, trust.value_or(Trust::None), leaf, Want::Dir);
+    std::error_code ec;
+    const fs::path dir = fs::absolute(path, ec);
+    if (ec) return failed_at(path, ec.value());
+    auto place = walk(Fd(), "/", Trust::None, dir.string(), Want::Dir);
     if (!place) return place;
-    if (::fstat(place->dir.get(), &st) != 0) return failed_at(dir, errno);
+    struct stat st{};
+    if (::fstat(place->dir.get(), &st) != 0) return failed_at(place->dir_shown, errno);
     if (auto why = open_to_others(st, place->dir_shown, false)) return std::unexpected(*why);
     place->st = st;
     return place;
@@ -292,8 +300,20 @@ std::expected<std::string, ReadError> read_text(const std::filesystem::path& pat
     auto place = locate(path);
     if (!place) return std::unexpected(ReadError{place.error(), true});
     if (!place->st) return std::unexpected(ReadError{os_error(ENOENT)});
-    Fd fd(::openat(place->dir.get(), place->name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (before_read_open) before_read_open();
+    // The name may have been taken by something else since the check: the opened file is checked
+    // again, and a FIFO or device is opened without waiting for it.
+    const fs::path shown = place->shown();
+    const ReadError replaced{fmt::format("the file {} was replaced while it was read", shown.string()), true};
+    Fd fd(::openat(place->dir.get(), place->name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd && errno == ELOOP) return std::unexpected(replaced);  // now a link
     if (!fd) return std::unexpected(ReadError{os_error(errno)});
+    struct stat st{};
+    if (::fstat(fd.get(), &st) != 0) return std::unexpected(ReadError{os_error(errno)});
+    if (auto why = not_our_file(st, shown)) return std::unexpected(ReadError{*why, true});
+    if (st.st_dev != place->st->st_dev || st.st_ino != place->st->st_ino) return std::unexpected(replaced);
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return std::unexpected(ReadError{"read failed"});
     std::string text;
     char buf[16384];
     for (;;) {
@@ -314,6 +334,14 @@ std::expected<void, std::string> write_atomic(const std::filesystem::path& path,
     return replace(*place, content, new_mode);
 }
 
+std::expected<void, std::string> remove_file(const std::filesystem::path& path) {
+    auto place = locate(path);
+    if (!place) return std::unexpected(place.error());
+    if (!place->st) return {};
+    if (::unlinkat(place->dir.get(), place->name.c_str(), 0) != 0 && errno != ENOENT) return failed_at(place->shown(), errno);
+    return {};
+}
+
 std::expected<void, std::string> claim_dir(const std::filesystem::path& dir, mode_t keep) {
     auto place = open_own_dir(dir);
     if (!place) return std::unexpected(place.error());
@@ -324,6 +352,8 @@ std::expected<void, std::string> claim_dir(const std::filesystem::path& dir, mod
     if (opened) ::fchmod(opened.get(), mode & keep);  // a folder that cannot be tightened is still used
     return {};
 }
+
+void test_hooks::set_before_read_open(std::function<void()> hook) { before_read_open = std::move(hook); }
 
 void remove_stale_temps(const std::filesystem::path& path) {
     auto place = locate(path);

@@ -3,15 +3,17 @@
 //
 // The files hold accounts and a session, so they are used only where nobody else can change them. A
 // folder is trusted when it is the user's own (or root's, on the way to a file) and writable by no
-// one else (its group may write when the group is the user's private one). A file is saved or read
-// only in a trusted folder that the user owns, and only when it is the user's own. A symbolic link is
-// followed only when it is the user's own and stands in a trusted folder, and every folder entered
-// on the way to its target is trusted; a sticky folder such as /tmp, whose entries others cannot
-// replace, may be passed through but holds no file. At most 40 links are followed, as by the kernel.
-// Every step works relative to a folder opened once, so nothing can be swapped between checking and
+// one else (its group may write when the group is the user's private one). Every folder from the root
+// down to a file is trusted, and a file is saved, created or read only in a trusted folder, and only
+// when it is the user's own. A symbolic link is followed only when it is the user's own (or root's)
+// and stands in a trusted folder, and every folder entered on the way to its target is trusted; a
+// sticky folder such as /tmp, whose entries others cannot replace, may be passed through but holds no
+// file. At most 40 links are followed, as by the kernel. Every step works relative to a folder opened
+// once, and a file read is checked again once opened, so nothing can be swapped between checking and
 // using.
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +41,10 @@ std::expected<std::string, ReadError> read_text(const std::filesystem::path& pat
 [[nodiscard]] std::expected<void, std::string> write_atomic(const std::filesystem::path& path, std::string_view content,
                                                             std::optional<mode_t> new_mode = std::nullopt);
 
+// Removes the file `path` finally names (through its links, which stay), the one write_atomic would
+// replace. A file that is not there is no error; the error says what failed and why.
+[[nodiscard]] std::expected<void, std::string> remove_file(const std::filesystem::path& path);
+
 // Checks that `dir` is a folder the files may live in (reached by the rules above, the user's own,
 // writable by no one else) and takes from it every permission bit outside `keep`. The error says why
 // the folder may not be used.
@@ -48,5 +54,11 @@ std::expected<std::string, ReadError> read_text(const std::filesystem::path& pat
 // process died mid-write (they may hold accounts). Only files of exactly its names, untouched for a
 // minute, so the write of another running instance is never taken away. Failures are silent.
 void remove_stale_temps(const std::filesystem::path& path);
+
+namespace test_hooks {
+// Runs inside read_text after the file was checked and before it is opened, so that a test can swap
+// the entry there. None (the default) outside tests.
+void set_before_read_open(std::function<void()> hook);
+}  // namespace test_hooks
 
 }  // namespace app_lib::files
