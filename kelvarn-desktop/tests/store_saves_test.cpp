@@ -142,6 +142,8 @@ struct SaveCase {
     std::map<std::string, std::string> changed;
     // What the warning about users.json says, with {store} and {home} for the folders; "" for none.
     std::string cause;
+    // What the warning about config.json at start says, likewise.
+    std::string config_cause = "";
     friend void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -193,10 +195,13 @@ TEST_P(SaveCases, LeaveTheDiskAsExpectedAndAnswerWhatHappened) {
     // The sign-in saves users.json, then session.json; the profile edit users.json again. A directory
     // that is not used is reported once, and its saves are not.
     std::vector<std::string> want_logs;
-    if (c.cause.find("Not using") != std::string::npos) {
+    const bool dir_not_used = c.cause.find("Not using") != std::string::npos;
+    if (dir_not_used) {
         EXPECT_NE(signed_in.state.user->id, kPlantedId) << "read a file of the folder it does not use";
         want_logs.push_back(place(c.cause));
-    } else {
+    }
+    if (!c.config_cause.empty()) want_logs.push_back(place(c.config_cause));
+    if (!dir_not_used) {
         if (!c.users_saved) want_logs.push_back(place(c.cause));
         if (!c.session_saved) want_logs.push_back("WARN app_lib::auth: Failed to save session.json: ");
         if (!c.users_saved) want_logs.push_back(place(c.cause));
@@ -205,22 +210,23 @@ TEST_P(SaveCases, LeaveTheDiskAsExpectedAndAnswerWhatHappened) {
     ASSERT_EQ(lines.size(), want_logs.size()) << fmt::format("{}", fmt::join(lines, "\n"));
     for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_TRUE(lines[i].starts_with(want_logs[i])) << lines[i];
 
-    // After a restart the user is still signed in only when both files were kept.
+    // What the answers call kept is read back whole after a restart; what they call not kept is not.
+    const bool answered_kept = signed_in.message == "Signed in with GitHub" && profile.success;
     UserStore restarted(kBuiltin);
-    auto state = restarted.get_auth_state();
-    EXPECT_EQ(state.logged_in, kept);
-    if (kept) {
-        EXPECT_EQ(state.user->name, "Grace");
-    }
+    if (answered_kept) EXPECT_EQ(restarted.get_auth_state(), profile.state);
+    else EXPECT_FALSE(restarted.get_auth_state().logged_in);
 }
 
 const std::string kUsersFailed = "WARN app_lib::auth: Failed to save users.json: ";
 
-std::string not_used(std::string_view why) {
-    return fmt::format("WARN app_lib::auth: Not using the data directory {{store}} ({}); accounts and the session are "
+std::string not_used(std::string_view why, std::string_view dir = "{store}") {
+    return fmt::format("WARN app_lib::auth: Not using the data directory {} ({}); accounts and the session are "
                        "kept in memory only",
-                       why);
+                       dir, why);
 }
+// Why the folder {home}/shared, which others can write to, is refused (as root, it is also another's).
+const std::string kSharedRefused =
+    root() ? "the folder {home}/shared belongs to another user" : "other users can write to the folder {home}/shared";
 const std::string kSession = kStore + "/session.json";
 
 std::string chain(Saves& t, int links) {
@@ -265,6 +271,14 @@ INSTANTIATE_TEST_SUITE_P(
         SaveCase{"LinkIntoAStickyFolder",
                  [](Saves& t) { return t.link_users_to(t.home / "tmp/users.json", 0600, 01777); },
                  false, true, {{kSession, "file 0600: [\""}}, kUsersFailed + "other users can write to the folder {home}/tmp"},
+        SaveCase{"LinkToANewFileInAStickyFolder",
+                 [](Saves& t) {
+                     fs::create_directories(t.home / "tmp");
+                     fs::permissions(t.home / "tmp", fs::perms(01777));
+                     fs::create_symlink(t.home / "tmp/users.json", t.store() / "users.json");
+                     return std::string();
+                 },
+                 false, true, {{kSession, "file 0600: [\""}}, kUsersFailed + "other users can write to the folder {home}/tmp"},
         SaveCase{"LinkIntoAFolderOfASharedGroup",
                  [](Saves& t) {
                      if (!root()) return std::string("giving a folder to a group of others needs root");
@@ -302,6 +316,19 @@ INSTANTIATE_TEST_SUITE_P(
                      return std::string();
                  },
                  false, false, {}, not_used("other users can write to the folder {store}")},
+        SaveCase{"DataHomeInAFolderOthersCanWriteIsNotUsed",
+                 [](Saves& t) {
+                     const fs::path shared = t.home / "shared";
+                     write_file(shared / "plovar-tessik/users.json", kAccount);
+                     write_file(shared / "plovar-tessik/session.json", R"(["tok","a@b.c"])");
+                     fs::permissions(shared / "plovar-tessik", fs::perms(0700));
+                     fs::permissions(shared, fs::perms(0777));
+                     if (root() && chown(shared.c_str(), kOtherUser, kOtherUser) != 0) return std::string("chown failed");
+                     setenv("XDG_DATA_HOME", shared.c_str(), 1);  // put back by the fixture
+                     return std::string();
+                 },
+                 false, false, {{"shared/kelvarn", "dir "}}, not_used(kSharedRefused, "{home}/shared/plovar-tessik"),
+                 "WARN app_lib::config: Failed to save config.json: " + kSharedRefused},
         SaveCase{"LoopOfLinks",
                  [](Saves& t) {
                      fs::create_symlink("loop.json", t.store_dir() / "users.json");
