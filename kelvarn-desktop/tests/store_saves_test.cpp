@@ -207,14 +207,17 @@ TEST_P(SaveCases, LeaveTheDiskAsExpectedAndAnswerWhatHappened) {
         if (!c.users_saved) want_logs.push_back(place(c.cause));
     }
     const std::vector<std::string> lines = logs.lines();
-    ASSERT_EQ(lines.size(), want_logs.size()) << fmt::format("{}", fmt::join(lines, "\n"));
-    for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_TRUE(lines[i].starts_with(want_logs[i])) << lines[i];
+    EXPECT_EQ(lines.size(), want_logs.size()) << fmt::format("{}", fmt::join(lines, "\n"));
+    for (std::size_t i = 0; i < std::min(lines.size(), want_logs.size()); ++i)
+        EXPECT_TRUE(lines[i].starts_with(want_logs[i])) << lines[i];
 
-    // What the answers call kept is read back whole after a restart; what they call not kept is not.
-    const bool answered_kept = signed_in.message == "Signed in with GitHub" && profile.success;
+    // Whatever the answers call kept is read back whole after a restart: the sign-in, with the profile
+    // edit when that was kept too. A sign-in answered "not kept" is not.
     UserStore restarted(kBuiltin);
-    if (answered_kept) EXPECT_EQ(restarted.get_auth_state(), profile.state);
-    else EXPECT_FALSE(restarted.get_auth_state().logged_in);
+    const auto back = restarted.get_auth_state();
+    if (signed_in.message != "Signed in with GitHub") EXPECT_FALSE(back.logged_in);
+    else EXPECT_EQ(back, profile.success ? profile.state : signed_in.state)
+        << "after the restart: " << (back.logged_in ? "signed in as " + back.user->name : "signed out");
 }
 
 const std::string kUsersFailed = "WARN app_lib::auth: Failed to save users.json: ";
