@@ -14,14 +14,18 @@
 
 #include <atomic>
 #include <csignal>
+#include <expected>
 #include <functional>
+#include <iostream>
 #include <map>
+#include <memory>
 #include <thread>
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
 #include "auth/user_store.hpp"
+#include "common/files.hpp"
 #include "support/log_capture.hpp"
 #include "support/temp_home.hpp"
 
@@ -112,6 +116,7 @@ bool primary_group_is_private() {
 class Saves : public kelvarn_test::TempHome {
 protected:
     void TearDown() override {
+        app_lib::files::test_hooks::set_before_read_open(nullptr);
         if (undo) std::exchange(undo, nullptr)();
         kelvarn_test::TempHome::TearDown();
     }
@@ -417,6 +422,128 @@ TEST_F(Saves, LinkSwappedDuringSavesByAnotherThread) {
     EXPECT_TRUE(names[0] == fmt::format("N{}", kSaves - 1) || names[1] == fmt::format("N{}", kSaves - 1))
         << names[0] << " " << names[1];
     for (const auto& [path, desc] : snapshot(home)) EXPECT_EQ(path.find(".tmp-"), std::string::npos) << path;
+}
+
+// What takes a file's name between a read's check and its open is refused, and a FIFO does not hold
+// the read up. The swap runs inside the read, between the two.
+TEST_F(Saves, ReadRefusesWhatTookTheNameAfterItsCheck) {
+    struct Swap {
+        const char* name;
+        // Readies what is to take the name `at` and answers the swap itself, or why it cannot run here.
+        std::function<std::expected<std::function<void()>, std::string>(Saves&, const fs::path& at)> ready;
+        std::string refusal;  // how the error begins, with {at} for the file's path
+    };
+    auto rename_to = [](fs::path from, fs::path at) { return [from, at] { fs::rename(from, at); }; };
+    const std::vector<Swap> swaps{
+        {"another file of the user's",
+         [&](Saves& t, const fs::path& at) -> std::expected<std::function<void()>, std::string> {
+             write_file(t.store() / "other.json", kAccount);
+             return rename_to(t.store() / "other.json", at);
+         },
+         "the file {at} was replaced while it was read"},
+        {"a file of another user",
+         [&](Saves& t, const fs::path& at) -> std::expected<std::function<void()>, std::string> {
+             if (!root()) return std::unexpected("giving a file to another user needs root");
+             write_file(t.store() / "theirs.json", kAccount);
+             if (chown((t.store() / "theirs.json").c_str(), kOtherUser, kOtherUser) != 0) return std::unexpected("chown failed");
+             return rename_to(t.store() / "theirs.json", at);
+         },
+         "the file {at} belongs to another user"},
+        {"a link to a file of the user's",
+         [&](Saves& t, const fs::path& at) -> std::expected<std::function<void()>, std::string> {
+             write_file(t.store() / "other.json", kAccount);
+             fs::create_symlink("other.json", t.store() / "link");
+             return rename_to(t.store() / "link", at);
+         },
+         "the file {at} was replaced while it was read"},
+        {"a FIFO",
+         [&](Saves& t, const fs::path& at) -> std::expected<std::function<void()>, std::string> {
+             // A writer waits on a second name of the FIFO: a read that waits for one gets its text, so
+             // it fails here and does not hang. Once the read is over, a reader of our own lets it go.
+             const fs::path fifo = t.store() / "fifo", writer_end = t.store() / "fifo.writer";
+             if (mkfifo(fifo.c_str(), 0600) != 0 || link(fifo.c_str(), writer_end.c_str()) != 0)
+                 return std::unexpected("no FIFO here");
+             auto old_handler = std::signal(SIGPIPE, SIG_IGN);  // the refusing read closes before the write
+             auto writer = std::make_shared<std::thread>([writer_end] {
+                 int fd = open(writer_end.c_str(), O_WRONLY | O_CLOEXEC);
+                 if (fd < 0) return;
+                 ssize_t written = write(fd, "{}", 2);
+                 (void)written;
+                 close(fd);
+             });
+             t.undo = [writer, writer_end, old_handler] {
+                 int release = open(writer_end.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+                 writer->join();
+                 if (release >= 0) close(release);
+                 std::signal(SIGPIPE, old_handler);
+             };
+             return rename_to(fifo, at);
+         },
+         "{at} is not a regular file"},
+    };
+    for (const auto& swap : swaps) {
+        SCOPED_TRACE(swap.name);
+        fs::remove_all(store());
+        fs::create_directories(store());
+        fs::permissions(store(), fs::perms(0700));
+        const fs::path at = store() / "users.json";
+        write_file(at, "{}");
+        auto run_swap = swap.ready(*this, at);
+        if (!run_swap) {
+            std::cout << "[ SKIPPED  ] " << swap.name << ": " << run_swap.error() << "\n";
+            continue;
+        }
+        app_lib::files::test_hooks::set_before_read_open(*run_swap);
+        auto read = app_lib::files::read_text(at);
+        app_lib::files::test_hooks::set_before_read_open(nullptr);
+        if (undo) std::exchange(undo, nullptr)();
+        ASSERT_FALSE(read.has_value()) << "read: " << *read;
+        EXPECT_TRUE(read.error().refused);
+        std::string refusal = swap.refusal;
+        refusal.replace(refusal.find("{at}"), 4, at.string());
+        EXPECT_EQ(read.error().text, refusal);
+    }
+}
+
+// remove_file takes away the file a save would replace, and says why when it cannot.
+TEST_F(Saves, RemoveFileTakesTheFileASaveWouldReplace) {
+    namespace files = app_lib::files;
+    fs::create_directories(store());
+    fs::permissions(store(), fs::perms(0700));
+    const fs::path session = store() / "session.json";
+
+    write_file(session, "[]");
+    ASSERT_TRUE(files::remove_file(session).has_value());
+    EXPECT_FALSE(fs::exists(fs::symlink_status(session)));
+    EXPECT_TRUE(files::remove_file(session).has_value()) << "a file not there is no error";
+
+    // Through an own link the end file goes, and the link stays.
+    link_users_to(home / "dotfiles/users.json");
+    ASSERT_TRUE(files::remove_file(store() / "users.json").has_value());
+    EXPECT_FALSE(fs::exists(home / "dotfiles/users.json"));
+    EXPECT_TRUE(fs::is_symlink(store() / "users.json"));
+    fs::remove(store() / "users.json");
+
+    // A file the rules refuse stays, and so does one in a folder that takes no change.
+    link_users_to(home / "shared/users.json", 0600, 0777);
+    auto refused = files::remove_file(store() / "users.json");
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error(), fmt::format("other users can write to the folder {}", (home / "shared").string()));
+    EXPECT_TRUE(fs::exists(home / "shared/users.json"));
+
+    write_file(session, "[]");
+    if (!root()) {
+        fs::permissions(store(), fs::perms(0500));
+        undo = [dir = store()] { fs::permissions(dir, fs::perms(0700)); };
+    } else if (!set_immutable(store(), true)) {
+        GTEST_SKIP() << "the file system takes no immutable flag";
+    } else {
+        undo = [dir = store()] { set_immutable(dir, false); };
+    }
+    auto kept = files::remove_file(session);
+    ASSERT_FALSE(kept.has_value());
+    EXPECT_EQ(kept.error(), session.string() + (root() ? ": Operation not permitted (os error 1)" : ": Permission denied (os error 13)"));
+    EXPECT_TRUE(fs::exists(session));
 }
 
 }  // namespace
