@@ -497,7 +497,10 @@ TEST_F(Saves, ReadRefusesWhatTookTheNameAfterItsCheck) {
         auto read = app_lib::files::read_text(at);
         app_lib::files::test_hooks::set_before_read_open(nullptr);
         if (undo) std::exchange(undo, nullptr)();
-        ASSERT_FALSE(read.has_value()) << "read: " << *read;
+        if (read) {
+            ADD_FAILURE() << "read: " << *read;
+            continue;
+        }
         EXPECT_TRUE(read.error().refused);
         std::string refusal = swap.refusal;
         refusal.replace(refusal.find("{at}"), 4, at.string());
