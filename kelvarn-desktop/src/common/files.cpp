@@ -190,10 +190,10 @@ std::expected<Place, std::string> walk(Fd dir, fs::path shown, Trust trust, std:
             pending.insert(pending.begin(), target_parts.begin(), target_parts.end());
             continue;
         }
-        // A file to be saved follows the rules of the file it replaces, or the next read refuses it.
+        // The file, there or not yet: a new one follows the rules of an existing one, or the next read
+        // would refuse what a save created.
         if (last && want == Want::File) {
-            if (!missing)
-                if (auto why = not_our_file(st, at)) return std::unexpected(*why);
+            if (auto why = missing ? std::nullopt : not_our_file(st, at)) return std::unexpected(*why);
             if (trust != Trust::Full)
                 return std::unexpected(fmt::format("other users can write to the folder {}", shown.string()));
             return Place{std::move(dir), std::move(shown), std::move(part), missing ? std::nullopt : std::optional(st)};
@@ -304,14 +304,16 @@ std::expected<std::string, ReadError> read_text(const std::filesystem::path& pat
     // The name may have been taken by something else since the check: the opened file is checked
     // again, and a FIFO or device is opened without waiting for it.
     const fs::path shown = place->shown();
-    const ReadError replaced{fmt::format("the file {} was replaced while it was read", shown.string()), true};
+    auto replaced = [&] {
+        return std::unexpected(ReadError{fmt::format("the file {} was replaced while it was read", shown.string()), true});
+    };
     Fd fd(::openat(place->dir.get(), place->name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!fd && errno == ELOOP) return std::unexpected(replaced);  // now a link
+    if (!fd && errno == ELOOP) return replaced();  // now a link
     if (!fd) return std::unexpected(ReadError{os_error(errno)});
     struct stat st{};
     if (::fstat(fd.get(), &st) != 0) return std::unexpected(ReadError{os_error(errno)});
     if (auto why = not_our_file(st, shown)) return std::unexpected(ReadError{*why, true});
-    if (st.st_dev != place->st->st_dev || st.st_ino != place->st->st_ino) return std::unexpected(replaced);
+    if (st.st_dev != place->st->st_dev || st.st_ino != place->st->st_ino) return replaced();
     const int flags = ::fcntl(fd.get(), F_GETFL);
     if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return std::unexpected(ReadError{"read failed"});
     std::string text;
