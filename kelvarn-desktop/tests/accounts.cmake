@@ -15,3 +15,4 @@ kelvarn_add_test(updater_test SOURCES updater_test.cpp LIBS kelvarn_updater kelv
 kelvarn_add_test(json_read_test SOURCES json_read_test.cpp LIBS kelvarn_common)
 kelvarn_add_test(open_facility_test SOURCES open_facility_test.cpp LIBS kelvarn_common)
 kelvarn_add_test(store_saves_test SOURCES store_saves_test.cpp LIBS kelvarn_auth kelvarn_accounts_test_support)
+kelvarn_add_test(store_notices_test SOURCES store_notices_test.cpp LIBS kelvarn_auth kelvarn_accounts_test_support)

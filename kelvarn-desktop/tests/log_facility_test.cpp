@@ -95,7 +95,7 @@ TEST(LogFacility, WritesFromInstallOnAtItsLevel) {
     log::info("app_lib::tessik", "Kelvarn: {} domains, {} modules loaded", 38, 265);  // no facility yet: dropped
 
     shell::LogSettings settings;
-    settings.to_stdout = false;
+    settings.console = nullptr;
     settings.directory = "com.kelvarn.desktop";
     settings.file_name = "Kelvarn.log";
     ASSERT_TRUE(shell::start_log_facility(settings));

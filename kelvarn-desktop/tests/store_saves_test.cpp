@@ -152,6 +152,8 @@ struct SaveCase {
     friend void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
 };
 
+const std::string kUsersFailed = "WARN app_lib::auth: Failed to save users.json: ";
+
 class SaveCases : public Saves, public ::testing::WithParamInterface<SaveCase> {};
 
 TEST_P(SaveCases, LeaveTheDiskAsExpectedAndAnswerWhatHappened) {
@@ -206,6 +208,11 @@ TEST_P(SaveCases, LeaveTheDiskAsExpectedAndAnswerWhatHappened) {
         want_logs.push_back(place(c.cause));
     }
     if (!c.config_cause.empty()) want_logs.push_back(place(c.config_cause));
+    // A users.json that the rules forbid (a refusal, not a disk that fails to write) is not read at
+    // start either, and that is said first.
+    const std::string why = c.cause.starts_with(kUsersFailed) ? c.cause.substr(kUsersFailed.size()) : "";
+    if (!dir_not_used && !c.users_saved && !why.starts_with("cannot "))
+        want_logs.push_back(place("WARN app_lib::auth: Not reading {store}/users.json: " + why));
     if (!dir_not_used) {
         if (!c.users_saved) want_logs.push_back(place(c.cause));
         if (!c.session_saved) want_logs.push_back("WARN app_lib::auth: Failed to save session.json: ");
@@ -225,7 +232,6 @@ TEST_P(SaveCases, LeaveTheDiskAsExpectedAndAnswerWhatHappened) {
         << "after the restart: " << (back.logged_in ? "signed in as " + back.user->name : "signed out");
 }
 
-const std::string kUsersFailed = "WARN app_lib::auth: Failed to save users.json: ";
 
 std::string not_used(std::string_view why, std::string_view dir = "{store}") {
     return fmt::format("WARN app_lib::auth: Not using the data directory {} ({}); accounts and the session are "

@@ -10,6 +10,10 @@ namespace app_lib::auth {
 
 namespace {
 
+constexpr std::string_view kSignOutNotKept =
+    "You are signed out until Kelvarn closes, but the sign-out could not be kept on this computer: Kelvarn will "
+    "sign you in again the next time it starts.";
+
 constexpr std::string_view kProfileNotSaved =
     "Profile could not be saved on this computer; the change lasts only until Kelvarn closes";
 
@@ -32,11 +36,11 @@ std::optional<std::string> trimmed_company(const std::optional<std::string>& com
 AuthState UserStore::get_auth_state() const {
     report_refused_dir();  // the page asks this first, once the log facility exists
     std::shared_lock session_lock(session_lock_);  // session before users
-    if (!session_) return AuthState::signed_out();
+    if (!session_) return signed_out_state();
     std::shared_lock users_lock(users_lock_);
     auto it = users_.find(session_->email);
     if (it == users_.end()) return AuthState::signed_out();
-    return AuthState{true, UserProfile::of(it->second), session_->token};
+    return AuthState{true, UserProfile::of(it->second), session_->token, std::nullopt};
 }
 
 AuthResult UserStore::update_profile(const std::optional<std::string>& name, const std::optional<std::string>& company) {
@@ -59,13 +63,22 @@ AuthResult UserStore::update_profile(const std::optional<std::string>& name, con
     return AuthResult{true, "Profile updated", get_auth_state()};
 }
 
+AuthState UserStore::signed_out_state() const {
+    AuthState state = AuthState::signed_out();
+    if (sign_out_not_kept_) state.notice = std::string(kSignOutNotKept);
+    return state;
+}
+
 AuthState UserStore::logout() {
     {
         std::unique_lock lock(session_lock_);
         session_.reset();
     }
-    (void)save_session();  // a failure is logged; the reply has no message to carry it
-    return AuthState::signed_out();
+    // Kept when the next start finds no session: written as null, or not there to be read.
+    const bool kept = save_session() || !session_left_on_disk() || remove_session_file();
+    std::unique_lock lock(session_lock_);
+    sign_out_not_kept_ = !kept;
+    return signed_out_state();
 }
 
 bool UserStore::cache_user(std::string_view email, std::string_view name, const std::optional<std::string>& company) {

@@ -68,6 +68,7 @@ void to_json(json::Json& j, const AuthState& v) {
     j["logged_in"] = v.logged_in;
     j["user"] = v.user ? json::Json(*v.user) : json::Json(nullptr);
     j["session_token"] = nullable(v.session_token);
+    if (v.notice) j["notice"] = *v.notice;
 }
 
 void to_json(json::Json& j, const AuthResult& v) {

@@ -44,6 +44,9 @@ struct AuthState {
     bool logged_in = false;
     std::optional<UserProfile> user;
     std::optional<std::string> session_token;
+    // What the user must be told about the state, such as a sign-out that could not be kept on disk.
+    // A member of the reply only when set.
+    std::optional<std::string> notice;
     friend bool operator==(const AuthState&, const AuthState&) = default;
 
     static AuthState signed_out() { return {}; }

@@ -35,8 +35,8 @@ std::expected<void, std::string> make_private_dir(const std::filesystem::path& d
 }
 
 // An accounts file we cannot use is kept under another name, so the next save cannot destroy the
-// accounts it may still hold.
-void move_aside(const std::filesystem::path& path) {
+// accounts it may still hold. The name it now has, or why it could not be moved.
+std::expected<std::filesystem::path, std::string> move_aside(const std::filesystem::path& path) {
     auto stamp = fmt::format("{:%Y%m%dT%H%M%SZ}", std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()));
     std::filesystem::path target = path;
     target += ".unreadable-" + stamp;
@@ -46,26 +46,52 @@ void move_aside(const std::filesystem::path& path) {
         target += fmt::format(".unreadable-{}-{}", stamp, n);
     }
     std::filesystem::rename(path, target, ec);
+    if (ec) return std::unexpected(ec.message());
+    return target;
+}
+
+// Start-up runs before the log facility; these warnings are held for it (log::hold_until_installed).
+void report_unread(const std::filesystem::path& path, const files::ReadError& error) {
+    if (error.refused) log::warn(kTarget, "Not reading {}: {}", path.string(), error.text);
+    else log::warn(kTarget, "Failed to read {}: {}", path.string(), error.text);
 }
 
 UserMap load_users(const std::filesystem::path& path) {
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return {};
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return {};
     auto body = files::read_text(path);
-    if (body) {
-        if (auto users = read_users(*body)) return std::move(*users);
-    } else if (body.error().refused) {
-        return {};  // not ours to read, nor to move
+    if (!body && body.error().refused) {
+        report_unread(path, body.error());  // not ours to read, nor to move
+        return {};
     }
-    move_aside(path);
+    if (!body && !std::filesystem::exists(path, ec)) return {};  // a link to a file a save will make
+    std::expected<UserMap, std::string> users =
+        body ? read_users(*body) : std::unexpected(body.error().text);
+    if (users) return std::move(*users);
+    auto moved = move_aside(path);
+    if (moved)
+        log::warn(kTarget, "Failed to read {}: {}; moved it aside to {}, so Kelvarn starts with no accounts",
+                  path.string(), users.error(), moved->string());
+    else
+        log::warn(kTarget, "Failed to read {}: {}; it could not be moved aside either: {}", path.string(),
+                  users.error(), moved.error());
     return {};
 }
 
 std::optional<Session> load_session(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return std::nullopt;
     auto body = files::read_text(path);
-    if (!body) return std::nullopt;
+    if (!body) {
+        report_unread(path, body.error());
+        return std::nullopt;
+    }
     auto session = read_session(*body);
-    return session ? *session : std::nullopt;
+    if (!session) {
+        log::warn(kTarget, "Failed to read {}: {}; nobody is signed in", path.string(), session.error());
+        return std::nullopt;
+    }
+    return *session;
 }
 
 }  // namespace
@@ -121,13 +147,32 @@ std::string UserStore::server_url() const {
     return config::without_trailing_slashes(config_.server_url);
 }
 
+bool UserStore::session_left_on_disk() const {
+    if (dir_refused_) return false;
+    auto body = files::read_text(data_dir_ / "session.json");
+    if (!body) return false;
+    auto session = read_session(*body);
+    return session && session->has_value();
+}
+
+bool UserStore::remove_session_file() const {
+    if (dir_refused_) return false;
+    auto removed = files::remove_file(data_dir_ / "session.json");
+    if (!removed) log::warn(kTarget, "Failed to remove session.json: {}", removed.error());
+    return removed.has_value();
+}
+
 AuthResult UserStore::start_session(const std::string& email, bool account_kept, std::string message) {
     std::string token = new_uuid();
     {
         std::unique_lock lock(session_lock_);
         session_ = Session{std::move(token), email};
+        sign_out_not_kept_ = false;
     }
-    if (!save_session() || !account_kept)
+    bool session_kept = save_session();
+    // An earlier session left on disk would sign its account in at the next start.
+    if (!session_kept && session_left_on_disk()) (void)remove_session_file();
+    if (!session_kept || !account_kept)
         message += ". The account could not be kept on this computer, so you will need to sign in again the next "
                    "time Kelvarn starts";
     return AuthResult{true, std::move(message), get_auth_state()};

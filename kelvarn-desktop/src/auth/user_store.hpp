@@ -42,6 +42,9 @@ public:
     // Local operations.
     AuthState get_auth_state() const;
     AuthResult update_profile(const std::optional<std::string>& name, const std::optional<std::string>& company);
+    // Ends the session and writes it so. When session.json can be neither written nor removed, the
+    // next start would sign the same account in again: the reply, and the account state until the
+    // next sign-in, carry a notice saying so.
     AuthState logout();
     // Records an account the account server has just accepted. False when users.json could not be saved.
     [[nodiscard]] bool cache_user(std::string_view email, std::string_view name, const std::optional<std::string>& company);
@@ -62,11 +65,19 @@ private:
     // Writes a store file, or, in a directory the store does not use, says why once.
     [[nodiscard]] bool save_file(std::string_view name, const std::string& text) const;
     void report_refused_dir() const;
+    // Whether the next start would find a session in session.json (one it may read, in a directory
+    // the store uses).
+    bool session_left_on_disk() const;
+    // Removes session.json, for when it cannot be written: no session on disk beats a stale one.
+    [[nodiscard]] bool remove_session_file() const;
+    // The signed-out state, with its notice when a sign-out was not kept. Needs session_lock_.
+    AuthState signed_out_state() const;
 
     mutable std::shared_mutex users_lock_;
     UserMap users_;
     mutable std::shared_mutex session_lock_;
     std::optional<Session> session_;
+    bool sign_out_not_kept_ = false;  // under session_lock_
     std::filesystem::path data_dir_;
     std::optional<std::string> dir_refused_;  // why data_dir_ is not used
     mutable std::once_flag dir_refusal_reported_;

@@ -2,6 +2,9 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include <tessik_core/diagnostics.hpp>
 
@@ -12,37 +15,72 @@ struct Facility {
     Writer writer;
     Level max_level;
 };
+struct Held {
+    Level level;
+    std::string target;
+    std::string message;
+};
 std::mutex g_lock;
 std::shared_ptr<const Facility> g_facility;  // swapped whole, read under the lock
+std::optional<std::vector<Held>> g_held;     // set while holding; guarded by g_lock
 
 std::shared_ptr<const Facility> current() {
     std::lock_guard guard(g_lock);
     return g_facility;
 }
+
+// The engines' warnings (rules a constructor had to skip) go through the front end.
+void sink_engine_warnings() {
+    tessik_core::set_warning_sink([](std::string_view target, std::string_view message) { write(Level::Warn, target, message); });
+}
+
+// True when the record was held for the facility to come.
+bool hold(Level level, std::string_view target, std::string_view message) {
+    std::lock_guard guard(g_lock);
+    if (g_facility || !g_held || level > Level::Warn) return false;
+    if (g_held->size() < kMaxHeld) g_held->push_back({level, std::string(target), std::string(message)});
+    return true;
+}
 }  // namespace
 
 void install(Writer writer, Level max_level) {
     auto f = std::make_shared<const Facility>(Facility{std::move(writer), max_level});
+    std::vector<Held> held;
     {
         std::lock_guard guard(g_lock);
-        g_facility = std::move(f);
+        g_facility = f;
+        if (g_held) held = std::move(*g_held);
+        g_held.reset();
     }
-    // The engines' warnings (rules a constructor had to skip) reach the facility from now on.
-    tessik_core::set_warning_sink([](std::string_view target, std::string_view message) { write(Level::Warn, target, message); });
+    for (const auto& record : held)
+        if (record.level <= max_level) f->writer(record.level, record.target, record.message);
+    sink_engine_warnings();
 }
 
 void uninstall() {
     tessik_core::set_warning_sink(nullptr);
     std::lock_guard guard(g_lock);
     g_facility.reset();
+    g_held.reset();
+}
+
+void hold_until_installed() {
+    {
+        std::lock_guard guard(g_lock);
+        if (g_facility || g_held) return;
+        g_held.emplace();
+    }
+    sink_engine_warnings();
 }
 
 bool enabled(Level level) {
-    auto f = current();
-    return f && level <= f->max_level;
+    std::lock_guard guard(g_lock);
+    if (g_facility) return level <= g_facility->max_level;
+    return g_held && level <= Level::Warn;
 }
 
 void write(Level level, std::string_view target, std::string_view message) {
+    if (hold(level, target, message)) return;
     if (auto f = current(); f && level <= f->max_level) f->writer(level, target, message);
 }
 

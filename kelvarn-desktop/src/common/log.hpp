@@ -1,6 +1,7 @@
 #pragma once
 // The logging front end every layer writes through. Records go nowhere until the shell installs
-// its facility (install), so anything logged earlier in start-up is discarded.
+// its facility (install); start-up can ask for its warnings and errors to be held until then.
+#include <cstddef>
 #include <functional>
 #include <string_view>
 
@@ -13,8 +14,14 @@ enum class Level { Error = 1, Warn, Info, Debug, Trace };
 using Writer = std::function<void(Level, std::string_view target, std::string_view message)>;
 
 // Installs the facility: records up to `max_level` reach `writer`. Replaces an earlier one.
+// Records held since hold_until_installed() are written first, as far as `max_level` lets them.
 void install(Writer writer, Level max_level);
+// Drops the facility, and any records still held.
 void uninstall();
+// Until the next install, warnings and errors are kept (the first kMaxHeld of them) instead of being
+// discarded, so that what start-up finds wrong before the facility exists still reaches the log.
+void hold_until_installed();
+inline constexpr std::size_t kMaxHeld = 64;
 bool enabled(Level level);
 void write(Level level, std::string_view target, std::string_view message);
 

@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
             app_lib::build::set_manifest_url(std::string(value));
         }
     }
-    auto app = app_lib::start_up();
+    // Standard output carries the address line first, for the scripts that wait for it.
+    auto app = app_lib::start_up(stderr);
     app_lib::finish(app_lib::shell::run_http(std::move(app), port));
 }

@@ -1,5 +1,6 @@
 #pragma once
 // Start-up: the shared objects, the configured application and the generated context, in that order.
+#include <cstdio>
 #include <expected>
 #include <functional>
 #include <memory>
@@ -11,8 +12,9 @@
 namespace app_lib {
 
 // Everything before a back end takes over: constructs the backend (and the account store), configures
-// the application and builds the context on its own thread. Fatal failures end the process.
-std::shared_ptr<shell::App> start_up();
+// the application and builds the context on its own thread. Fatal failures end the process. The log
+// shows its lines on `log_console` too; what start-up finds wrong reaches the log once it runs.
+std::shared_ptr<shell::App> start_up(std::FILE* log_console = stdout);
 
 using ContextBuilder = std::function<std::expected<shell::AppContext, std::string>()>;
 // Runs `build` on a thread of its own with an 8 MiB stack and waits for it. A thread that cannot be

@@ -65,15 +65,17 @@ shell::AppContext context_on_large_stack(const ContextBuilder& build) {
     return std::move(*job.result);
 }
 
-std::shared_ptr<shell::App> start_up() {
+std::shared_ptr<shell::App> start_up(std::FILE* log_console) {
+    // Warnings of the steps before the log facility runs are held for it; other records are dropped.
+    log::hold_until_installed();
     // 1. The engine backend (its count line is logged before the facility exists, so it is dropped).
     std::shared_ptr<const tessik::TessikBackend> backend = tessik::TessikBackend::create();
     // 2. The account store reads the account and session files and loads (and writes back) the
-    //    settings; its warnings, too, come before the facility and are dropped.
+    //    settings; a file it cannot use is said in a held warning.
     auto store = std::make_shared<auth::UserStore>(build::account_server_url());
 
-    shell::Builder builder;                                  // 3
-    builder.plugin(shell::log_plugin(log::Level::Info));     // 4
+    shell::Builder builder;                                           // 3
+    builder.plugin(shell::log_plugin(log::Level::Info, log_console));  // 4
     builder.plugin(shell::shell_open_plugin());              // 5
     builder.manage(backend).manage(store);                   // 6
     builder.invoke_handler(dispatch).setup(setup);           // 7

@@ -70,14 +70,14 @@ void RotatingLogFile::write(std::string_view line) {
 namespace {
 struct Outputs {
     std::mutex lock;  // serialises writes from every thread
-    bool to_stdout = true;
+    std::FILE* console = stdout;
     std::unique_ptr<RotatingLogFile> file;
 };
 }  // namespace
 
 std::expected<void, std::string> start_log_facility(const LogSettings& settings) {
     auto outputs = std::make_shared<Outputs>();
-    outputs->to_stdout = settings.to_stdout;
+    outputs->console = settings.console;
     if (settings.file_name) {
         auto base = dirs::log_dir();
         if (!base) return std::unexpected(std::string("no home directory, so the log directory is unknown"));
@@ -93,9 +93,9 @@ std::expected<void, std::string> start_log_facility(const LogSettings& settings)
         [outputs](log::Level level, std::string_view target, std::string_view message) {
             std::string line = format_log_line(std::time(nullptr), level, target, message);
             std::lock_guard guard(outputs->lock);
-            if (outputs->to_stdout) {
-                std::fwrite(line.data(), 1, line.size(), stdout);
-                std::fflush(stdout);
+            if (outputs->console) {
+                std::fwrite(line.data(), 1, line.size(), outputs->console);
+                std::fflush(outputs->console);
             }
             if (outputs->file) outputs->file->write(line);
         },
@@ -107,12 +107,13 @@ std::expected<void, std::string> start_log_facility(const LogSettings& settings)
 
 namespace app_lib::shell {
 
-Plugin log_plugin(log::Level max_level) {
+Plugin log_plugin(log::Level max_level, std::FILE* console) {
     Plugin plugin;
     plugin.name = "log";
-    plugin.initialise = [max_level](App& app) {
+    plugin.initialise = [max_level, console](App& app) {
         LogSettings settings;
         settings.max_level = max_level;
+        settings.console = console;
         settings.directory = app.context().identifier;
         settings.file_name = app.context().product_name + ".log";
         return start_log_facility(settings);

@@ -43,7 +43,7 @@ private:
 
 struct LogSettings {
     log::Level max_level = log::Level::Info;
-    bool to_stdout = true;
+    std::FILE* console = stdout;  // where lines are shown besides the file; none when null
     // The file goes to <log dir>/<directory>/<file_name>; without a file name no file is written.
     std::string directory;
     std::optional<std::string> file_name;
@@ -57,6 +57,7 @@ std::expected<void, std::string> start_log_facility(const LogSettings& settings)
 
 // The facility "log", started with the application: its file goes to the directory named after the
 // application identifier and is named after the product ("<product>.log"); `max_level` as given.
-Plugin log_plugin(log::Level max_level);
+// Lines are also shown on `console`.
+Plugin log_plugin(log::Level max_level, std::FILE* console = stdout);
 
 }  // namespace app_lib::shell
