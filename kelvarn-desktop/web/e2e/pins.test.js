@@ -362,6 +362,115 @@ describe('timers', () => {
 	});
 });
 
+describe('what could not be kept', () => {
+	const notKeptSignIn = (message) => ({
+		success: true,
+		message: `${message}. The account could not be kept on this computer, so you will need to sign in again the next time Kelvarn starts`,
+		state: busyBackend.get_auth_state
+	});
+
+	test('a sign-out the backend could not keep is said on the sign-in form, in the error colour', TIMEOUT, async () => {
+		const notice =
+			'You are signed out until Kelvarn closes, but the sign-out could not be kept on this computer: Kelvarn will sign you in again the next time it starts.';
+		await open({ get_auth_state: { ...signedOut.get_auth_state, notice } });
+		await page.locator('form').waitFor();
+		const shownNotice = page.getByTestId('form-notice');
+		const colour = await shownNotice.evaluate((node) => getComputedStyle(node).color);
+		matches({ 'sign-out not kept': [...(await shown('[data-testid=form-notice]')), ['colour', colour]] });
+	});
+
+	test('an accepted sign-in that could not be kept is said on the dashboard until dismissed', TIMEOUT, async () => {
+		/** @type {string[][]} */
+		const rows = [];
+		for (const [how, message] of [
+			['sign-in', 'Logged in successfully'],
+			['sign-up', 'Account created successfully'],
+			['provider', 'Signed in with GitHub']
+		]) {
+			await open({ ...signedOut, login: notKeptSignIn(message), signup: notKeptSignIn(message), oauth_login: notKeptSignIn(message) });
+			await page.locator('form').waitFor();
+			await answer({ ...busyBackend });
+			if (how === 'provider') {
+				await page.getByRole('button', { name: 'Continue with GitHub' }).click();
+			} else {
+				if (how === 'sign-up') {
+					await page.getByRole('button', { name: 'Sign up free' }).click();
+					await page.fill('#name', 'Ada');
+					await page.fill('#confirm', 'secret1');
+				}
+				await page.fill('#email', 'ada@example.com');
+				await page.fill('#password', 'secret1');
+				await page.locator('form button[type=submit]').click();
+			}
+			await dashboard();
+			const notice = page.getByTestId('kept-notice');
+			// It stays through polls and tabs, and goes only when dismissed.
+			await page.clock.runFor(60_000);
+			await page.getByTestId('account-button').click();
+			const colour = await notice.locator('p').evaluate((node) => getComputedStyle(node).color);
+			rows.push([how, ...(await shown('[data-testid=kept-notice]')).flat(), colour]);
+			await notice.getByRole('button', { name: 'Dismiss' }).click();
+			rows.push([how, 'after Dismiss', String(await notice.count())]);
+		}
+		// A sign-in that was kept shows none.
+		await open({ ...signedOut, login: { ...notKeptSignIn(''), message: 'Logged in successfully' } });
+		await page.locator('form').waitFor();
+		await answer({ ...busyBackend });
+		await page.fill('#email', 'ada@example.com');
+		await page.fill('#password', 'secret1');
+		await page.locator('form button[type=submit]').click();
+		await dashboard();
+		rows.push(['kept', 'notices', String(await page.getByTestId('kept-notice').count())]);
+		matches({ 'account not kept': rows });
+	});
+
+	test('a profile save that failed is shown in the error colour for longer, and nothing moves', TIMEOUT, async () => {
+		const failed = {
+			success: false,
+			message: 'Profile could not be saved on this computer; the change lasts only until Kelvarn closes',
+			state: busyBackend.get_auth_state
+		};
+		/** @type {string[][]} */
+		const rows = [];
+		for (const [what, reply] of [
+			['saved', busyBackend.update_profile],
+			['not saved', failed]
+		]) {
+			await open({ ...busyBackend, update_profile: reply });
+			await dashboard();
+			await page.getByTestId('account-button').click();
+			const save = page.getByRole('button', { name: 'Save Changes' });
+			await page.evaluate(() => Promise.all(document.getAnimations().map((a) => a.finished))); // the tab's entrance
+			const before = (await save.boundingBox())?.y;
+			await save.click();
+			const message = page.getByTestId('profile-message');
+			await message.waitFor();
+			const during = (await save.boundingBox())?.y;
+			const colour = await message.evaluate((node) => getComputedStyle(node).color);
+			let clearedAfter = '-';
+			for (let ms = 500; ms <= 20_000; ms += 500) {
+				await page.clock.runFor(500);
+				if ((await message.count()) === 0) {
+					clearedAfter = String(ms);
+					break;
+				}
+			}
+			rows.push([what, colour, clearedAfter, before === during ? 'button stays' : `button moved ${before} -> ${during}`]);
+		}
+		// A second save restarts the time: the first one's timer does not cut the second answer short.
+		await open({ ...busyBackend, update_profile: failed });
+		await dashboard();
+		await page.getByTestId('account-button').click();
+		const save = page.getByRole('button', { name: 'Save Changes' });
+		await save.click();
+		await page.clock.runFor(8_000);
+		await save.click();
+		await page.clock.runFor(4_000);
+		rows.push(['saved twice', '12000', String(await page.getByTestId('profile-message').count())]);
+		matches({ 'profile message': rows });
+	});
+});
+
 test('every section of the fixture is checked', () => {
 	assert.deepEqual([...pins.keys()].filter((section) => !checked.has(section)), []);
 });

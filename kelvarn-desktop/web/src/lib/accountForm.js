@@ -34,3 +34,14 @@ export const modeTexts = Object.freeze({
 		passwordAutocomplete: 'new-password'
 	}
 });
+
+/** What a sign-in that the backend accepted but could not keep on disk adds to its message. */
+export const ACCOUNT_NOT_KEPT =
+	'The account could not be kept on this computer, so you will need to sign in again the next time Kelvarn starts';
+
+/**
+ * The sentence of an accepted sign-in's reply the user must still be told, or ''.
+ * @param {{ success: boolean, message?: unknown }} reply
+ */
+export const accountNoticeOf = (reply) =>
+	reply.success && typeof reply.message === 'string' && reply.message.includes(ACCOUNT_NOT_KEPT) ? ACCOUNT_NOT_KEPT : '';

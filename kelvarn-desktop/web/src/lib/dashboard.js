@@ -70,3 +70,7 @@ export function isWebAddress(address) {
 		return false;
 	}
 }
+
+/** How long the profile edit's answer stays: a success briefly, a failure long enough to read. */
+export const PROFILE_SAVED_MS = 3_000;
+export const PROFILE_NOT_SAVED_MS = 10_000;

@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import { accountFormError } from './accountForm.js';
+import { ACCOUNT_NOT_KEPT, accountFormError, accountNoticeOf } from './accountForm.js';
 import {
 	alertTone,
 	displayNameOf,
@@ -112,5 +112,20 @@ describe('account form checks', () => {
 		['signup', {}, '']
 	])('%s with %j -> %j', (mode, change, message) => {
 		expect(accountFormError(mode, { ...base, ...change })).toBe(message);
+	});
+});
+
+describe('what an accepted sign-in could not keep', () => {
+	const notKept =
+		'. The account could not be kept on this computer, so you will need to sign in again the next time Kelvarn starts';
+	test.each([
+		[{ success: true, message: `Logged in successfully${notKept}` }, ACCOUNT_NOT_KEPT],
+		[{ success: true, message: `Signed in with GitHub${notKept}` }, ACCOUNT_NOT_KEPT],
+		[{ success: true, message: 'Account created successfully' }, ''],
+		[{ success: false, message: `Cannot reach server${notKept}` }, ''],
+		[{ success: true }, ''],
+		[{ success: true, message: 42 }, '']
+	])('%j -> %j', (reply, notice) => {
+		expect(accountNoticeOf(reply)).toBe(notice);
 	});
 });
