@@ -109,6 +109,46 @@ TEST_F(Server, RequestWhoseLastSegmentCarriesTheEndIsAnswered) {
     EXPECT_EQ(answer(fd), "");
 }
 
+// A field line is a token, a colon and a value. Anything else is refused and the connection closed,
+// never read as some other header: `Content-Length : 3` taken for another would leave its body to be read
+// as the next request.
+TEST_F(Server, FieldLinesThatAreNotANameAColonAndAValueAreRefused) {
+    start();
+    struct Case {
+        std::string fields;
+        std::string status;
+    };
+    for (const auto& [fields, status] : std::vector<Case>{
+             {"Content-Length : 3\r\n\r\nxyz", "HTTP/1.1 400 Bad Request"},
+             {"Content-Length\t: 3\r\n\r\nxyz", "HTTP/1.1 400 Bad Request"},
+             {"Transfer-Encoding : chunked\r\n\r\n0\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+             {"Transfer-Encoding: chunked\r\n\r\n0\r\n\r\n", "HTTP/1.1 501 Not Implemented"},
+             {"X-No-Colon\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+             {": no name\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+             {"X-A: 1\r\n folded\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+             {" X-Leading: 1\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+             {"X A: 1\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+             {"X(A): 1\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+             {"X/A: 1\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+             {std::string("X\x01A: 1\r\n\r\n"), "HTTP/1.1 400 Bad Request"},
+             {std::string("X\x7f" "A: 1\r\n\r\n"), "HTTP/1.1 400 Bad Request"},
+             {"X-\xc3\xa9: 1\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+             {"X-A: 1\nContent-Length: 3\r\n\r\nxyz", "HTTP/1.1 400 Bad Request"},
+             {"X-A: 1\rContent-Length: 3\r\n\r\nxyz", "HTTP/1.1 400 Bad Request"},
+             {std::string("X-A: a\0b\r\n\r\n", 12), "HTTP/1.1 400 Bad Request"},
+             {"Content-Length:3\r\n\r\nxyz", "HTTP/1.1 200 OK"},
+             {"X-Tab:\t v \t\r\nX-Empty:\r\nX-Obs: caf\xc3\xa9\r\n\r\n", "HTTP/1.1 200 OK"},
+             {"!#$%&'*+-.^_`|~09azAZ: v\r\n\r\n", "HTTP/1.1 200 OK"}}) {
+        int fd = connect_client();
+        say(fd, "POST /fields HTTP/1.1\r\n" + fields);
+        std::string reply = answer(fd);  // the server ends the connection
+        EXPECT_EQ(reply.substr(0, reply.find("\r\n")), status) << fields;
+        if (status.ends_with("200 OK")) {
+            EXPECT_TRUE(reply.ends_with("ok /fields")) << fields;
+        }
+    }
+}
+
 TEST_F(Server, IdleAndStalledConnectionsAreClosedAfterTheLimit) {
     start({.idle = 200ms});
     int silent = connect_client();

@@ -31,8 +31,24 @@ bool iequals(std::string_view a, std::string_view b) {
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
     return s;
+}
+
+bool is_token(std::string_view s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
+    });
+}
+
+// A value holds no control character but tab: a bare CR or LF in it would end the line for a reader
+// that splits on either.
+bool is_field_value(std::string_view s) {
+    return std::none_of(s.begin(), s.end(), [](char c) {
+        auto u = static_cast<unsigned char>(c);
+        return (u < 0x20 && c != '\t') || u == 0x7f;
+    });
 }
 
 HttpResponse bad_request(int status, std::string text) {
@@ -107,8 +123,11 @@ std::expected<std::optional<Head>, HttpResponse> parse_head(std::string_view buf
         auto eol = rest.find("\r\n");
         std::string_view line = rest.substr(0, eol);
         rest = eol == std::string_view::npos ? std::string_view{} : rest.substr(eol + 2);
+        // A name that is not a token, white space before the colon included, is refused, never read as
+        // some other header: a server in front may have read it as the one it resembles.
         auto colon = line.find(':');
-        if (colon == std::string_view::npos || colon == 0) return std::unexpected(bad_request(400, "malformed header"));
+        if (colon == std::string_view::npos || !is_token(line.substr(0, colon)) || !is_field_value(line.substr(colon + 1)))
+            return std::unexpected(bad_request(400, "malformed header"));
         request.headers.emplace_back(std::string(line.substr(0, colon)), std::string(trim(line.substr(colon + 1))));
     }
     if (request.header("Transfer-Encoding")) return std::unexpected(bad_request(501, "chunked bodies are not supported"));
