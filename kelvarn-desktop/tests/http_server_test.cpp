@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <semaphore>
 #include <thread>
 #include <vector>
 
@@ -19,7 +20,9 @@ namespace {
 using namespace std::chrono_literals;
 using namespace app_lib::shell;
 
-// A server answering "ok <path>" on its own thread; requests under /hold stay with the handler.
+// A server answering "ok <path>" on its own thread; requests under /hold stay with the handler, as
+// with an account server that never answers. A path ending in /block keeps the loop in the handler
+// until the test lets it go.
 class Server : public ::testing::Test {
 protected:
     void start(HttpServerLimits limits = {}) {
@@ -28,7 +31,14 @@ protected:
         server = std::move(*bound);
         loop = std::thread([this] {
             server->run([this](HttpRequest&& request, HttpReply reply) {
-                if (request.path().starts_with("/hold")) return held.push_back(std::move(reply));
+                if (request.path().ends_with("/block")) {
+                    blocked.release();
+                    unblock.acquire();
+                }
+                if (request.path().starts_with("/hold")) {
+                    ++holding;
+                    return held.push_back(std::move(reply));
+                }
                 HttpResponse r;
                 r.body = "ok " + std::string(request.path());
                 reply(std::move(r));
@@ -87,9 +97,17 @@ protected:
         return recv(fd, &c, 1, MSG_DONTWAIT) < 0 && errno == EAGAIN;
     }
 
+    // Waits (bounded) until `count` requests are with the handler.
+    void await_holding(int count) const {
+        for (int i = 0; i < 2000 && holding < count; ++i) std::this_thread::sleep_for(5ms);
+        ASSERT_EQ(holding, count);
+    }
+
     std::unique_ptr<HttpServer> server;
     std::thread loop;
     std::vector<HttpReply> held;  // the loop's own
+    std::atomic<int> holding{0};
+    std::binary_semaphore blocked{0}, unblock{0};
 };
 
 TEST_F(Server, RequestWhoseLastSegmentCarriesTheEndIsAnswered) {
@@ -206,6 +224,69 @@ TEST_F(Server, AFullServerMakesRoomByClosingTheLeastAdvancedConnection) {
     EXPECT_TRUE(open_now(with_handler));
     for (int fd : newcomers) close(fd);
     for (int fd : {with_handler, oldest_partial, answered, newer_partial}) close(fd);
+}
+
+// Requests with the handler hold their connections while their peers are there and within the bound;
+// an honest newcomer takes the place of one whose peer has gone (at once) or of one past the bound.
+TEST_F(Server, RequestsWithTheHandlerKeepNoConnectionFromAnHonestPeer) {
+    start({.max_connections = 4, .grace = 50ms, .max_waiting = 2});
+    auto hold = [&](int count) {
+        std::vector<int> fds;
+        for (int i = 0; i < count; ++i) {
+            fds.push_back(connect_client());
+            say(fds.back(), "POST /hold HTTP/1.1\r\nContent-Length: 2\r\n\r\n{}");
+        }
+        return fds;
+    };
+    auto honest = [&] {
+        int fd = connect_client();
+        say(fd, "GET /robots.txt HTTP/1.1\r\n\r\n");
+        return answer(fd);
+    };
+    // Peers gone: each place is free for the next newcomer, however young the connection.
+    for (int fd : hold(4)) close(fd);
+    await_holding(4);
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(honest().ends_with("ok /robots.txt")) << i;
+
+    // Peers still there, more of them than the bound: the newest past it gives way, answered 503.
+    std::vector<int> staying = hold(4);
+    await_holding(8);
+    std::this_thread::sleep_for(100ms);  // every connection so far is past the grace period
+    EXPECT_TRUE(honest().ends_with("ok /robots.txt"));
+    std::string busy = answer(staying[3]);
+    EXPECT_TRUE(busy.starts_with("HTTP/1.1 503 Service Unavailable\r\n")) << busy;
+    EXPECT_TRUE(busy.ends_with("too many requests are waiting for an answer")) << busy;
+    for (int i : {0, 1, 2}) EXPECT_TRUE(open_now(staying[i])) << i;
+
+    // A half-closed peer gives way before any other (it may be waiting, so it too is answered 503).
+    staying[3] = hold(1)[0];
+    shutdown(staying[1], SHUT_WR);
+    await_holding(9);
+    std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(honest().ends_with("ok /robots.txt"));
+    EXPECT_TRUE(answer(staying[1]).starts_with("HTTP/1.1 503 Service Unavailable\r\n"));
+    for (int i : {0, 2, 3}) EXPECT_TRUE(open_now(staying[i])) << i;
+    for (int i : {0, 2, 3}) close(staying[i]);
+}
+
+// The loop looks at the listen socket and the connections in one poll: a request that arrived after
+// that look, sent whole, must be read before its connection is judged too slow and pushed out.
+TEST_F(Server, AConnectionWhoseRequestHasArrivedWholeIsNotPushedOut) {
+    start({.max_connections = 3, .grace = 50ms, .max_waiting = 3});
+    int honest = connect_client();
+    int first = connect_client();
+    int second = connect_client();
+    std::this_thread::sleep_for(100ms);  // all three are in and past the grace period
+    say(first, "GET /hold/block HTTP/1.1\r\n\r\n");
+    blocked.acquire();  // the loop is in the handler: the next poll sees both of these
+    int newcomer = connect_client();
+    say(second, "GET /hold/block HTTP/1.1\r\n\r\n");
+    unblock.release();
+    blocked.acquire();  // the next poll is over: the honest request arrives after it
+    say(honest, "GET /honest HTTP/1.1\r\n\r\n");
+    unblock.release();
+    EXPECT_TRUE(answer(honest).ends_with("ok /honest"));
+    for (int fd : {first, second, newcomer}) close(fd);
 }
 
 // Peers that trickle a head byte now and then and reconnect the moment they are closed, more of them
