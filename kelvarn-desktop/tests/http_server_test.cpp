@@ -226,47 +226,58 @@ TEST_F(Server, AFullServerMakesRoomByClosingTheLeastAdvancedConnection) {
     for (int fd : {with_handler, oldest_partial, answered, newer_partial}) close(fd);
 }
 
-// Requests with the handler hold their connections while their peers are there and within the bound;
-// an honest newcomer takes the place of one whose peer has gone (at once) or of one past the bound.
-TEST_F(Server, RequestsWithTheHandlerKeepNoConnectionFromAnHonestPeer) {
-    start({.max_connections = 4, .grace = 50ms, .max_waiting = 2});
-    auto hold = [&](int count) {
+// Requests with the handler, as sign-ins on an account server that never answers, hold their
+// connections while their peers are there and within the bound.
+class HandlerHeld : public Server {
+protected:
+    std::vector<int> hold(int count) {
         std::vector<int> fds;
         for (int i = 0; i < count; ++i) {
             fds.push_back(connect_client());
             say(fds.back(), "POST /hold HTTP/1.1\r\nContent-Length: 2\r\n\r\n{}");
         }
         return fds;
-    };
-    auto honest = [&] {
+    }
+    // An honest request's answer; its connection is kept open (it lingers) unless `leave`.
+    std::string honest(bool leave = true) {
         int fd = connect_client();
         say(fd, "GET /robots.txt HTTP/1.1\r\n\r\n");
-        return answer(fd);
-    };
-    // Peers gone: each place is free for the next newcomer, however young the connection.
-    for (int fd : hold(4)) close(fd);
-    await_holding(4);
-    for (int i = 0; i < 4; ++i) EXPECT_TRUE(honest().ends_with("ok /robots.txt")) << i;
+        std::string reply = reply_of(fd);
+        if (leave) close(fd);
+        else kept.push_back(fd);
+        return reply;
+    }
+    void TearDown() override {
+        for (int fd : kept) close(fd);
+        Server::TearDown();
+    }
+    std::vector<int> kept;
+};
 
-    // Peers still there, more of them than the bound: the newest past it gives way, answered 503.
+// A peer that has ended its side gives way to a newcomer at once, however young, and is answered
+// 503 in case it was only half-closed and waiting. Honest peers stay, so each needs such a place.
+TEST_F(HandlerHeld, APeerThatHasGoneKeepsNoConnection) {
+    start({.max_connections = 4, .grace = 60s, .max_waiting = 4});
+    std::vector<int> peers = hold(4);
+    await_holding(4);
+    for (int i : {0, 1, 2}) close(peers[i]);
+    shutdown(peers[3], SHUT_WR);
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(honest(false).ends_with("ok /robots.txt")) << i;
+    EXPECT_TRUE(answer(peers[3]).starts_with("HTTP/1.1 503 Service Unavailable\r\n"));
+}
+
+// Past the bound, the newest request with the handler gives way, answered 503; the others wait.
+TEST_F(HandlerHeld, PastTheBoundAnHonestPeerTakesTheNewestPlace) {
+    start({.max_connections = 4, .grace = 50ms, .max_waiting = 2});
     std::vector<int> staying = hold(4);
-    await_holding(8);
+    await_holding(4);
     std::this_thread::sleep_for(100ms);  // every connection so far is past the grace period
     EXPECT_TRUE(honest().ends_with("ok /robots.txt"));
     std::string busy = answer(staying[3]);
     EXPECT_TRUE(busy.starts_with("HTTP/1.1 503 Service Unavailable\r\n")) << busy;
     EXPECT_TRUE(busy.ends_with("too many requests are waiting for an answer")) << busy;
     for (int i : {0, 1, 2}) EXPECT_TRUE(open_now(staying[i])) << i;
-
-    // A half-closed peer gives way before any other (it may be waiting, so it too is answered 503).
-    staying[3] = hold(1)[0];
-    shutdown(staying[1], SHUT_WR);
-    await_holding(9);
-    std::this_thread::sleep_for(100ms);
-    EXPECT_TRUE(honest().ends_with("ok /robots.txt"));
-    EXPECT_TRUE(answer(staying[1]).starts_with("HTTP/1.1 503 Service Unavailable\r\n"));
-    for (int i : {0, 2, 3}) EXPECT_TRUE(open_now(staying[i])) << i;
-    for (int i : {0, 2, 3}) close(staying[i]);
+    for (int i : {0, 1, 2}) close(staying[i]);
 }
 
 // The loop looks at the listen socket and the connections in one poll: a request that arrived after
