@@ -1,6 +1,6 @@
 // kelvarn-devserver under hostile peers: how long an honest get_status waits while slow peers trickle
-// heads and reconnect the moment they are closed, or park 8 MiB bodies one byte short, and how much
-// the server holds meanwhile. Each scenario starts a fresh server (KELVARN_DEVSERVER names another
+// heads and reconnect the moment they are closed, park 8 MiB bodies one byte short, or send sign-ins
+// that an account server which never answers keeps waiting, and how much the server holds meanwhile. Each scenario starts a fresh server (KELVARN_DEVSERVER names another
 // build to measure) and reports counters; the time column is the scenario's length.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
@@ -38,7 +38,7 @@ struct Devserver {
     std::uint16_t port = 0;
     std::filesystem::path home;
 
-    static Devserver start() {
+    static Devserver start(const std::string& account_server) {
         Devserver s;
         const char* path = std::getenv("KELVARN_DEVSERVER");
         if (!path || !*path) path = KELVARN_DEVSERVER_PATH;
@@ -54,7 +54,7 @@ struct Devserver {
             ::setenv("HOME", s.home.c_str(), 1);
             ::unsetenv("XDG_DATA_HOME");
             ::unsetenv("XDG_STATE_HOME");
-            ::execl(path, path, "--port", "0", "--account-server", "http://127.0.0.1:9/api", "--manifest-url",
+            ::execl(path, path, "--port", "0", "--account-server", account_server.c_str(), "--manifest-url",
                     "http://127.0.0.1:9/version.json", static_cast<char*>(nullptr));
             std::_Exit(127);
         }
@@ -118,12 +118,52 @@ Honest honest_get_status(std::uint16_t port) {
     return {std::chrono::duration<double, std::milli>(Clock::now() - started).count(), reply.starts_with("HTTP/1.1 200 ")};
 }
 
+// An account server that takes every connection in and never answers.
+class SilentAccountServer {
+public:
+    SilentAccountServer() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        auto addr = loopback(0);
+        socklen_t len = sizeof addr;
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        ::listen(fd_, SOMAXCONN);
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+        url_ = fmt::format("http://127.0.0.1:{}/api", ntohs(addr.sin_port));
+        thread_ = std::thread([this] {
+            while (!stop_) {
+                pollfd p{fd_, POLLIN, 0};
+                if (::poll(&p, 1, 50) > 0)
+                    if (int c = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC); c >= 0) taken_.push_back(c);
+            }
+        });
+    }
+    ~SilentAccountServer() {
+        stop_ = true;
+        thread_.join();
+        for (int c : taken_) ::close(c);
+        ::close(fd_);
+    }
+    const std::string& url() const { return url_; }
+
+private:
+    int fd_;
+    std::string url_;
+    std::vector<int> taken_;  // the thread's own
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// What a hostile peer does once its message is out.
+enum class Then { Stay, Leave };
+
 // Hostile peers on one thread: each sends `message` a byte every `period`, or as fast as the server
-// reads it when `period` is zero, then holds still; closed, it reconnects at once.
+// reads it when `period` is zero, then holds still; closed, it reconnects at once. Peers that leave
+// close once their message is out and never come back.
 class Peers {
 public:
-    Peers(std::uint16_t port, int count, std::string message, Clock::duration period)
-        : addr_(loopback(port)), message_(std::move(message)), period_(period), peers_(static_cast<std::size_t>(count)) {
+    Peers(std::uint16_t port, int count, std::string message, Clock::duration period, Then then)
+        : addr_(loopback(port)), message_(std::move(message)), period_(period), then_(then),
+          peers_(static_cast<std::size_t>(count)) {
         thread_ = std::thread([this] { run(); });
     }
     ~Peers() {
@@ -160,6 +200,10 @@ private:
             auto now = Clock::now();
             for (std::size_t i = 0; i < peers_.size(); ++i) {
                 const Peer& p = peers_[i];
+                if (p.fd < 0) {
+                    fds[i] = {-1, 0, 0};
+                    continue;
+                }
                 bool writing = period_ == Clock::duration::zero() && p.sent < message_.size();
                 fds[i] = {p.fd, static_cast<short>(p.connecting || writing ? POLLOUT | POLLIN : POLLIN), 0};
             }
@@ -167,6 +211,7 @@ private:
             now = Clock::now();
             for (std::size_t i = 0; i < peers_.size(); ++i) {
                 Peer& p = peers_[i];
+                if (p.fd < 0) continue;
                 short ev = fds[i].revents;
                 if (ev & (POLLERR | POLLHUP)) {
                     dial(p, now);
@@ -188,6 +233,7 @@ private:
                 ssize_t n = ::send(p.fd, message_.data() + p.sent, want, MSG_NOSIGNAL);
                 if (n > 0) p.sent += static_cast<std::size_t>(n);
                 else if (n < 0 && errno != EAGAIN) dial(p, now);
+                if (then_ == Then::Leave && p.sent == message_.size()) ::close(p.fd), p.fd = -1;
             }
         }
     }
@@ -195,6 +241,7 @@ private:
     sockaddr_in addr_;
     std::string message_;
     Clock::duration period_;
+    Then then_;
     std::vector<Peer> peers_;
     std::atomic<bool> stop_{false};
     std::atomic<int> reconnects_{0};
@@ -209,11 +256,21 @@ void raise_descriptor_limit() {
 }
 
 // Honest requests one after another (a pause of 100 ms between them) for the length of the scenario.
-void scenario(benchmark::State& state, int peers, std::string message, Clock::duration period, Clock::duration length) {
+struct Hostile {
+    int peers = 0;
+    std::string message;
+    Clock::duration period{};
+    Then then = Then::Stay;
+    bool silent_account_server = false;  // else sign-ins fail at once: nothing listens on its port
+};
+
+void scenario(benchmark::State& state, const Hostile& h, Clock::duration length) {
     raise_descriptor_limit();
     ::signal(SIGPIPE, SIG_IGN);
     for (auto _ : state) {
-        Devserver server = Devserver::start();
+        std::optional<SilentAccountServer> accounts;
+        if (h.silent_account_server) accounts.emplace();
+        Devserver server = Devserver::start(accounts ? accounts->url() : "http://127.0.0.1:9/api");
         if (!server.port) {
             state.SkipWithError("kelvarn-devserver did not start");
             return;
@@ -223,7 +280,7 @@ void scenario(benchmark::State& state, int peers, std::string message, Clock::du
         const auto begin = Clock::now();
         {
             std::optional<Peers> hostile;
-            if (peers) hostile.emplace(server.port, peers, message, period);
+            if (h.peers) hostile.emplace(server.port, h.peers, h.message, h.period, h.then);
             std::this_thread::sleep_for(std::min<Clock::duration>(length / 4, 5s));  // the peers settle in
             while (Clock::now() - begin < length) {
                 honest.push_back(honest_get_status(server.port));
@@ -259,17 +316,28 @@ std::string parked_body() {
            std::string(kBody - 1, 'b');
 }
 
+const std::string kSignIn = [] {
+    const std::string body = R"({"email":"someone@example.com","password":"a password"})";
+    return fmt::format("POST /__invoke/login HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: {}\r\n\r\n{}",
+                       body.size(), body);
+}();
+
 void register_all() {
-    auto add = [](const char* name, int peers, std::string message, Clock::duration period, Clock::duration length) {
-        benchmark::RegisterBenchmark(name, [=](benchmark::State& state) { scenario(state, peers, message, period, length); })
+    auto add = [](const char* name, Hostile hostile, Clock::duration length) {
+        benchmark::RegisterBenchmark(name, [=](benchmark::State& state) { scenario(state, hostile, length); })
             ->Iterations(1)
             ->UseManualTime()
             ->Unit(benchmark::kSecond);
     };
-    add("Devserver/quiet", 0, "", {}, 5s);
-    add("Devserver/300_peers_a_head_byte_every_5s", 300, kSlowHead, 5s, 40s);
-    add("Devserver/600_peers_a_byte_a_second", 600, kSlowHead, 1s, 40s);
-    add("Devserver/256_peers_parking_8MiB_bodies", 256, parked_body(), {}, 30s);
+    add("Devserver/quiet", {}, 5s);
+    add("Devserver/300_peers_a_head_byte_every_5s", {.peers = 300, .message = kSlowHead, .period = 5s}, 40s);
+    add("Devserver/600_peers_a_byte_a_second", {.peers = 600, .message = kSlowHead, .period = 1s}, 40s);
+    add("Devserver/256_peers_parking_8MiB_bodies", {.peers = 256, .message = parked_body()}, 30s);
+    // Sign-ins wait on the account server until the client's time limit (30 s).
+    add("Devserver/256_sign_ins_on_a_silent_account_server_peers_leaving",
+        {.peers = 256, .message = kSignIn, .then = Then::Leave, .silent_account_server = true}, 20s);
+    add("Devserver/256_sign_ins_on_a_silent_account_server_peers_staying",
+        {.peers = 256, .message = kSignIn, .silent_account_server = true}, 20s);
 }
 
 // Registered before main, which the benchmark library provides.

@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
 # Drives kelvarn-devserver over HTTP: the listening line, get_status and its rows, an unknown command,
-# the asset handling, the bridge script, a foreign origin, SIGTERM ending it with status 0, and the
-# fatal end when the log directory cannot be created (without claiming to listen).
+# the asset handling, the bridge script, a foreign origin, SIGTERM ending it with status 0, the
+# fatal end when the log directory cannot be created (without claiming to listen), and sign-ins left
+# waiting on an account server that never answers by peers that have gone keeping no one out.
 # usage: devserver_http.sh <kelvarn-devserver>
 set -euo pipefail
 server=$1
 work=$(mktemp -d)
 pid=
-cleanup() { [[ -n $pid ]] && kill "$pid" 2>/dev/null || true; rm -rf "$work"; }
+silent=
+cleanup() {
+  [[ -n $pid ]] && kill "$pid" 2>/dev/null || true
+  [[ -n $silent ]] && kill "$silent" 2>/dev/null || true
+  rm -rf "$work"
+}
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; cat "$work/stderr" >&2 || true; exit 1; }
 
@@ -66,4 +72,43 @@ HOME=$broken "$server" --port 0 >"$work/stdout" 2>"$work/stderr" || status=$?
 [[ ! -s $work/stdout ]] || fail "a start-up that failed said: $(cat "$work/stdout")"
 grep -q 'error while running the application: .*cannot create log directory .*com.kelvarn.desktop' "$work/stderr" ||
   fail "fatal message: $(cat "$work/stderr")"
+
+# An account server that takes connections in and never answers.
+python3 - "$work/silent_port" <<'PY' &
+import socket, sys, time
+listener = socket.socket()
+listener.bind(("127.0.0.1", 0))
+listener.listen(1024)
+open(sys.argv[1] + ".tmp", "w").write(str(listener.getsockname()[1]))
+__import__("os").rename(sys.argv[1] + ".tmp", sys.argv[1])
+taken = []
+while True:
+    taken.append(listener.accept()[0])
+PY
+silent=$!
+for _ in $(seq 100); do [[ -s $work/silent_port ]] && break; sleep 0.1; done
+"$server" --port 0 --account-server "http://127.0.0.1:$(cat "$work/silent_port")/api" \
+  --manifest-url http://127.0.0.1:9/version.json >"$work/stdout" 2>"$work/stderr" &
+pid=$!
+for _ in $(seq 100); do [[ -s $work/stdout ]] && break; sleep 0.1; done
+[[ $(head -1 "$work/stdout") =~ ^listening\ on\ http://127\.0\.0\.1:([0-9]+)$ ]] || fail "first line was: $(head -1 "$work/stdout")"
+port=${BASH_REMATCH[1]}
+# As many peers as the server takes connections, each sending a sign-in and leaving at once.
+python3 - "$port" <<'PY'
+import socket, sys
+body = b'{"email":"someone@example.com","password":"a password"}'
+request = b"POST /__invoke/login HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: %d\r\n\r\n%s" % (len(body), body)
+peers = [socket.create_connection(("127.0.0.1", int(sys.argv[1]))) for _ in range(256)]
+for p in peers:
+    p.sendall(request)
+for p in peers:
+    p.close()
+PY
+sleep 0.5  # the server has read the sign-ins
+# Without the fix this waits until the sign-ins time out; the bound only keeps a failure short.
+code=$(curl -s -o /dev/null -w '%{http_code}' --max-time 15 "http://127.0.0.1:$port/robots.txt") || true
+[[ $code != 000 ]] || fail "an honest request got no answer while gone peers' sign-ins waited"
+kill -KILL "$pid"
+wait "$pid" 2>/dev/null || true
+pid=
 echo "devserver_http: ok"

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <semaphore>
 #include <thread>
 #include <vector>
 
@@ -19,7 +20,9 @@ namespace {
 using namespace std::chrono_literals;
 using namespace app_lib::shell;
 
-// A server answering "ok <path>" on its own thread; requests under /hold stay with the handler.
+// A server answering "ok <path>" on its own thread; requests under /hold stay with the handler, as
+// with an account server that never answers. A path ending in /block keeps the loop in the handler
+// until the test lets it go.
 class Server : public ::testing::Test {
 protected:
     void start(HttpServerLimits limits = {}) {
@@ -28,7 +31,14 @@ protected:
         server = std::move(*bound);
         loop = std::thread([this] {
             server->run([this](HttpRequest&& request, HttpReply reply) {
-                if (request.path().starts_with("/hold")) return held.push_back(std::move(reply));
+                if (request.path().ends_with("/block")) {
+                    blocked.release();
+                    unblock.acquire();
+                }
+                if (request.path().starts_with("/hold")) {
+                    ++holding;
+                    return held.push_back(std::move(reply));
+                }
                 HttpResponse r;
                 r.body = "ok " + std::string(request.path());
                 reply(std::move(r));
@@ -87,9 +97,17 @@ protected:
         return recv(fd, &c, 1, MSG_DONTWAIT) < 0 && errno == EAGAIN;
     }
 
+    // Waits (bounded) until `count` requests are with the handler.
+    void await_holding(int count) const {
+        for (int i = 0; i < 2000 && holding < count; ++i) std::this_thread::sleep_for(5ms);
+        ASSERT_EQ(holding, count);
+    }
+
     std::unique_ptr<HttpServer> server;
     std::thread loop;
     std::vector<HttpReply> held;  // the loop's own
+    std::atomic<int> holding{0};
+    std::binary_semaphore blocked{0}, unblock{0};
 };
 
 TEST_F(Server, RequestWhoseLastSegmentCarriesTheEndIsAnswered) {
@@ -107,6 +125,46 @@ TEST_F(Server, RequestWhoseLastSegmentCarriesTheEndIsAnswered) {
     say(fd, "POST /c HTTP/1.1\r\nContent-Length: 9\r\n\r\nxyz");
     shutdown(fd, SHUT_WR);
     EXPECT_EQ(answer(fd), "");
+}
+
+// A field line is a token, a colon and a value. Anything else is refused and the connection closed,
+// never read as some other header: `Content-Length : 3` taken for another would leave its body to be read
+// as the next request.
+TEST_F(Server, FieldLinesThatAreNotANameAColonAndAValueAreRefused) {
+    start();
+    struct Case {
+        std::string fields;
+        std::string status;
+    };
+    for (const auto& [fields, status] : std::vector<Case>{
+             {"Content-Length : 3\r\n\r\nxyz", "HTTP/1.1 400 Bad Request"},
+             {"Content-Length\t: 3\r\n\r\nxyz", "HTTP/1.1 400 Bad Request"},
+             {"Transfer-Encoding : chunked\r\n\r\n0\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+             {"Transfer-Encoding: chunked\r\n\r\n0\r\n\r\n", "HTTP/1.1 501 Not Implemented"},
+             {"X-No-Colon\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+             {": no name\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+             {"X-A: 1\r\n folded\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+             {" X-Leading: 1\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+             {"X A: 1\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+             {"X(A): 1\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+             {"X/A: 1\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+             {std::string("X\x01A: 1\r\n\r\n"), "HTTP/1.1 400 Bad Request"},
+             {std::string("X\x7f" "A: 1\r\n\r\n"), "HTTP/1.1 400 Bad Request"},
+             {"X-\xc3\xa9: 1\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+             {"X-A: 1\nContent-Length: 3\r\n\r\nxyz", "HTTP/1.1 400 Bad Request"},
+             {"X-A: 1\rContent-Length: 3\r\n\r\nxyz", "HTTP/1.1 400 Bad Request"},
+             {std::string("X-A: a\0b\r\n\r\n", 12), "HTTP/1.1 400 Bad Request"},
+             {"Content-Length:3\r\n\r\nxyz", "HTTP/1.1 200 OK"},
+             {"X-Tab:\t v \t\r\nX-Empty:\r\nX-Obs: caf\xc3\xa9\r\n\r\n", "HTTP/1.1 200 OK"},
+             {"!#$%&'*+-.^_`|~09azAZ: v\r\n\r\n", "HTTP/1.1 200 OK"}}) {
+        int fd = connect_client();
+        say(fd, "POST /fields HTTP/1.1\r\n" + fields);
+        std::string reply = answer(fd);  // the server ends the connection
+        EXPECT_EQ(reply.substr(0, reply.find("\r\n")), status) << fields;
+        if (status.ends_with("200 OK")) {
+            EXPECT_TRUE(reply.ends_with("ok /fields")) << fields;
+        }
+    }
 }
 
 TEST_F(Server, IdleAndStalledConnectionsAreClosedAfterTheLimit) {
@@ -166,6 +224,80 @@ TEST_F(Server, AFullServerMakesRoomByClosingTheLeastAdvancedConnection) {
     EXPECT_TRUE(open_now(with_handler));
     for (int fd : newcomers) close(fd);
     for (int fd : {with_handler, oldest_partial, answered, newer_partial}) close(fd);
+}
+
+// Requests with the handler, as sign-ins on an account server that never answers, hold their
+// connections while their peers are there and within the bound.
+class HandlerHeld : public Server {
+protected:
+    std::vector<int> hold(int count) {
+        std::vector<int> fds;
+        for (int i = 0; i < count; ++i) {
+            fds.push_back(connect_client());
+            say(fds.back(), "POST /hold HTTP/1.1\r\nContent-Length: 2\r\n\r\n{}");
+        }
+        return fds;
+    }
+    // An honest request's answer; its connection is kept open (it lingers) unless `leave`.
+    std::string honest(bool leave = true) {
+        int fd = connect_client();
+        say(fd, "GET /robots.txt HTTP/1.1\r\n\r\n");
+        std::string reply = reply_of(fd);
+        if (leave) close(fd);
+        else kept.push_back(fd);
+        return reply;
+    }
+    void TearDown() override {
+        for (int fd : kept) close(fd);
+        Server::TearDown();
+    }
+    std::vector<int> kept;
+};
+
+// A peer that has ended its side gives way to a newcomer at once, however young, and is answered
+// 503 in case it was only half-closed and waiting. Honest peers stay, so each needs such a place.
+TEST_F(HandlerHeld, APeerThatHasGoneKeepsNoConnection) {
+    start({.max_connections = 4, .grace = 60s, .max_waiting = 4});
+    std::vector<int> peers = hold(4);
+    await_holding(4);
+    for (int i : {0, 1, 2}) close(peers[i]);
+    shutdown(peers[3], SHUT_WR);
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(honest(false).ends_with("ok /robots.txt")) << i;
+    EXPECT_TRUE(answer(peers[3]).starts_with("HTTP/1.1 503 Service Unavailable\r\n"));
+}
+
+// Past the bound, the newest request with the handler gives way, answered 503; the others wait.
+TEST_F(HandlerHeld, PastTheBoundAnHonestPeerTakesTheNewestPlace) {
+    start({.max_connections = 4, .grace = 50ms, .max_waiting = 2});
+    std::vector<int> staying = hold(4);
+    await_holding(4);
+    std::this_thread::sleep_for(100ms);  // every connection so far is past the grace period
+    EXPECT_TRUE(honest().ends_with("ok /robots.txt"));
+    std::string busy = answer(staying[3]);
+    EXPECT_TRUE(busy.starts_with("HTTP/1.1 503 Service Unavailable\r\n")) << busy;
+    EXPECT_TRUE(busy.ends_with("too many requests are waiting for an answer")) << busy;
+    for (int i : {0, 1, 2}) EXPECT_TRUE(open_now(staying[i])) << i;
+    for (int i : {0, 1, 2}) close(staying[i]);
+}
+
+// The loop looks at the listen socket and the connections in one poll: a request that arrived after
+// that look, sent whole, must be read before its connection is judged too slow and pushed out.
+TEST_F(Server, AConnectionWhoseRequestHasArrivedWholeIsNotPushedOut) {
+    start({.max_connections = 3, .grace = 50ms, .max_waiting = 3});
+    int honest = connect_client();
+    int first = connect_client();
+    int second = connect_client();
+    std::this_thread::sleep_for(100ms);  // all three are in and past the grace period
+    say(first, "GET /hold/block HTTP/1.1\r\n\r\n");
+    blocked.acquire();  // the loop is in the handler: the next poll sees both of these
+    int newcomer = connect_client();
+    say(second, "GET /hold/block HTTP/1.1\r\n\r\n");
+    unblock.release();
+    blocked.acquire();  // the next poll is over: the honest request arrives after it
+    say(honest, "GET /honest HTTP/1.1\r\n\r\n");
+    unblock.release();
+    EXPECT_TRUE(answer(honest).ends_with("ok /honest"));
+    for (int fd : {first, second, newcomer}) close(fd);
 }
 
 // Peers that trickle a head byte now and then and reconnect the moment they are closed, more of them

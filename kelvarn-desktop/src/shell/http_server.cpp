@@ -31,8 +31,24 @@ bool iequals(std::string_view a, std::string_view b) {
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
     return s;
+}
+
+bool is_token(std::string_view s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
+    });
+}
+
+// A value holds no control character but tab: a bare CR or LF in it would end the line for a reader
+// that splits on either.
+bool is_field_value(std::string_view s) {
+    return std::none_of(s.begin(), s.end(), [](char c) {
+        auto u = static_cast<unsigned char>(c);
+        return (u < 0x20 && c != '\t') || u == 0x7f;
+    });
 }
 
 HttpResponse bad_request(int status, std::string text) {
@@ -53,6 +69,7 @@ std::string_view reason_phrase(int status) {
         case 431: return "Request Header Fields Too Large";
         case 500: return "Internal Server Error";
         case 501: return "Not Implemented";
+        case 503: return "Service Unavailable";
         default: return "Unknown";
     }
 }
@@ -107,8 +124,11 @@ std::expected<std::optional<Head>, HttpResponse> parse_head(std::string_view buf
         auto eol = rest.find("\r\n");
         std::string_view line = rest.substr(0, eol);
         rest = eol == std::string_view::npos ? std::string_view{} : rest.substr(eol + 2);
+        // A name that is not a token, white space before the colon included, is refused, never read as
+        // some other header: a server in front may have read it as the one it resembles.
         auto colon = line.find(':');
-        if (colon == std::string_view::npos || colon == 0) return std::unexpected(bad_request(400, "malformed header"));
+        if (colon == std::string_view::npos || !is_token(line.substr(0, colon)) || !is_field_value(line.substr(colon + 1)))
+            return std::unexpected(bad_request(400, "malformed header"));
         request.headers.emplace_back(std::string(line.substr(0, colon)), std::string(trim(line.substr(colon + 1))));
     }
     if (request.header("Transfer-Encoding")) return std::unexpected(bad_request(501, "chunked bodies are not supported"));
@@ -190,17 +210,20 @@ void HttpServer::stop() {
     [[maybe_unused]] auto n = ::write(wake_fd_, &one, sizeof one);
 }
 
-void HttpServer::accept_all(Clock::time_point now) {
+void HttpServer::accept_all(Clock::time_point now, const HttpHandler& handler) {
+    // Replies given while this round handed requests on end their wait: those are not waiting.
+    take_replies();
     // Only connections of earlier rounds give way: each new one is read at least once.
     const std::uint64_t first_new = next_id_;
     std::optional<std::vector<std::uint64_t>> victims;
     std::size_t next_victim = 0;
     for (;;) {
         std::optional<std::uint64_t> victim;
-        if (connections_.size() >= limits_.max_connections) {
+        while (!victim && connections_.size() >= limits_.max_connections) {
             if (!victims) victims = evictable(now, first_new);
             if (next_victim == victims->size()) return;
-            victim = (*victims)[next_victim];
+            std::uint64_t id = (*victims)[next_victim++];
+            if (still_gives_way(id, handler)) victim = id;
         }
         int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
@@ -209,30 +232,70 @@ void HttpServer::accept_all(Clock::time_point now) {
             if (errno != EAGAIN && errno != EWOULDBLOCK) accept_resume_ = now + limits_.accept_backoff;
             return;
         }
-        if (victim) {
-            ++next_victim;
-            close_connection(connections_.find(*victim));
-        }
+        if (victim) give_way(*victim);
         Connection& c = connections_[next_id_++];
         c.fd = fd;
         c.opened = c.progress = now;
     }
 }
 
+std::size_t HttpServer::waiting_past_bound() const {
+    auto waiting = static_cast<std::size_t>(
+        std::ranges::count_if(connections_, [](const auto& entry) { return entry.second.with_handler() && !entry.second.ended; }));
+    return waiting > limits_.max_waiting ? waiting - limits_.max_waiting : 0;
+}
+
 std::vector<std::uint64_t> HttpServer::evictable(Clock::time_point now, std::uint64_t before) const {
     std::vector<std::uint64_t> ids;
+    auto past_grace = [&](std::uint64_t id, const Connection& c) { return id < before && c.opened + limits_.grace <= now; };
+    for (const auto& [id, c] : connections_)
+        if (id < before && c.with_handler() && c.ended) ids.push_back(id);
     for (bool lingering : {false, true})
         for (const auto& [id, c] : connections_)
-            if (id < before && c.reading() && c.lingering == lingering && c.opened + limits_.grace <= now) ids.push_back(id);
+            if (c.reading() && c.lingering == lingering && past_grace(id, c)) ids.push_back(id);
+    std::size_t past_bound = waiting_past_bound();
+    for (auto it = connections_.rbegin(); past_bound > 0 && it != connections_.rend(); ++it)
+        if (it->second.with_handler() && !it->second.ended && past_grace(it->first, it->second)) {
+            ids.push_back(it->first);
+            --past_bound;
+        }
     return ids;
 }
 
 std::optional<HttpServer::Clock::time_point> HttpServer::room_at(Clock::time_point now) const {
     if (connections_.size() < limits_.max_connections) return now;
+    const bool past_bound = waiting_past_bound() > 0;
     std::optional<Clock::time_point> at;
-    for (const auto& [_, c] : connections_)
-        if (c.reading() && (!at || c.opened + limits_.grace < *at)) at = c.opened + limits_.grace;
+    for (const auto& [_, c] : connections_) {
+        if (c.with_handler() && c.ended) return now;
+        if ((c.reading() || (past_bound && c.with_handler())) && (!at || c.opened + limits_.grace < *at))
+            at = c.opened + limits_.grace;
+    }
     return at;
+}
+
+bool HttpServer::still_gives_way(std::uint64_t id, const HttpHandler& handler) {
+    auto it = connections_.find(id);
+    if (it == connections_.end()) return false;
+    Connection& c = it->second;
+    if (!c.reading()) return c.with_handler();
+    // What arrived since the loop last looked is read first: a peer whose request is whole in its
+    // socket is not slow.
+    if (!read_from(id, c, handler)) {
+        close_connection(it);
+        return false;
+    }
+    return c.reading();
+}
+
+void HttpServer::give_way(std::uint64_t id) {
+    auto it = connections_.find(id);
+    if (it->second.with_handler()) {
+        // Best effort: the connection is closed at once, whatever the socket takes of this.
+        std::string busy = serialize_http_response(bad_request(503, "too many requests are waiting for an answer"));
+        [[maybe_unused]] auto n = ::send(it->second.fd, busy.data(), busy.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    }
+    close_connection(it);
 }
 
 HttpServer::Clock::time_point HttpServer::deadline(const Connection& c) const {
@@ -258,7 +321,7 @@ int HttpServer::close_idle(Clock::time_point now) {
     std::optional<Clock::duration> next;
     for (auto it = connections_.begin(); it != connections_.end();) {
         Connection& c = it->second;
-        if (!c.timed()) {
+        if (c.with_handler()) {
             ++it;
             continue;
         }
@@ -384,7 +447,8 @@ void HttpServer::run(const HttpHandler& handler) {
         std::vector<pollfd> fds{{accepting ? listen_fd_ : -1, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
         std::vector<std::uint64_t> ids;
         for (auto& [id, c] : connections_) {
-            short events = !c.out.empty() ? POLLOUT : c.reading() ? POLLIN : 0;
+            // A request with the handler is watched for its peer ending its side.
+            short events = !c.out.empty() ? POLLOUT : c.reading() ? POLLIN : c.ended ? 0 : POLLRDHUP;
             fds.push_back({c.fd, events, 0});
             ids.push_back(id);
         }
@@ -424,10 +488,14 @@ void HttpServer::run(const HttpHandler& handler) {
                 if (revents & (POLLIN | POLLHUP | POLLERR)) keep = read_from(ids[i], c, handler);
             } else if (revents & (POLLHUP | POLLERR)) {
                 keep = false;  // gone while its reply was pending; the reply is dropped
+            } else if (revents & POLLRDHUP) {
+                // Gone, or half-closed and waiting for the answer: which, only sending would tell. It
+                // keeps its connection until a newcomer needs the place.
+                c.ended = true;
             }
             if (!keep) close_connection(it);
         }
-        if (fds[0].revents & POLLIN) accept_all(Clock::now());
+        if (fds[0].revents & POLLIN) accept_all(Clock::now(), handler);
     }
 }
 

@@ -48,7 +48,7 @@ std::string serialize_http_response(const HttpResponse& response);
 // spin when the process is out of descriptors.
 struct HttpServerLimits {
     // A connection making no progress for this long (no request byte in, no reply byte out) is closed;
-    // one whose request is with the handler waits for its reply without limit.
+    // one whose request is with the handler waits for its reply without limit (but see max_waiting).
     std::chrono::milliseconds idle = std::chrono::seconds(10);
     // A request's head must be in this long after its connection opened, and its head and body this
     // long, however steadily their bytes trickle; a connection still short of them then is closed.
@@ -58,11 +58,18 @@ struct HttpServerLimits {
     // this long: closing with unread data would reset the connection and could destroy the answer.
     std::chrono::milliseconds linger = std::chrono::seconds(2);
     std::size_t max_connections = 256;
-    // With every connection taken, a new one takes the place of the oldest still short of its request
-    // (or, failing that, lingering), once that one is this old: each peer has this long to send its
-    // request before newer peers can push it out. With none to give way, new peers wait in the listen
-    // queue until a connection ends.
+    // With every connection taken, a new one takes the place of another, in this order: one whose
+    // request is with the handler while its peer has ended its side (gone, or waiting half-closed);
+    // the oldest still short of its request once what it has sent is read; the oldest lingering; the
+    // newest of the requests with the handler past max_waiting. All but the first once they are this
+    // old: each peer has this long to send its request before newer peers can push it out. With none
+    // to give way, new peers wait in the listen queue until a connection ends.
     std::chrono::milliseconds grace{100};
+    // Requests with the handler whose peers are still there keep this many connections whatever the
+    // newcomers; past it, a request with the handler gives way as above and its peer is answered 503
+    // (the handler's answer, when it comes, is dropped), so a handler that is slow to answer never
+    // keeps every connection.
+    std::size_t max_waiting = 192;
     // Bodies longer than a head share this many bytes; one that would take them past it is refused
     // with 413. Heads and shorter bodies are bounded by max_connections alone.
     std::size_t max_body_buffer = std::size_t{64} << 20;
@@ -91,23 +98,30 @@ private:
         std::size_t body_length = 0;
         std::string out;
         bool answered = false;  // the request was handed on or refused; the connection waits for its reply
+        bool ended = false;  // the peer ended its side while its request was with the handler
         bool lingering = false;  // the answer is out: what the peer still sends is read and dropped
         std::size_t drained = 0;
         Clock::time_point opened;
         Clock::time_point progress;  // the last byte in or out, or the reply's arrival
         Clock::time_point linger_end;
-        // Whether the limits apply: not while the handler holds the request.
-        bool timed() const { return !answered || !out.empty() || lingering; }
+        // The handler holds the request: the limits do not apply.
+        bool with_handler() const { return answered && out.empty() && !lingering; }
         // Still reading: the request or, after its answer, what follows it.
         bool reading() const { return !answered || lingering; }
     };
     using Connections = std::map<std::uint64_t, Connection>;
     HttpServer(int listen_fd, int wake_fd, std::uint16_t port, HttpServerLimits limits)
         : listen_fd_(listen_fd), wake_fd_(wake_fd), port_(port), limits_(limits) {}
-    void accept_all(Clock::time_point now);
-    // The connections that may give way to a new one, in the order they would: those short of their
-    // request, then those lingering, each oldest first; only those opened before `before`.
+    void accept_all(Clock::time_point now, const HttpHandler& handler);
+    // The connections that may give way to a new one, in the order they would (see
+    // HttpServerLimits::grace); only those opened before `before`.
     std::vector<std::uint64_t> evictable(Clock::time_point now, std::uint64_t before) const;
+    // Requests with the handler whose peers are still there, beyond max_waiting.
+    std::size_t waiting_past_bound() const;
+    // Whether the connection still gives way once what its peer has sent is read: a request that has
+    // arrived whole is handed on, not closed. False too when reading closed it.
+    bool still_gives_way(std::uint64_t id, const HttpHandler& handler);
+    void give_way(std::uint64_t id);
     // When a new connection could next be taken in: now while there is room, none while nothing can
     // give way.
     std::optional<Clock::time_point> room_at(Clock::time_point now) const;
