@@ -108,7 +108,38 @@ sleep 0.5  # the server has read the sign-ins
 # Without the fix this waits until the sign-ins time out; the bound only keeps a failure short.
 code=$(curl -s -o /dev/null -w '%{http_code}' --max-time 15 "http://127.0.0.1:$port/robots.txt") || true
 [[ $code != 000 ]] || fail "an honest request got no answer while gone peers' sign-ins waited"
-kill -KILL "$pid"
-wait "$pid" 2>/dev/null || true
-pid=
+kill -KILL "$pid" "$silent"
+wait "$pid" "$silent" 2>/dev/null || true
+pid= silent=
+
+# start_in <home>: starts the server with that home, answers get_auth_state once and stops it.
+start_in() {
+  HOME=$1 "$server" --port 0 --account-server http://127.0.0.1:9/api --manifest-url http://127.0.0.1:9/version.json \
+    >"$work/stdout" 2>"$work/stderr" &
+  pid=$!
+  for _ in $(seq 100); do [[ -s $work/stdout ]] && break; sleep 0.1; done
+  [[ $(head -1 "$work/stdout") =~ ^listening\ on\ http://127\.0\.0\.1:([0-9]+)$ ]] || fail "first line was: $(head -1 "$work/stdout")"
+  curl -s -o /dev/null -X POST --data '{}' "http://127.0.0.1:${BASH_REMATCH[1]}/__invoke/get_auth_state"
+  kill -TERM "$pid"
+  wait "$pid" || true
+  pid=
+}
+# An accounts file with a typo is moved aside, and the line says where, on standard error and in the log file.
+home=$work/typo
+store=$home/.local/share/plovar-tessik
+mkdir -p "$store"
+chmod 700 "$store"
+echo '{"a@b.c": ' >"$store/users.json"
+start_in "$home"
+grep -Eq "\[WARN\] Failed to read $store/users\.json: .*; moved it aside to $store/users\.json\.unreadable-[0-9]{8}T[0-9]{6}Z" \
+  "$work/stderr" || fail "no line about the unreadable users.json"
+[[ $(wc -l <"$work/stdout") == 1 ]] || fail "log lines reached standard output: $(cat "$work/stdout")"
+grep -q "Failed to read $store/users.json" "$home/.local/state/com.kelvarn.desktop/Kelvarn.log" || fail "the line is not in Kelvarn.log"
+# A data folder others can write is not used, and that is said once.
+home=$work/open
+mkdir -p "$home/.local/share/plovar-tessik"
+chmod 777 "$home/.local/share/plovar-tessik"
+start_in "$home"
+[[ $(grep -c "Not using the data directory $home/.local/share/plovar-tessik (other users can write to the folder" "$work/stderr") == 1 ]] ||
+  fail "the refused data folder was not said exactly once"
 echo "devserver_http: ok"

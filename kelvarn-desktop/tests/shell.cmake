@@ -17,10 +17,6 @@ add_test(NAME devserver_http
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/devserver_http.sh $<TARGET_FILE:kelvarn-devserver>)
 set_tests_properties(devserver_http PROPERTIES TIMEOUT 120)
 
-add_test(NAME devserver_log
-  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/devserver_log.sh $<TARGET_FILE:kelvarn-devserver>)
-set_tests_properties(devserver_log PROPERTIES TIMEOUT 120)
-
 kelvarn_add_test(http_server_test SOURCES http_server_test.cpp LIBS kelvarn_shell)
 
 if(NOT KELVARN_BUILD_DESKTOP)

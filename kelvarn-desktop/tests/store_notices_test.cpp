@@ -22,6 +22,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using kelvarn_test::set_immutable;
 using app_lib::auth::AuthState;
 using app_lib::auth::UserStore;
 using kelvarn_test::read_file;
@@ -31,19 +32,6 @@ constexpr std::string_view kBuiltin = "https://accounts.kelvarn.invalid/api";
 constexpr std::string_view kSignOutNotKept =
     "You are signed out until Kelvarn closes, but the sign-out could not be kept on this computer: Kelvarn will "
     "sign you in again the next time it starts.";
-
-bool set_immutable(const fs::path& dir, bool on) {
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (ok) {
-        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return ok;
-}
 
 class StoreNotices : public kelvarn_test::TempHome {
 protected:

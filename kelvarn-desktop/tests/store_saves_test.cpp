@@ -32,6 +32,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using kelvarn_test::set_immutable;
 using app_lib::auth::UserStore;
 using app_lib::json::Json;
 using kelvarn_test::read_file;
@@ -88,19 +89,6 @@ std::map<std::string, std::string> changes(const std::map<std::string, std::stri
     for (const auto& [path, desc] : before)
         if (!after.contains(path)) out[path] = "";
     return out;
-}
-
-bool set_immutable(const fs::path& dir, bool on) {
-    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (ok) {
-        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-        ok = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    close(fd);
-    return ok;
 }
 
 // Whether the user's primary group is their private one (their name, no other member).

@@ -25,6 +25,9 @@ private:
 };
 
 std::string read_file(const std::filesystem::path& path);
+// Sets or clears a folder's immutable flag, which stops root's writes too; false when the file system
+// takes no such flag.
+bool set_immutable(const std::filesystem::path& dir, bool on);
 void write_file(const std::filesystem::path& path, std::string_view content);
 
 }  // namespace kelvarn_test
