@@ -4,17 +4,16 @@
 # Without a display it starts it on a virtual one (Xvfb, with a session bus of its own) and says so.
 # The account server stops when Kelvarn exits. Ctrl+C, a closed terminal (SIGHUP) or SIGTERM to this
 # script end Kelvarn as its tray's "Quit" does, and then everything the script started: the helpers run
-# in sessions of their own, so only this script and Kelvarn see the terminal's signals. The build's and
-# the session's output go to build/run/run.log; the terminal shows a line per step and, once the window
-# is up, what to do next.
+# in sessions of their own, so only this script and Kelvarn see the terminal's signals. Before Kelvarn
+# runs, the same signals stop the step under way (setup, configuring, the build) with every process it
+# started, and the script says so. The build's and the session's output go to build/run/run.log; the
+# terminal shows a line per step and, once the window is up, what to do next.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=build/run
 log=$build/run.log
-mkdir -p "$build"
-: >"$log"
-server_pid= xvfb_pid= bus_pid= app_pid=
+server_pid= xvfb_pid= bus_pid= app_pid= pipe=
 # stop_helper <pid>: ends a helper started with setsid and its whole process group (the session bus
 # takes the accessibility bus it started with it), and waits for the helper.
 stop_helper() {
@@ -27,31 +26,145 @@ cleanup() {
   stop_helper "$bus_pid"
   stop_helper "$xvfb_pid"
   server_pid= bus_pid= xvfb_pid=
+  [[ -z $pipe ]] || rm -f "$pipe"
 }
-trap cleanup EXIT
 
 say() { echo "run: $*"; }
 # report <text>: a closing line, kept in the log too; a terminal that has gone is no error.
 report() {
-  echo "run: $*" >>"$log"
+  { echo "run: $*" >>"$log"; } 2>/dev/null || true
   echo "run: $*" 2>/dev/null || true
 }
-# step <what> <command...>: runs the command with its output in the log; on failure shows the end of
-# the log and stops.
+
+# A step runs in the background and is waited for, so that a signal to this script is handled at
+# once, not when the step has ended. start_step <what> <session|here> <output> <command...> starts
+# it with its output appended to <output>: "session" gives it a session of its own, whose whole
+# process group a signal stops; "here" keeps it in this script's process group, on the terminal,
+# where sudo can ask for a password, and a signal stops its process tree. <what> names it in the
+# line that says what a signal stopped. finish_step waits for it and returns its status.
+step_what= step_where= step_pid= step_tree=() last_started=
+start_step() {
+  step_what=$1 step_where=$2 last_started=${!:-}
+  local output=$3
+  shift 3
+  if [[ $step_where == session ]]; then setsid "$@" >>"$output" 2>&1 &
+  else "$@" >>"$output" 2>&1 & fi
+  step_pid=$!
+}
+finish_step() {
+  local status=0
+  wait "$step_pid" || status=$?
+  step_pid= step_what=
+  return "$status"
+}
+# step <what> <named> <session|here> <command...>: a step whose output goes to the log; on failure it
+# shows the end of the log and stops.
 step() {
-  local what=$1
-  shift
+  local what=$1 named=$2 where=$3
+  shift 3
   say "$what..."
   echo "=== $what" >>"$log"
-  if ! "$@" >>"$log" 2>&1; then
+  start_step "$named" "$where" "$log" "$@"
+  if ! finish_step; then
     echo "run: $what failed; the last lines of $log:" >&2
     tail -n 30 "$log" >&2
     exit 1
   fi
 }
 
+# process_tree <pid>: the process and every process below it, one a line.
+process_tree() {
+  local -A parent_of=()
+  local file line pid
+  for file in /proc/[0-9]*/stat; do
+    read -r line <"$file" 2>/dev/null || continue
+    pid=${line%% *}
+    line=${line##*) } # past the command's name, which may hold spaces and parentheses
+    line=${line#* }
+    parent_of[$pid]=${line%% *}
+  done
+  local tree=("$1") i
+  for ((i = 0; i < ${#tree[@]}; i++)); do
+    for pid in "${!parent_of[@]}"; do [[ ${parent_of[$pid]} != "${tree[i]}" ]] || tree+=("$pid"); done
+  done
+  printf '%s\n' "${tree[@]}"
+}
+# signal_step <signal>: to the step's whole process group (or to the step alone while it is still
+# becoming the leader of its session), or to each process of its tree as stop_step found it.
+signal_step() {
+  if [[ $step_where == session ]]; then kill "-$1" -- "-$step_pid" 2>/dev/null || kill "-$1" "$step_pid" 2>/dev/null
+  else kill "-$1" "${step_tree[@]}" 2>/dev/null; fi
+}
+# stop_step: SIGTERM to the step that runs; a tree is frozen first (SIGSTOP, again until no new
+# process shows) so that none of it starts a process that would escape. Then waits until none of it
+# is left, with SIGKILL after 10 seconds.
+stop_step() {
+  # A signal that came as the step started: it is $! once started.
+  [[ -n $step_pid || -z $step_what || ${!:-} == "$last_started" ]] || step_pid=$!
+  [[ -n $step_pid ]] || return 0
+  local count=-1 _
+  step_tree=()
+  if [[ $step_where == here ]]; then
+    while ((${#step_tree[@]} != count)); do
+      count=${#step_tree[@]}
+      mapfile -t step_tree < <(process_tree "$step_pid")
+      signal_step STOP || true
+    done
+  fi
+  signal_step TERM || true
+  [[ $step_where == session ]] || signal_step CONT || true
+  wait "$step_pid" 2>/dev/null || true
+  for _ in $(seq 100); do signal_step 0 || break; sleep 0.1; done
+  signal_step KILL || true
+  step_pid=
+}
+
+# A zero status is a normal end: the tray's "Quit", the window closed, Ctrl+C, SIGHUP or SIGTERM.
+ended() {
+  if (($1 == 0)); then
+    report "Kelvarn ended normally."
+  else
+    { echo "run: Kelvarn ended with status $1; the last lines of $log:" && tail -n 30 "$log"; } >&2 2>/dev/null || true
+    echo "run: Kelvarn ended with status $1." >>"$log"
+  fi
+  exit "$1"
+}
+
+# Ctrl+C, the terminal closed, or a kill, from the first step on. Once Kelvarn runs, it gets SIGTERM
+# and is waited for, then the helpers stop; the script ends with Kelvarn's status (0 for its normal
+# end). Before, the step that runs stops with every process it started, then the helpers; the script
+# says which signal stopped which step and ends with 128+n. A further signal (a closing terminal
+# sends SIGHUP more than once) changes nothing, though it interrupts each wait.
+stopping=
+on_signal() {
+  [[ -z $stopping ]] || return 0
+  stopping=$1
+  trap '' PIPE
+  local status=0
+  if [[ -n $app_pid ]]; then
+    report "SIG$1 received${2:+ ($2)}: ending Kelvarn and what this script started."
+    kill -TERM "$app_pid" 2>/dev/null || true
+    while kill -0 "$app_pid" 2>/dev/null; do wait "$app_pid" 2>/dev/null || true; done
+    wait "$app_pid" || status=$?
+    app_pid=
+    cleanup
+    ended "$status"
+  fi
+  stop_step
+  cleanup
+  report "SIG$1 received${2:+ ($2)}; stopped ${step_what:+while $step_what, }before Kelvarn started."
+  exit $((128 + $(kill -l "$1")))
+}
+trap 'on_signal HUP "the terminal closed"' HUP
+trap 'on_signal INT' INT
+trap 'on_signal TERM' TERM
+trap cleanup EXIT
+
+mkdir -p "$build"
+: >"$log"
+
 step "checking the system packages and Node.js (apt-get and npm run only when something is missing)" \
-  bash scripts/setup.sh
+  "checking the system packages" here bash scripts/setup.sh
 
 # start_account_server <port>: true once it reports its address in $server_origin.
 start_account_server() {
@@ -79,18 +192,25 @@ start_account_server 8787 || start_account_server 0 || {
 }
 say "development account server at $server_origin"
 
-step "configuring the build in $build" cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DBUILD_TESTING=OFF -DKELVARN_BUILD_BENCH=OFF "-DKELVARN_ACCOUNT_SERVER_URL=$server_origin/api" "-DKELVARN_MANIFEST_URL=$server_origin/version.json"
-# The build, with its step counter on one line when the output is a terminal.
+step "configuring the build in $build" "configuring the build" session cmake -S . -B "$build" -G Ninja \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DKELVARN_BUILD_BENCH=OFF \
+  "-DKELVARN_ACCOUNT_SERVER_URL=$server_origin/api" "-DKELVARN_MANIFEST_URL=$server_origin/version.json"
+# The build, through a pipe into the log, with its step counter on one line when the output is a
+# terminal.
 say "building Kelvarn (the first build takes a few minutes)..."
+pipe=$build/run-build.pipe
+rm -f "$pipe"
+mkfifo "$pipe"
 echo "=== building Kelvarn" >>"$log"
-set +e
-cmake --build "$build" -j "$(nproc)" --target kelvarn 2>&1 | while IFS= read -r line; do
+start_step "building" session "$pipe" cmake --build "$build" -j "$(nproc)" --target kelvarn
+while IFS= read -r line; do
   printf '%s\n' "$line" >>"$log"
   [[ -t 1 && $line =~ ^\[([0-9]+)/([0-9]+)\] ]] && printf '\rrun:   step %s of %s' "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}"
-done
-built=${PIPESTATUS[0]}
-set -e
+done <"$pipe"
+built=0
+finish_step || built=$?
+rm -f "$pipe"
+pipe=
 [[ -t 1 ]] && printf '\n'
 if ((built != 0)); then
   echo "run: the build failed; the last lines of $log:" >&2
@@ -109,17 +229,6 @@ next_steps() {
   say "  Output of this session: $log; Kelvarn's own log: ${XDG_STATE_HOME:-~/.local/state}/com.kelvarn.desktop/Kelvarn.log"
 }
 
-# A zero status is a normal end: the tray's "Quit", the window closed, Ctrl+C, SIGHUP or SIGTERM.
-ended() {
-  if (($1 == 0)); then
-    report "Kelvarn ended normally."
-  else
-    { echo "run: Kelvarn ended with status $1; the last lines of $log:" && tail -n 30 "$log"; } >&2 2>/dev/null || true
-    echo "run: Kelvarn ended with status $1." >>"$log"
-  fi
-  exit "$1"
-}
-
 # Kelvarn runs in the background and is waited for, so that a signal to this script is handled at
 # once, not when Kelvarn has ended.
 run_kelvarn() {
@@ -130,32 +239,6 @@ run_kelvarn() {
   app_pid=
   ended "$status"
 }
-
-# Ctrl+C, the terminal closed, or a kill: Kelvarn gets SIGTERM and is waited for, then the helpers
-# stop; the script ends with Kelvarn's status (0 for its normal end). A further signal (a closing
-# terminal sends SIGHUP more than once) changes nothing, though it interrupts each wait.
-stopping=
-on_signal() {
-  [[ -z $stopping ]] || return 0
-  stopping=$1
-  trap '' PIPE
-  local status=0
-  report "SIG$1 received${2:+ ($2)}: ending Kelvarn and what this script started."
-  if [[ -n $app_pid ]]; then
-    kill -TERM "$app_pid" 2>/dev/null || true
-    while kill -0 "$app_pid" 2>/dev/null; do wait "$app_pid" 2>/dev/null || true; done
-    wait "$app_pid" || status=$?
-    app_pid=
-    cleanup
-    ended "$status"
-  fi
-  cleanup
-  report "Stopped before Kelvarn started."
-  exit $((128 + $(kill -l "$1")))
-}
-trap 'on_signal HUP "the terminal closed"' HUP
-trap 'on_signal INT' INT
-trap 'on_signal TERM' TERM
 
 if [[ -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} ]]; then
   next_steps "" "Quit from the tray menu (\"Quit\"), close the window or press Ctrl+C"

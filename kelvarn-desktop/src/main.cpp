@@ -1,6 +1,6 @@
 // The entry point: --help and --version answer without starting anything (the first of them on the
 // line, whatever else it holds); any other argument is an error; without arguments everything happens
-// in run.
+// in run, once Kelvarn has left its terminal's session if it is to outlive the terminal.
 #include <algorithm>
 #include <cstdio>
 #include <span>
@@ -39,5 +39,6 @@ int main(int argc, char** argv) {
                    arg.starts_with('-') ? "unknown option" : "unexpected argument", arg);
         return kUsageStatus;
     }
+    app_lib::stop_signals::leave_terminal_session();
     app_lib::run();
 }

@@ -1,15 +1,17 @@
 # Tests of the page: its helpers under Vitest, and the built page in Chromium against the real
 # devserver and the development account server. Both use the node_modules that the build's npm ci
 # installed in the build tree's copy of the page (src/lib/web_assets.cmake); ctest runs after the
-# build, so they never install anything.
+# build, so they never install anything. They run with a temporary HOME (temp_home.sh), where npm
+# writes its logs; with no record there of its last look for a newer npm, it is told not to look.
 if(KELVARN_BUILD_DESKTOP AND EXISTS ${PROJECT_SOURCE_DIR}/kelvarn-desktop/web/package.json)
   include(${PROJECT_SOURCE_DIR}/cmake/KelvarnNode.cmake)
   set(page_dir ${KELVARN_WEB_STAGE})
-  add_test(NAME page_vitest COMMAND ${KELVARN_NPM} test WORKING_DIRECTORY ${page_dir})
+  set(in_temp_home bash ${CMAKE_CURRENT_SOURCE_DIR}/temp_home.sh ${CMAKE_COMMAND} -E env npm_config_update_notifier=false)
+  add_test(NAME page_vitest COMMAND ${in_temp_home} ${KELVARN_NPM} test WORKING_DIRECTORY ${page_dir})
   set_tests_properties(page_vitest PROPERTIES TIMEOUT 300)
 
   add_test(NAME page_e2e
-    COMMAND ${CMAKE_COMMAND} -E env
+    COMMAND ${in_temp_home}
             KELVARN_DEVSERVER=$<TARGET_FILE:kelvarn-devserver>
             KELVARN_DEV_ACCOUNT_SERVER=${PROJECT_SOURCE_DIR}/tools/dev-account-server/dev_account_server.py
             KELVARN_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots
@@ -19,7 +21,11 @@ if(KELVARN_BUILD_DESKTOP AND EXISTS ${PROJECT_SOURCE_DIR}/kelvarn-desktop/web/pa
 
   # The page's fixed texts, timers and thresholds against e2e/fixtures/page_pins.txt.
   add_test(NAME page_pins
-    COMMAND ${CMAKE_COMMAND} -E env KELVARN_DEVSERVER=$<TARGET_FILE:kelvarn-devserver> ${KELVARN_NPM} run pins
+    COMMAND ${in_temp_home} KELVARN_DEVSERVER=$<TARGET_FILE:kelvarn-devserver> ${KELVARN_NPM} run pins
     WORKING_DIRECTORY ${page_dir})
   set_tests_properties(page_pins PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+
+  # Neither ctest's HOME for them nor Chromium's own is the user's home.
+  add_test(NAME page_home COMMAND ${in_temp_home} ${NODE_EXECUTABLE} --test e2e/home.test.js WORKING_DIRECTORY ${page_dir})
+  set_tests_properties(page_home PROPERTIES TIMEOUT 120)
 endif()

@@ -14,6 +14,16 @@ const sigset_t& set();
 // Blocks them in the calling thread, and so in the threads and processes it starts later.
 void block();
 
+// Started with SIGHUP ignored, Kelvarn is to outlive its terminal, and so are its web view's helper
+// processes, though they set SIGHUP back to its default: a closing terminal's hang-up reaches the
+// foreground process group, and the shell passes it on to each of its jobs. So when Kelvarn has a
+// terminal and does not lead a session already, it forks: the child returns and goes on as Kelvarn
+// in a session of its own, out of the terminal's reach; the parent stays where it was started, as
+// the process its starter knows (the shell's job, $!), passes SIGINT and SIGTERM on to the child, so
+// that Ctrl+C on the terminal still ends Kelvarn, and ends as the child ends. Should the parent be
+// killed, the child gets SIGTERM. Call after block(), before any thread starts.
+void leave_terminal_session();
+
 // A non-blocking descriptor that becomes readable when one of them arrives, or -1 with errno set.
 int open_descriptor();
 

@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# Kelvarn started with nohup from an interactive shell on a terminal (a pseudo-terminal), on a private
+# Xvfb display with a fresh HOME, as a user starts it to outlive the terminal:
+# - in the background: the terminal closes as a terminal emulator's window does (the master end
+#   closes; the shell gets SIGHUP, passes it on to its jobs and exits). Kelvarn and its web view's
+#   processes run on, and the page still answers: Tab and Enter on "Continue with Google" reach the
+#   backend, which hands the provider's address to xdg-open (a stand-in that notes it). SIGTERM to the
+#   process nohup started then ends all of it.
+# - in the foreground: Ctrl+C on the terminal ends it normally (status 0), with nothing left.
+# usage: nohup_terminal.sh <kelvarn>
+set -euo pipefail
+app=$1
+work=$(mktemp -d)
+xvfb_pid= bus_pid= driver_pid=
+mark=KELVARN_RUN_MARK=$work
+source "$(dirname "$0")/run_sandbox.sh"
+cleanup() {
+  local pid
+  [[ -n $driver_pid ]] && kill -KILL "$driver_pid" 2>/dev/null || true
+  for pid in $(run_processes | cut -d' ' -f1); do kill -KILL "$pid" 2>/dev/null || true; done
+  [[ -n $bus_pid ]] && kill -- "-$bus_pid" 2>/dev/null || true
+  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
+  # WebKit's helper processes may write under HOME for a moment after they were ended.
+  rm -rf "$work" 2>/dev/null || { sleep 1; rm -rf "$work"; } || true
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  echo "--- processes of the run:" >&2
+  run_processes >&2
+  for f in "$work"/terminal "$work"/app.out; do echo "--- $f" >&2; tail -30 "$f" >&2 || true; done
+  exit 1
+}
+
+export HOME=$work/home TMPDIR=$work/tmp
+mkdir -p "$HOME" "$TMPDIR" "$work/bin"
+unset XDG_DATA_HOME XDG_STATE_HOME XDG_CONFIG_HOME
+export WEBKIT_DISABLE_COMPOSITING_MODE=1 LIBGL_ALWAYS_SOFTWARE=1 NO_AT_BRIDGE=1
+printf '#!/usr/bin/env bash\necho "$1" >>"%s"\n' "$work/opened" >"$work/bin/xdg-open"
+chmod +x "$work/bin/xdg-open"
+
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
+[[ -s $work/display ]] || fail "Xvfb did not start"
+export DISPLAY=":$(head -1 "$work/display")"
+# In a session of its own, so that the accessibility bus it may start ends with it.
+setsid dbus-daemon --session --nofork --print-address=4 4>"$work/bus" >/dev/null 2>&1 &
+bus_pid=$!
+for _ in $(seq 100); do [[ -s $work/bus ]] && break; sleep 0.1; done
+[[ -s $work/bus ]] || fail "the session bus did not start"
+DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/bus")
+export DBUS_SESSION_BUS_ADDRESS
+
+# terminal <command line>: an interactive bash on a pseudo-terminal of its own session, typing the
+# line; "interrupt" or "hangup" in $work/control presses Ctrl+C or closes the terminal.
+terminal() {
+  rm -f "$work/control" "$work/terminal"
+  env "$mark" PATH="$work/bin:$PATH" python3 - "$1" "$work/control" "$work/terminal" <<'PY' &
+import os, pty, select, sys
+line, control, transcript = sys.argv[1:4]
+pid, master = pty.fork()
+if pid == 0:
+    os.execvp('bash', ['bash', '--norc', '--noprofile', '-i'])
+with open(transcript, 'ab', buffering=0) as out:
+    os.write(master, line.encode() + b'\n')
+    while True:
+        if select.select([master], [], [], 0.1)[0]:
+            try:
+                data = os.read(master, 4096)
+            except OSError:
+                data = b''
+            if not data:
+                break
+            out.write(data)
+        try:
+            with open(control) as f:
+                asked = f.read().strip()
+            os.remove(control)
+        except FileNotFoundError:
+            continue
+        if asked == 'interrupt':
+            os.write(master, b'\x03')
+        elif asked == 'hangup':
+            break
+os.close(master)
+os.waitpid(pid, 0)
+PY
+  driver_pid=$!
+}
+# until_true <what> <command...>: polls the command for up to a minute.
+until_true() {
+  local what=$1
+  shift
+  for _ in $(seq 600); do "$@" && return 0; sleep 0.1; done
+  fail "$what"
+}
+window() { wid=$(xdotool search --onlyvisible --name '^Kelvarn$' 2>/dev/null | head -1) && [[ -n $wid ]]; }
+# drawn: the window's area is no longer one flat colour (the page has drawn).
+drawn() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW spread
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  import -window root "$work/shot.png"
+  spread=$(convert "$work/shot.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -colorspace gray -format '%[fx:standard_deviation]' info:)
+  awk -v s="$spread" 'BEGIN { exit !(s > 0.01) }'
+}
+nothing_left() { [[ -z $(run_processes) ]]; }
+shell_gone() { ! kill -0 "$driver_pid" 2>/dev/null; }
+web_processes() { run_processes | grep -cE 'WebKit(Web|Network)Process'; }
+
+# In the background; the terminal closes under it.
+terminal "nohup '$app' >'$work/app.out' 2>&1 & echo \$! >'$work/pid'"
+until_true "no window titled Kelvarn" window
+until_true "the page did not draw (screenshot $work/shot.png)" drawn
+kelvarn=$(cat "$work/pid")
+webkit=$(web_processes)
+((webkit >= 2)) || fail "the web view runs $webkit WebKit processes, expected its web and network processes"
+echo hangup >"$work/control"
+until_true "the shell did not end with its terminal" shell_gone
+driver_pid=
+sleep 1 # the hang-up's signals land
+xdotool mousemove --window "$wid" 20 20 click 1
+xdotool key Tab Return
+for _ in $(seq 100); do [[ -s $work/opened ]] && break; sleep 0.1; done
+[[ -s $work/opened ]] || fail "after the terminal closed, the page did not answer Enter on \"Continue with Google\""
+kill -0 "$kelvarn" 2>/dev/null || fail "Kelvarn ended with its terminal"
+(($(web_processes) == webkit)) || fail "the web view's processes ended with the terminal"
+kill -TERM "$kelvarn"
+until_true "SIGTERM: processes of the run are left" nothing_left
+
+# In the foreground; Ctrl+C ends it.
+terminal "nohup '$app' >'$work/app.out' 2>&1; echo \"status \$?\" >'$work/status'"
+until_true "Ctrl+C: no window titled Kelvarn" window
+until_true "Ctrl+C: the page did not draw" drawn
+echo interrupt >"$work/control"
+until_true "Ctrl+C: Kelvarn did not end" test -s "$work/status"
+[[ $(cat "$work/status") == "status 0" ]] || fail "Ctrl+C: Kelvarn ended with $(cat "$work/status")"
+echo hangup >"$work/control"
+until_true "Ctrl+C: processes of the run are left" nothing_left
+echo "nohup_terminal: ok"
