@@ -267,6 +267,12 @@ struct Regex::Impl {
         std::size_t pos = start;
         std::uint32_t flags = 0;
         while (pos <= subject.size()) {
+            if (utf8 && pos < subject.size() && continuation_byte(subject[pos])) {
+                // Nothing begins inside a character, nor at a stray continuation byte.
+                pos = next_char(subject, pos, utf8);
+                flags = 0;
+                continue;
+            }
             while (next_invalid < invalid.size() && invalid[next_invalid].end <= pos) ++next_invalid;
             if (next_invalid < invalid.size() && invalid[next_invalid].start < pos) {
                 pos = invalid[next_invalid].end;  // inside a stretch: nothing begins before its end
@@ -275,10 +281,6 @@ struct Regex::Impl {
             }
             const std::size_t from = next_invalid > 0 ? invalid[next_invalid - 1].end : 0;
             const std::size_t to = next_invalid < invalid.size() ? invalid[next_invalid].start : subject.size();
-            if (utf8 && pos < to && continuation_byte(subject[pos])) {
-                pos = next_char(subject, pos, utf8);  // a start inside a character: the next one
-                continue;
-            }
             const std::uint32_t edges = (from > 0 ? PCRE2_NOTBOL : 0u) | (to < subject.size() ? PCRE2_NOTEOL : 0u);
             const std::string_view piece = subject.substr(from, to - from);
             auto hit = run(compiled, md, mc.get(), piece, pos - from, flags | edges | (utf8 ? PCRE2_NO_UTF_CHECK : 0u));
