@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 
 #include <fmt/format.h>
@@ -119,6 +120,12 @@ std::vector<Stretch> invalid_stretches(std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {
         if (static_cast<unsigned char>(s[i]) < 0x80) {
             ++i;
+            // Then eight ASCII bytes at a time: most text is ASCII.
+            std::uint64_t word = 0;
+            while (i + sizeof word <= s.size() &&
+                   (std::memcpy(&word, s.data() + i, sizeof word), (word & 0x8080808080808080u) == 0)) {
+                i += sizeof word;
+            }
             continue;
         }
         const std::size_t at = i;
