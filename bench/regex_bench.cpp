@@ -1,7 +1,8 @@
 // Built-in firewall, mail and PII expressions on hostile subjects: a short fragment repeated to the
 // given size, chosen so that every start position backtracks over the rest of the subject (or, for the
 // card numbers, so that one scan finds thousands of matches, before one byte that is not UTF-8 or
-// none). With and without machine code.
+// none); and three patterns with one item that reads the rest of a run of `a` from every start. With
+// and without machine code.
 // Each search must take time linear in the subject or end in an error; "refused" counts the latter.
 // And every built-in expression over ordinary documents, where no search may be refused.
 #include <benchmark/benchmark.h>
@@ -128,6 +129,10 @@ void register_all() {
         {.name = "dlp_5", .pattern = dlp_rule(5), .options = mail, .fragment = "BEGIN KEY "},
         {.name = "dlp_7", .pattern = dlp_rule(7), .options = mail, .fragment = "account r "},
         {.name = "pii_39", .pattern = pii_row(39), .fragment = "://@"},
+        // One item that reads the rest of the run from every start.
+        {.name = "possessive_lookahead", .pattern = "(?=a*+b)", .fragment = "a", .bytes = 200'000},
+        {.name = "long_repeat", .pattern = "a{0,65535}[bc]", .fragment = "a", .bytes = 200'000},
+        {.name = "repeat_then_class", .pattern = "a*[bc]", .fragment = "a", .bytes = 200'000},
         {.name = "pii_17_all", .pattern = pii_row(17), .fragment = "4111111111111111 ", .all = true},
         {.name = "pii_17_all_bad_tail", .pattern = pii_row(17), .fragment = "4111111111111111 ", .all = true,
          .tail = "\xff"},

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
-#include <type_traits>
 
 #include <fmt/format.h>
 
@@ -17,8 +17,11 @@ namespace tessik_core::regex {
 
 namespace {
 
-constexpr std::uint32_t kUtf8Flags = PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF;
-constexpr std::uint32_t kCommonFlags = PCRE2_DOLLAR_ENDONLY;
+// No PCRE2_MATCH_INVALID_UTF: every search runs on one valid stretch of UTF-8 (see Regex::Impl::walk),
+// and the engine, with that option, would check the rest of the subject again at every call.
+constexpr std::uint32_t kUtf8Flags = PCRE2_UTF | PCRE2_UCP;
+// Every program is counted (see StepBudget).
+constexpr std::uint32_t kCommonFlags = PCRE2_DOLLAR_ENDONLY | PCRE2_AUTO_CALLOUT;
 // JIT stack per thread: starts small, grows on demand up to this bound.
 constexpr std::size_t kJitStackStart = 32 * 1024;
 constexpr std::size_t kJitStackMax = 1024 * 1024;
@@ -55,16 +58,32 @@ TessikError match_error(int code) {
     }
 }
 
-// What is left of one search's steps. Counted programs call this before each item of the pattern,
-// wherever the engine tries it, so the count covers every start position and every backtrack.
+// What is left of one search's budget. Counted programs call this before each item of the pattern,
+// wherever the engine tries it, so the count covers every start position and every backtrack. Each
+// call costs a step, plus the bytes the subject position moved forward since the last call of the
+// same attempt: what the item in between read, however few steps the engine counts for it.
 struct StepBudget {
     std::uint64_t left = 0;
+    PCRE2_SPTR subject = nullptr;  // of the last call: a new attempt starts counting afresh
+    PCRE2_SIZE start = PCRE2_UNSET;
+    PCRE2_SIZE position = 0;
 };
 
-int take_step(pcre2_callout_block*, void* data) {
+int take_step(pcre2_callout_block* block, void* data) {
     auto& budget = *static_cast<StepBudget*>(data);
-    if (budget.left == 0) return PCRE2_ERROR_MATCHLIMIT;
-    --budget.left;
+    std::uint64_t cost = 1;
+    if (block->subject == budget.subject && block->start_match == budget.start &&
+        block->current_position > budget.position) {
+        cost += block->current_position - budget.position;
+    }
+    budget.subject = block->subject;
+    budget.start = block->start_match;
+    budget.position = block->current_position;
+    if (cost > budget.left) {
+        budget.left = 0;
+        return PCRE2_ERROR_MATCHLIMIT;
+    }
+    budget.left -= cost;
     return 0;
 }
 
@@ -101,6 +120,12 @@ std::vector<Stretch> invalid_stretches(std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {
         if (static_cast<unsigned char>(s[i]) < 0x80) {
             ++i;
+            // Then eight ASCII bytes at a time: most text is ASCII.
+            std::uint64_t word = 0;
+            while (i + sizeof word <= s.size() &&
+                   (std::memcpy(&word, s.data() + i, sizeof word), (word & 0x8080808080808080u) == 0)) {
+                i += sizeof word;
+            }
             continue;
         }
         const std::size_t at = i;
@@ -118,9 +143,13 @@ MatchDataPtr match_data(std::uint32_t pairs) {
     return MatchDataPtr(pcre2_match_data_create(pairs, nullptr));
 }
 
-std::uint32_t compile_flags(const Options& options) {
+std::uint32_t compile_flags(const Options& options, std::string_view pattern) {
+    // The engine's start-up optimizations decide where (*COMMIT), (*PRUNE) and (*SKIP) take effect,
+    // and the interpreter drops some of them (see caseless_last_letter): without them, every program
+    // of such a pattern starts at the same places. A "(*" that is no verb costs speed only.
+    const bool verbs = pattern.find("(*") != std::string_view::npos;
     return kCommonFlags | (options.subject == Subject::Utf8 ? kUtf8Flags : 0u) |
-           (options.caseless ? PCRE2_CASELESS : 0u);
+           (options.caseless ? PCRE2_CASELESS : 0u) | (verbs ? PCRE2_NO_START_OPTIMIZE : 0u);
 }
 
 // Fails with the engine's message and the offset in the pattern.
@@ -167,33 +196,28 @@ std::uint32_t engine_limit(std::uint64_t steps) {
     return static_cast<std::uint32_t>(std::clamp<std::uint64_t>(steps, 1, UINT32_MAX));
 }
 
-// One compiled form of the pattern, made (machine code too) at its first use: most built-in
-// expressions are never run, and start-up should not pay for them.
+// The compiled pattern; its machine code (or the interpreter's variant, see Regex::Impl::make) is made
+// at its first match: most built-in expressions are never run, and start-up should not pay for them.
 struct Program {
     CodePtr code;
-    bool machine_code = false;
     std::once_flag made;
 };
-
-// Plain forms run at the engine's full speed, which bounds each start position alone; counted forms
-// take every step from one budget for the whole search. Checked forms leave the subject's UTF-8 to
-// the caller.
-enum Form : std::size_t { kPlain, kPlainChecked, kCounted, kCountedChecked };
 
 template <typename T>
 using Run = std::expected<T, int>;  // the engine's error code
 
 // Whether a match begins at or after `start`; the ovector of `md` holds it.
 Run<bool> run(pcre2_code* code, pcre2_match_data* md, pcre2_match_context* mc, std::string_view subject,
-              std::size_t start, std::uint32_t flags = 0) {
-    if (code == nullptr) return std::unexpected(PCRE2_ERROR_NOMEMORY);
+              std::size_t start, std::uint32_t flags) {
     // Without machine code (switched off, unsupported here, or out of executable memory) the
-    // interpreter runs the same form.
+    // interpreter runs the same program.
     const int rc = pcre2_match(code, code_units(subject), subject.size(), start, flags, md, mc);
     if (rc >= 0) return true;
     if (rc == PCRE2_ERROR_NOMATCH) return false;
     return std::unexpected(rc);
 }
+
+bool continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 }  // namespace
 
@@ -202,149 +226,60 @@ struct Regex::Impl {
     MatchContextPtr context;
     std::size_t capture_count = 0;
     Options options;
+    std::uint32_t flags = 0;     // the program's
     bool caseless_last = false;  // see caseless_last_letter
-    // Over UTF-8, the engine checks the subject from the start offset on at every call, and cannot be
-    // told not to. find_all checks the subject once instead and runs the checked forms, compiled
-    // without that handling, on the valid stretches alone.
-    mutable std::array<Program, 4> forms;
+    mutable Program program;
 
-    const Program& form(Form f) const {
-        Program& p = forms[f];
-        std::call_once(p.made, [&] { make(p, f); });
-        return p;
+    pcre2_code* code() const {
+        std::call_once(program.made, [&] { make(); });
+        return program.code.get();
     }
 
-    void make(Program& p, Form f) const {
-        const bool counted = f == kCounted || f == kCountedChecked;
-        std::uint32_t flags = compile_flags(options) | (counted ? PCRE2_AUTO_CALLOUT : 0u);
-        if (f == kPlainChecked || f == kCountedChecked) flags &= ~PCRE2_MATCH_INVALID_UTF;
-        if (!p.code) {
-            auto code = compile_code(pattern, flags);
-            if (!code) return;
-            p.code = std::move(*code);
-        }
-        if (options.jit) pcre2_jit_compile(p.code.get(), PCRE2_JIT_COMPLETE);
-        p.machine_code = has_machine_code(p.code.get());
-        if (counted && !p.machine_code && caseless_last) {
-            // Every start is tried instead, and each costs at least one counted step. (That changes what
-            // (*COMMIT), (*PRUNE) and (*SKIP) do; no built-in expression uses them.)
-            if (auto code = compile_code(pattern, flags | PCRE2_NO_START_OPTIMIZE)) p.code = std::move(*code);
+    void make() const {
+        if (options.jit) pcre2_jit_compile(program.code.get(), PCRE2_JIT_COMPLETE);
+        if (!has_machine_code(program.code.get()) && caseless_last) {
+            // Every start is tried instead, and each costs at least one counted step.
+            if (auto code = compile_code(pattern, flags | PCRE2_NO_START_OPTIMIZE)) program.code = std::move(*code);
         }
     }
 
-    // Runs `walk` (a search, or a walk of searches) under one budget of steps. First at full speed, each
-    // of the `positions` start positions allowed its share of the budget, so that the whole stays within
-    // it; if one needed more, then again counted, all start positions together taking the whole budget.
-    template <typename Walk>
-    auto bounded(std::size_t subject_size, std::size_t positions, bool checked, Walk&& walk) const
-        -> std::invoke_result_t<Walk&, pcre2_code*, pcre2_match_context*> {
-        const std::uint64_t budget =
-            std::max<std::uint64_t>(options.match_limit, std::uint64_t{options.steps_per_byte} * subject_size);
-        const Program& plain = form(checked ? kPlainChecked : kPlain);
-        if (plain.machine_code || !caseless_last) {
-            MatchContextPtr mc(pcre2_match_context_copy(context.get()));
-            if (!mc) return std::unexpected(PCRE2_ERROR_NOMEMORY);
-            pcre2_set_match_limit(mc.get(), engine_limit(budget / std::max<std::size_t>(positions, 1)));
-            auto result = walk(plain.code.get(), mc.get());
-            if (result || result.error() != PCRE2_ERROR_MATCHLIMIT) return result;
-        }
-        const Program& counted = form(checked ? kCountedChecked : kCounted);
-        StepBudget steps{budget};
-        MatchContextPtr mc(pcre2_match_context_copy(context.get()));
-        if (!mc) return std::unexpected(PCRE2_ERROR_NOMEMORY);
-        pcre2_set_match_limit(mc.get(), engine_limit(budget));
-        pcre2_set_callout(mc.get(), take_step, &steps);
-        return walk(counted.code.get(), mc.get());
-    }
-
-    // One search from `start` to the end of the subject.
-    std::expected<bool, TessikError> search(pcre2_match_data* md, std::string_view subject, std::size_t start) const {
+    // Passes each match from `start` on, left to right, to `found` (with the offset that the ovector of
+    // `md` is relative to) until it returns false; every call walks this way, so all find the same
+    // first match. One budget of steps covers the whole walk: `match_limit`, or `steps_per_byte` for
+    // each byte of a longer subject.
+    //
+    // Over UTF-8 the subject is checked once, and each search runs on the valid stretch around its
+    // start with the engine's own check off: checking the rest of the subject again at every match
+    // would make a walk quadratic. The edges of a stretch are no line starts or ends (^ and $ do not
+    // match there) but are the subject's ends to \b, \A, \z, \Z and lookaround, as the engine treats
+    // bytes that are not UTF-8 as a barrier no match crosses.
+    template <typename Found>
+    std::expected<void, TessikError> walk(pcre2_match_data* md, std::string_view subject, std::size_t start,
+                                          Found&& found) const {
         if (start > subject.size()) {
             return std::unexpected(error::InvalidArgument{
                 fmt::format("start offset {} is beyond the subject's {} bytes", start, subject.size())});
         }
-        if (md == nullptr) return std::unexpected(match_error(PCRE2_ERROR_NOMEMORY));
-        auto hit = bounded(subject.size(), subject.size() - start + 1, false,
-                           [&](pcre2_code* code, pcre2_match_context* mc) { return run(code, md, mc, subject, start); });
-        if (!hit) return std::unexpected(match_error(hit.error()));
-        return *hit;
-    }
-};
+        pcre2_code* compiled = code();
+        MatchContextPtr mc(pcre2_match_context_copy(context.get()));
+        if (md == nullptr || compiled == nullptr || !mc) return std::unexpected(match_error(PCRE2_ERROR_NOMEMORY));
+        StepBudget budget{
+            std::max<std::uint64_t>(options.match_limit, std::uint64_t{options.steps_per_byte} * subject.size())};
+        pcre2_set_match_limit(mc.get(), engine_limit(budget.left));
+        pcre2_set_callout(mc.get(), take_step, &budget);
 
-TESSIK_START_UP Regex::Regex(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-TESSIK_START_UP Regex::Regex(Regex&&) noexcept = default;
-Regex& Regex::operator=(Regex&&) noexcept = default;
-Regex::~Regex() = default;
-
-std::expected<Regex, TessikError> Regex::compile(std::string_view pattern, Options options) {
-    MatchContextPtr mc(pcre2_match_context_create(nullptr));
-    if (!mc) return std::unexpected(error::Internal{"out of memory for a regular expression context"});
-    auto compiled = compile_code(pattern, compile_flags(options));
-    if (!compiled) return std::unexpected(std::move(compiled.error()));
-    pcre2_set_heap_limit(mc.get(), options.heap_limit_kib);
-    pcre2_jit_stack_assign(mc.get(), thread_jit_stack, nullptr);
-
-    std::uint32_t groups = 0;
-    pcre2_pattern_info(compiled->get(), PCRE2_INFO_CAPTURECOUNT, &groups);
-
-    auto impl = std::make_unique<Impl>();
-    impl->pattern.assign(pattern);
-    impl->caseless_last = caseless_last_letter(compiled->get(), pattern, options.caseless);
-    impl->forms[kPlain].code = std::move(*compiled);
-    impl->context = std::move(mc);
-    impl->capture_count = groups;
-    impl->options = options;
-    return Regex(std::move(impl));
-}
-
-const std::string& Regex::pattern() const { return impl_->pattern; }
-
-std::size_t Regex::capture_count() const { return impl_->capture_count; }
-
-std::expected<bool, TessikError> Regex::is_match(std::string_view subject) const {
-    auto md = match_data(1);
-    return impl_->search(md.get(), subject, 0);
-}
-
-std::expected<std::optional<Match>, TessikError> Regex::find(std::string_view subject, std::size_t start) const {
-    auto md = match_data(1);
-    auto hit = impl_->search(md.get(), subject, start);
-    if (!hit) return std::unexpected(std::move(hit.error()));
-    if (!*hit) return std::nullopt;
-    const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(md.get());
-    return Match{ov[0], ov[1]};
-}
-
-std::expected<std::optional<Captures>, TessikError> Regex::captures(std::string_view subject,
-                                                                    std::size_t start) const {
-    auto md = match_data(static_cast<std::uint32_t>(impl_->capture_count + 1));
-    auto hit = impl_->search(md.get(), subject, start);
-    if (!hit) return std::unexpected(std::move(hit.error()));
-    if (!*hit) return std::nullopt;
-    const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(md.get());
-    Captures groups(impl_->capture_count + 1);
-    for (std::size_t i = 0; i < groups.size(); ++i) {
-        if (ov[2 * i] != PCRE2_UNSET) groups[i] = Match{ov[2 * i], ov[2 * i + 1]};
-    }
-    return groups;
-}
-
-std::expected<std::vector<Match>, TessikError> Regex::find_all(std::string_view subject) const {
-    const bool utf8 = impl_->options.subject == Subject::Utf8;
-    // Each search runs on the valid stretch of UTF-8 around its start, with the engine's own check off:
-    // checking the rest of the subject again at every match would make the walk quadratic. The edges of
-    // a stretch are no line starts or ends, and word boundaries see them as the subject's ends, as the
-    // engine treats bytes that are not UTF-8.
-    const std::vector<Stretch> invalid = utf8 ? invalid_stretches(subject) : std::vector<Stretch>{};
-    auto md = match_data(1);
-    if (!md) return std::unexpected(match_error(PCRE2_ERROR_NOMEMORY));
-
-    auto walk = [&](pcre2_code* code, pcre2_match_context* mc) -> Run<std::vector<Match>> {
-        std::vector<Match> found;
+        const bool utf8 = options.subject == Subject::Utf8;
+        const std::vector<Stretch> invalid = utf8 ? invalid_stretches(subject) : std::vector<Stretch>{};
         std::size_t next_invalid = 0;  // the first stretch that ends after `pos`
-        std::size_t pos = 0;
+        std::size_t pos = start;
         std::uint32_t flags = 0;
         while (pos <= subject.size()) {
+            if (utf8 && pos < subject.size() && continuation_byte(subject[pos])) {
+                // Nothing begins inside a character, nor at a stray continuation byte.
+                pos = next_char(subject, pos, utf8);
+                flags = 0;
+                continue;
+            }
             while (next_invalid < invalid.size() && invalid[next_invalid].end <= pos) ++next_invalid;
             if (next_invalid < invalid.size() && invalid[next_invalid].start < pos) {
                 pos = invalid[next_invalid].end;  // inside a stretch: nothing begins before its end
@@ -353,11 +288,10 @@ std::expected<std::vector<Match>, TessikError> Regex::find_all(std::string_view 
             }
             const std::size_t from = next_invalid > 0 ? invalid[next_invalid - 1].end : 0;
             const std::size_t to = next_invalid < invalid.size() ? invalid[next_invalid].start : subject.size();
-            const std::uint32_t edges =
-                (from > 0 ? PCRE2_NOTBOL : 0u) | (to < subject.size() ? PCRE2_NOTEOL : 0u);
+            const std::uint32_t edges = (from > 0 ? PCRE2_NOTBOL : 0u) | (to < subject.size() ? PCRE2_NOTEOL : 0u);
             const std::string_view piece = subject.substr(from, to - from);
-            auto hit = run(code, md.get(), mc, piece, pos - from, flags | edges | (utf8 ? PCRE2_NO_UTF_CHECK : 0u));
-            if (!hit) return std::unexpected(hit.error());
+            auto hit = run(compiled, md, mc.get(), piece, pos - from, flags | edges | (utf8 ? PCRE2_NO_UTF_CHECK : 0u));
+            if (!hit) return std::unexpected(match_error(hit.error()));
             if (!*hit) {
                 if (flags != 0) {
                     // Nothing non-empty starts where the last empty match was: step over one character.
@@ -370,18 +304,100 @@ std::expected<std::vector<Match>, TessikError> Regex::find_all(std::string_view 
                 flags = 0;
                 continue;
             }
-            const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(md.get());
-            const Match m{from + ov[0], from + ov[1]};
-            found.push_back(m);
-            pos = m.end;
+            if (!found(from)) break;
+            const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(md);
+            pos = from + ov[1];
             // After an empty match, first try for a non-empty one at the same place.
-            flags = m.start == m.end ? PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED : 0;
+            flags = ov[0] == ov[1] ? PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED : 0;
         }
-        return found;
-    };
-    auto found = impl_->bounded(subject.size(), subject.size() + 1, utf8, walk);
-    if (!found) return std::unexpected(match_error(found.error()));
-    return std::move(*found);
+        return {};
+    }
+
+    // The first match from `start` on: the offset that the ovector of `md` is relative to, if any.
+    std::expected<std::optional<std::size_t>, TessikError> first(pcre2_match_data* md, std::string_view subject,
+                                                                 std::size_t start) const {
+        std::optional<std::size_t> at;
+        auto done = walk(md, subject, start, [&](std::size_t from) {
+            at = from;
+            return false;
+        });
+        if (!done) return std::unexpected(std::move(done.error()));
+        return at;
+    }
+};
+
+TESSIK_START_UP Regex::Regex(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+TESSIK_START_UP Regex::Regex(Regex&&) noexcept = default;
+Regex& Regex::operator=(Regex&&) noexcept = default;
+Regex::~Regex() = default;
+
+std::expected<Regex, TessikError> Regex::compile(std::string_view pattern, Options options) {
+    MatchContextPtr mc(pcre2_match_context_create(nullptr));
+    if (!mc) return std::unexpected(error::Internal{"out of memory for a regular expression context"});
+    const std::uint32_t flags = compile_flags(options, pattern);
+    auto compiled = compile_code(pattern, flags);
+    if (!compiled) return std::unexpected(std::move(compiled.error()));
+    pcre2_set_heap_limit(mc.get(), options.heap_limit_kib);
+    pcre2_jit_stack_assign(mc.get(), thread_jit_stack, nullptr);
+
+    std::uint32_t groups = 0;
+    pcre2_pattern_info(compiled->get(), PCRE2_INFO_CAPTURECOUNT, &groups);
+
+    auto impl = std::make_unique<Impl>();
+    impl->pattern.assign(pattern);
+    impl->caseless_last = caseless_last_letter(compiled->get(), pattern, options.caseless);
+    impl->program.code = std::move(*compiled);
+    impl->context = std::move(mc);
+    impl->capture_count = groups;
+    impl->options = options;
+    impl->flags = flags;
+    return Regex(std::move(impl));
+}
+
+const std::string& Regex::pattern() const { return impl_->pattern; }
+
+std::size_t Regex::capture_count() const { return impl_->capture_count; }
+
+std::expected<bool, TessikError> Regex::is_match(std::string_view subject) const {
+    auto md = match_data(1);
+    auto at = impl_->first(md.get(), subject, 0);
+    if (!at) return std::unexpected(std::move(at.error()));
+    return at->has_value();
+}
+
+std::expected<std::optional<Match>, TessikError> Regex::find(std::string_view subject, std::size_t start) const {
+    auto md = match_data(1);
+    auto at = impl_->first(md.get(), subject, start);
+    if (!at) return std::unexpected(std::move(at.error()));
+    if (!*at) return std::nullopt;
+    const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(md.get());
+    return Match{**at + ov[0], **at + ov[1]};
+}
+
+std::expected<std::optional<Captures>, TessikError> Regex::captures(std::string_view subject,
+                                                                    std::size_t start) const {
+    auto md = match_data(static_cast<std::uint32_t>(impl_->capture_count + 1));
+    auto at = impl_->first(md.get(), subject, start);
+    if (!at) return std::unexpected(std::move(at.error()));
+    if (!*at) return std::nullopt;
+    const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(md.get());
+    Captures groups(impl_->capture_count + 1);
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        if (ov[2 * i] != PCRE2_UNSET) groups[i] = Match{**at + ov[2 * i], **at + ov[2 * i + 1]};
+    }
+    return groups;
+}
+
+std::expected<std::vector<Match>, TessikError> Regex::find_all(std::string_view subject) const {
+    auto md = match_data(1);
+    std::vector<Match> found;
+    auto done = impl_->walk(md.get(), subject, 0, [&](std::size_t from) {
+        const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(md.get());
+        found.push_back({from + ov[0], from + ov[1]});
+        return true;
+    });
+    if (!done) return std::unexpected(std::move(done.error()));
+    return found;
 }
 
 }  // namespace tessik_core::regex

@@ -89,6 +89,25 @@ TEST_P(RegexBoth, TheBudgetIsTheWholeSearchs) {
     EXPECT_EQ(compiled("x(?:a|b)*?z", Options{.match_limit = 100'000}).find_all(segments)->size(), 20u);
 }
 
+// An item is charged for the bytes it reads, not one step however far it runs: each of these reads
+// the rest of the run of `a` from every start, and each is refused, where an ordinary search of the
+// same subject answers.
+TEST_P(RegexBoth, AnItemPaysForTheBytesItReads) {
+    const std::string run(200'000, 'a');
+    for (const std::string_view pattern : {"(?=a*+b)", "a{0,65535}[bc]", "a*[bc]"}) {
+        const Regex re = compiled(pattern);
+        EXPECT_TRUE(timed_out(re.find(run))) << pattern;
+        EXPECT_TRUE(timed_out(re.find_all(run))) << pattern;
+    }
+    EXPECT_EQ(compiled("a*b").find(run).value(), std::nullopt);
+    EXPECT_EQ(compiled("a*[bc]").find(run + "c").value(), (Match{0, run.size() + 1}));
+
+    // One start and a handful of items, over 10,000 bytes: the bytes are what the budget counts.
+    const std::string line(10'000, 'a');
+    EXPECT_TRUE(timed_out(compiled("^(?=a*+b)", Options{.match_limit = 9'000, .steps_per_byte = 0}).find(line)));
+    EXPECT_EQ(compiled("^(?=a*+b)", Options{.match_limit = 11'000, .steps_per_byte = 0}).find(line).value(), std::nullopt);
+}
+
 // Where the interpreter would seek a pattern's last letter in both cases ahead of every start, a
 // long subject is searched start by start instead; what it finds stays the same.
 TEST_P(RegexBoth, CaselessLastLetterOverALongSubject) {
@@ -118,6 +137,10 @@ TEST_P(RegexBoth, FindAllOverInvalidUtf8AgreesWithFind) {
          {{0, 5}, {7, 8}, {11, 12}, {16, 17}}},                       // cut, surrogate, beyond U+10FFFF
         {"[^a]+", std::string_view("\xc0\xaf" "b\xf0\x9f\x98\x80" "a", 8), {{2, 7}}},  // overlong, emoji
         {"\\d{2}", "no invalid bytes 12 34 5", {{17, 19}, {20, 22}}},
+        // A leading .* makes the engine start only at line starts, which an invalid byte is not.
+        {".*x", std::string_view("\xff" "x", 2), {{1, 2}}},
+        {"(?i).*?x", std::string_view("\xff" "x", 2), {{1, 2}}},
+        {"(?s).*b|x", std::string_view("a\xff" "ab\xff" "x", 6), {{2, 4}, {5, 6}}},
     };
     for (const auto& c : cases) {
         const Regex re = compiled(c.pattern);

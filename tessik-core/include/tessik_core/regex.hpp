@@ -2,12 +2,16 @@
 // A compiled regular expression over UTF-8 text or raw bytes (PCRE2, 8-bit).
 //
 // Over UTF-8 (the default), classes are Unicode-aware (\d \s \w \b) and a byte that is not UTF-8 never
-// matches but is no error: it is a barrier no match crosses. Over bytes, each byte is one character and
-// classes and case folding are ASCII, so any byte may lie inside a match. Either way `$` matches only at
-// the very end and `.` matches anything but a line feed.
+// matches but is no error: it is a barrier no match crosses, and no match begins among such bytes
+// (only at the first of them, unless it is a continuation byte). At a barrier ^ and $ do not match,
+// but \b, \A, \z, \Z and lookaround see it as the subject's end; (*COMMIT), (*PRUNE) and (*SKIP) act
+// within the text between two barriers. Over bytes, each byte is one character and classes and case
+// folding are ASCII, so any byte may lie inside a match. Either way `$` matches only at the very end
+// and `.` matches anything but a line feed. Every call (find, captures, is_match, find_all), with
+// machine code or without, finds the same first match.
 //
-// The work of one search is bounded: the steps of all its start positions together, and the heap for
-// backtracking frames. Running into a bound, like any other engine failure, is an error value and
+// The work of one search is bounded: one budget for all its start positions together, and the heap
+// for backtracking frames. Running into a bound, like any other engine failure, is an error value and
 // never reads as "no match". Matching is const and safe from many threads at once.
 #include <cstddef>
 #include <cstdint>
@@ -32,7 +36,10 @@ struct Options {
     bool jit = true;
     // Steps of one search (one call; for find_all, the whole walk), all its start positions together:
     // `match_limit`, or `steps_per_byte` for each byte of a longer subject, so a search is linear in its
-    // subject or ends in an error. A step is the engine trying one item of the pattern.
+    // subject or ends in an error. The engine trying one item of the pattern costs a step, and one more
+    // for each byte the item reads. An item that fails part way (a repeat short of its minimum count,
+    // as a{1000} on 999 bytes, or a backreference that stops matching) is charged only the step: such
+    // patterns can read up to that count, or the group's length, for each step.
     std::uint32_t match_limit = 10'000'000;
     std::uint32_t steps_per_byte = 16;
     // Heap for backtracking frames at any one time.
