@@ -226,7 +226,7 @@ struct Regex::Impl {
     MatchContextPtr context;
     std::size_t capture_count = 0;
     Options options;
-    std::uint32_t flags = 0;     // the program's
+    std::uint32_t compiled_with = 0;  // the program's compile flags
     bool caseless_last = false;  // see caseless_last_letter
     mutable Program program;
 
@@ -239,7 +239,7 @@ struct Regex::Impl {
         if (options.jit) pcre2_jit_compile(program.code.get(), PCRE2_JIT_COMPLETE);
         if (!has_machine_code(program.code.get()) && caseless_last) {
             // Every start is tried instead, and each costs at least one counted step.
-            if (auto code = compile_code(pattern, flags | PCRE2_NO_START_OPTIMIZE)) program.code = std::move(*code);
+            if (auto code = compile_code(pattern, compiled_with | PCRE2_NO_START_OPTIMIZE)) program.code = std::move(*code);
         }
     }
 
@@ -350,7 +350,7 @@ std::expected<Regex, TessikError> Regex::compile(std::string_view pattern, Optio
     impl->context = std::move(mc);
     impl->capture_count = groups;
     impl->options = options;
-    impl->flags = flags;
+    impl->compiled_with = flags;
     return Regex(std::move(impl));
 }
 

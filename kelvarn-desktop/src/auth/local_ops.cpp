@@ -34,7 +34,6 @@ std::optional<std::string> trimmed_company(const std::optional<std::string>& com
 }  // namespace
 
 AuthState UserStore::get_auth_state() const {
-    report_refused_dir();  // the page asks this first, once the log facility exists
     std::shared_lock session_lock(session_lock_);  // session before users
     if (!session_) return signed_out_state();
     std::shared_lock users_lock(users_lock_);

@@ -99,7 +99,8 @@ std::optional<Session> load_session(const std::filesystem::path& path) {
 UserStore::UserStore(std::string_view builtin_server_url) : data_dir_(store_dir()) {
     if (auto claimed = make_private_dir(data_dir_); !claimed) {
         dir_refused_ = claimed.error();
-        report_refused_dir();  // reaches a log facility already installed; otherwise again at first use
+        log::warn(kTarget, "Not using the data directory {} ({}); accounts and the session are kept in memory only",
+                  data_dir_.string(), *dir_refused_);
     } else {
         for (const char* file : {"users.json", "session.json"}) files::remove_stale_temps(data_dir_ / file);
         users_ = load_users(data_dir_ / "users.json");
@@ -109,19 +110,8 @@ UserStore::UserStore(std::string_view builtin_server_url) : data_dir_(store_dir(
     config_ = config::TessikConfig::load(builtin_server_url);
 }
 
-void UserStore::report_refused_dir() const {
-    if (!dir_refused_ || !log::enabled(log::Level::Warn)) return;
-    std::call_once(dir_refusal_reported_, [this] {
-        log::warn(kTarget, "Not using the data directory {} ({}); accounts and the session are kept in memory only",
-                  data_dir_.string(), *dir_refused_);
-    });
-}
-
 bool UserStore::save_file(std::string_view name, const std::string& text) const {
-    if (dir_refused_) {
-        report_refused_dir();
-        return false;
-    }
+    if (dir_refused_) return false;  // said once, at start
     auto saved = files::write_atomic(data_dir_ / name, text, kPrivateFile);
     if (!saved) log::warn(kTarget, "Failed to save {}: {}", name, saved.error());
     return saved.has_value();

@@ -20,10 +20,10 @@ namespace app_lib::auth {
 class UserStore {
 public:
     // Creates the store directory (owner-only), reads both files and loads the settings, whose built-in
-    // account-server address is handed in. Never fails: unreadable files read as empty. A directory
-    // that another user owns or can write is not used at all: the store then keeps everything in
-    // memory, and says why in one warning at its first use (start-up logs before the log facility
-    // exists are lost).
+    // account-server address is handed in. Never fails: unreadable files read as empty, and each is
+    // said in a warning. A directory that another user owns or can write is not used at all: the
+    // store then keeps everything in memory, and says why in one warning. (At start-up these warnings
+    // are held until the log facility runs: log::hold_until_installed.)
     explicit UserStore(std::string_view builtin_server_url);
     UserStore(const UserStore&) = delete;
     UserStore& operator=(const UserStore&) = delete;
@@ -62,9 +62,8 @@ private:
     // that the server or provider accepted with `message`. It stays accepted; when the account
     // (`account_kept` false) or the session could not be kept on disk, the message says so.
     AuthResult start_session(const std::string& email, bool account_kept, std::string message);
-    // Writes a store file, or, in a directory the store does not use, says why once.
+    // Writes a store file; false in a directory the store does not use.
     [[nodiscard]] bool save_file(std::string_view name, const std::string& text) const;
-    void report_refused_dir() const;
     // Whether the next start would find a session in session.json (one it may read, in a directory
     // the store uses).
     bool session_left_on_disk() const;
@@ -80,7 +79,6 @@ private:
     bool sign_out_not_kept_ = false;  // under session_lock_
     std::filesystem::path data_dir_;
     std::optional<std::string> dir_refused_;  // why data_dir_ is not used
-    mutable std::once_flag dir_refusal_reported_;
     config::TessikConfig config_;
 };
 

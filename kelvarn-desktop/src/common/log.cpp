@@ -24,23 +24,11 @@ std::mutex g_lock;
 std::shared_ptr<const Facility> g_facility;  // swapped whole, read under the lock
 std::optional<std::vector<Held>> g_held;     // set while holding; guarded by g_lock
 
-std::shared_ptr<const Facility> current() {
-    std::lock_guard guard(g_lock);
-    return g_facility;
-}
-
 // The engines' warnings (rules a constructor had to skip) go through the front end.
 void sink_engine_warnings() {
     tessik_core::set_warning_sink([](std::string_view target, std::string_view message) { write(Level::Warn, target, message); });
 }
 
-// True when the record was held for the facility to come.
-bool hold(Level level, std::string_view target, std::string_view message) {
-    std::lock_guard guard(g_lock);
-    if (g_facility || !g_held || level > Level::Warn) return false;
-    if (g_held->size() < kMaxHeld) g_held->push_back({level, std::string(target), std::string(message)});
-    return true;
-}
 }  // namespace
 
 void install(Writer writer, Level max_level) {
@@ -80,8 +68,17 @@ bool enabled(Level level) {
 }
 
 void write(Level level, std::string_view target, std::string_view message) {
-    if (hold(level, target, message)) return;
-    if (auto f = current(); f && level <= f->max_level) f->writer(level, target, message);
+    std::shared_ptr<const Facility> f;
+    {
+        std::lock_guard guard(g_lock);
+        if (!g_facility) {
+            if (g_held && level <= Level::Warn && g_held->size() < kMaxHeld)
+                g_held->push_back({level, std::string(target), std::string(message)});
+            return;
+        }
+        f = g_facility;
+    }
+    if (level <= f->max_level) f->writer(level, target, message);
 }
 
 }  // namespace app_lib::log

@@ -76,10 +76,10 @@ std::shared_ptr<shell::App> start_up(std::FILE* log_console) {
 
     shell::Builder builder;                                           // 3
     builder.plugin(shell::log_plugin(log::Level::Info, log_console));  // 4
-    builder.plugin(shell::shell_open_plugin());              // 5
-    builder.manage(backend).manage(store);                   // 6
-    builder.invoke_handler(dispatch).setup(setup);           // 7
-    return builder.build(context_on_large_stack(            // 8
+    builder.plugin(shell::shell_open_plugin());                       // 5
+    builder.manage(backend).manage(store);                            // 6
+    builder.invoke_handler(dispatch).setup(setup);                    // 7
+    return builder.build(context_on_large_stack(                     // 8
         [] { return generate_context(shell::AssetTable(embedded_asset_rows())); }));
 }
 
