@@ -1,6 +1,7 @@
 # The Node.js that builds and tests the page: the one scripts/setup.sh put in .node/ of the checkout
 # when the system's is too old, else the first on PATH. Sets KELVARN_NPM, the npm command line (run
-# with that node first on PATH, so npm's scripts and the tools' shebangs use it as well).
+# with that node first on PATH, so npm's scripts and the tools' shebangs use it as well, and with npm's
+# cache and logs in the build tree, not in ~/.npm).
 set(KELVARN_NODE_MIN_VERSION 20.19.0)
 if(EXISTS ${PROJECT_SOURCE_DIR}/.node/bin/node)
   set(NODE_EXECUTABLE ${PROJECT_SOURCE_DIR}/.node/bin/node CACHE FILEPATH "Node.js for the page" FORCE)
@@ -21,7 +22,8 @@ endif()
 get_filename_component(node_dir ${NODE_EXECUTABLE} DIRECTORY)
 find_program(NPM_EXECUTABLE npm HINTS ${node_dir} NO_DEFAULT_PATH)
 find_program(NPM_EXECUTABLE npm REQUIRED)
-set(KELVARN_NPM ${CMAKE_COMMAND} -E env "PATH=${node_dir}:$ENV{PATH}" ${NPM_EXECUTABLE})
+set(KELVARN_NPM ${CMAKE_COMMAND} -E env "PATH=${node_dir}:$ENV{PATH}" "npm_config_cache=${CMAKE_BINARY_DIR}/npm-cache"
+    ${NPM_EXECUTABLE})
 get_property(reported GLOBAL PROPERTY KELVARN_NODE_REPORTED)
 if(NOT reported)
   message(STATUS "Page built with Node.js ${node_version} (${NODE_EXECUTABLE})")

@@ -73,8 +73,9 @@ if ! node_on_path_ok && [[ ! -x $local_node/bin/node ]]; then
        "installing Node.js $node_major into $local_node"
   rm -rf "$local_node"
   mkdir -p "$local_node/bin"
-  npm install --prefix "$local_node" --no-save --no-audit --no-fund --no-package-lock \
-    "node-$platform@$node_major" "npm@$npm_major"
+  # npm's cache and logs stay in .node/ too, not in ~/.npm.
+  npm_config_cache=$local_node/npm-cache npm install --prefix "$local_node" --no-save --no-audit --no-fund \
+    --no-package-lock "node-$platform@$node_major" "npm@$npm_major"
   ln -s ../node_modules/node-$platform/bin/node "$local_node/bin/node"
   ln -s ../node_modules/npm/bin/npm-cli.js "$local_node/bin/npm"
   ln -s ../node_modules/npm/bin/npx-cli.js "$local_node/bin/npx"

@@ -5,6 +5,7 @@
 #include <regex>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "auth/commands.hpp"
 #include "auth/ids.hpp"
@@ -226,6 +227,50 @@ TEST_F(StoreTest, SessionFileForms) {
         UserStore store(kBuiltin);
         EXPECT_EQ(store.get_session_email(), email) << content;
         EXPECT_EQ(read_file(session_file()), content);  // never rewritten by reading
+    }
+}
+
+// A damaged session.json or users.json is said in the log by the place and the kind of fault; what
+// the file holds (the session token, hashes, e-mails) never reaches it, not even in part.
+TEST_F(StoreTest, DamagedFilesAreLoggedWithoutTheirText) {
+    const std::string secret = "Zq8vT3kW9mXr2LpN5sHy7bCd4fGj6aEu";
+    struct Case {
+        const char* name;
+        const char* file;
+        std::string content;
+        std::string error;  // between "Failed to read <path>: " and "; "
+    };
+    const std::string unclosed_email = "{\"a@b.c\":{\"id\":\"" + secret;
+    for (const auto& c : std::vector<Case>{
+             {"token never closed", "session.json", "[\"" + secret,
+              "parse error at line 1, column 35: syntax error while parsing value - invalid string: missing closing quote"},
+             {"token alone", "session.json", "\"" + secret + "\"",
+              "invalid type: string, expected a tuple of two strings at line 1 column 1"},
+             {"bare e-mail", "session.json", "[\"" + secret + "\", a@b.c]",
+              "parse error at line 1, column 38: syntax error while parsing value - invalid literal"},
+             {"number too large", "session.json", "[1" + std::string(400, '0') + "]",
+              "parse error at line 1, column 402: number overflow"},
+             {"hash where a count belongs", "users.json",
+              "{\"a@b.c\":" + std::regex_replace(record("a@b.c"), std::regex(R"("endpoints":0)"), "\"endpoints\":\"" + secret + "\"") + "}",
+              "invalid type: string, expected u64 at line 1 column 192"},
+             {"id never closed", "users.json", unclosed_email,
+              "parse error at line 1, column 49: syntax error while parsing value - invalid string: missing closing quote"},
+             {"a list of accounts", "users.json", "\n [\"" + secret + "\"]",
+              "invalid type: sequence, expected a map at line 2 column 2"},
+         }) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(store_dir());
+        write_file(store_dir() / c.file, c.content);
+        kelvarn_test::LogCapture log;
+        UserStore store(kBuiltin);
+        EXPECT_FALSE(store.get_auth_state().logged_in);
+        auto lines = log.lines();
+        ASSERT_EQ(lines.size(), 1u) << fmt::format("{}", fmt::join(lines, "\n"));
+        EXPECT_TRUE(lines[0].starts_with(
+            fmt::format("WARN app_lib::auth: Failed to read {}: {}; ", (store_dir() / c.file).string(), c.error)))
+            << lines[0];
+        for (std::size_t at = 0; at + 6 <= secret.size(); ++at)
+            EXPECT_EQ(lines[0].find(secret.substr(at, 6)), std::string::npos) << lines[0];
     }
 }
 

@@ -62,16 +62,22 @@ status=0
 wait "$pid" || status=$?
 pid=
 [[ $status == 0 ]] || fail "exit status $status after SIGTERM"
-# A log directory that cannot be created is fatal, and the message names the failure.
+# A log directory that cannot be created is fatal, and the message names the failure; what start-up
+# found wrong before it (a damaged session.json) is on standard error too, without the file's text.
 broken=$work/broken-home
 mkdir -p "$broken/.local"
 touch "$broken/.local/state"
+mkdir -m 700 -p "$broken/.local/share/plovar-tessik"
+printf '["secret-token-text' >"$broken/.local/share/plovar-tessik/session.json"
 status=0
 HOME=$broken "$server" --port 0 >"$work/stdout" 2>"$work/stderr" || status=$?
 [[ $status == 101 ]] || fail "exit status $status with an uncreatable log directory"
 [[ ! -s $work/stdout ]] || fail "a start-up that failed said: $(cat "$work/stdout")"
 grep -q 'error while running the application: .*cannot create log directory .*com.kelvarn.desktop' "$work/stderr" ||
   fail "fatal message: $(cat "$work/stderr")"
+grep -q '\[WARN\] Failed to read .*/session\.json: parse error at line 1, column 20: .*missing closing quote; nobody is signed in$' \
+  "$work/stderr" || fail "the held warning is not on standard error: $(cat "$work/stderr")"
+! grep -q 'secret-token' "$work/stderr" || fail "the session's text reached standard error: $(cat "$work/stderr")"
 
 # An account server that takes connections in and never answers.
 python3 - "$work/silent_port" <<'PY' &

@@ -1,8 +1,9 @@
 # Tests of the page: its helpers under Vitest, and the built page in Chromium against the real
 # devserver and the development account server. Both use the node_modules that the build's npm ci
 # installed in the build tree's copy of the page (src/lib/web_assets.cmake); ctest runs after the
-# build, so they never install anything. They run with a temporary HOME (temp_home.sh), where npm
-# writes its logs; with no record there of its last look for a newer npm, it is told not to look.
+# build, so they never install anything. They run with a temporary HOME (temp_home.sh), so that what
+# they start leaves the user's home alone; npm itself keeps its cache and logs in the build tree
+# (KELVARN_NPM), and is told not to look for a newer npm.
 if(KELVARN_BUILD_DESKTOP AND EXISTS ${PROJECT_SOURCE_DIR}/kelvarn-desktop/web/package.json)
   include(${PROJECT_SOURCE_DIR}/cmake/KelvarnNode.cmake)
   set(page_dir ${KELVARN_WEB_STAGE})
@@ -24,6 +25,10 @@ if(KELVARN_BUILD_DESKTOP AND EXISTS ${PROJECT_SOURCE_DIR}/kelvarn-desktop/web/pa
     COMMAND ${in_temp_home} KELVARN_DEVSERVER=$<TARGET_FILE:kelvarn-devserver> ${KELVARN_NPM} run pins
     WORKING_DIRECTORY ${page_dir})
   set_tests_properties(page_pins PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+
+  # The build's npm writes nothing to ~/.npm.
+  add_test(NAME npm_cache COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/npm_cache.sh ${CMAKE_BINARY_DIR} ${KELVARN_NPM})
+  set_tests_properties(npm_cache PROPERTIES TIMEOUT 60)
 
   # Neither ctest's HOME for them nor Chromium's own is the user's home.
   add_test(NAME page_home COMMAND ${in_temp_home} ${NODE_EXECUTABLE} --test e2e/home.test.js WORKING_DIRECTORY ${page_dir})

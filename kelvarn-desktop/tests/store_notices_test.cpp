@@ -226,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {R"(WARN app_lib::config: Failed to save config\.json: cannot create a file in .*kelvarn: .*)"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(HeldLog, KeepsWarningsAndErrorsInOrderUpToTheLimitAndDropsTheRest) {
+TEST(HeldLog, KeepsWarningsAndErrorsInOrderUpToTheLimitAndCountsTheRest) {
     app_lib::log::hold_until_installed();
     EXPECT_TRUE(app_lib::log::enabled(app_lib::log::Level::Warn));
     EXPECT_FALSE(app_lib::log::enabled(app_lib::log::Level::Info));
@@ -239,9 +239,13 @@ TEST(HeldLog, KeepsWarningsAndErrorsInOrderUpToTheLimitAndDropsTheRest) {
         app_lib::log::info("t", "live");
         lines = logs.lines();
     }
-    ASSERT_EQ(lines.size(), app_lib::log::kMaxHeld + 1);
+    ASSERT_EQ(lines.size(), app_lib::log::kMaxHeld + 2);
     EXPECT_EQ(lines.front(), "ERROR t: first");
     EXPECT_EQ(lines[app_lib::log::kMaxHeld - 1], "WARN t: warning " + std::to_string(app_lib::log::kMaxHeld - 1));
+    // The log says what it did not keep.
+    EXPECT_EQ(lines[app_lib::log::kMaxHeld],
+              "WARN app_lib::log: 5 more start-up warnings and errors were dropped: only the first 64 are kept until "
+              "the log starts");
     EXPECT_EQ(lines.back(), "INFO t: live");
     // Holding ends with the install: nothing is kept for a later facility.
     app_lib::log::warn("t", "nobody hears this");

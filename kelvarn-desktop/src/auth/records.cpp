@@ -78,11 +78,13 @@ void to_json(json::Json& j, const AuthResult& v) {
     j["state"] = v.state;
 }
 
+// The accounts and the session are read without quoting them in errors: they hold password hashes,
+// e-mails and the session token, and the errors reach the log.
 std::expected<UserMap, std::string> read_users(std::string_view text) {
-    auto doc = json::parse_document(text);
+    auto doc = json::parse_document(text, json::Quoting::none);
     if (!doc) return std::unexpected(doc.error());
     if (!doc->value.is_object())
-        return std::unexpected("invalid type: " + json::describe(doc->value) + ", expected a map");
+        return std::unexpected("invalid type: " + doc->describe(doc->value) + ", expected a map" + doc->position({}));
     UserMap users;
     for (const auto& [key, value] : doc->value.items()) {
         auto user = read_user(*doc, value, {key});
@@ -93,13 +95,13 @@ std::expected<UserMap, std::string> read_users(std::string_view text) {
 }
 
 std::expected<std::optional<Session>, std::string> read_session(std::string_view text) {
-    auto doc = json::parse_document(text);
+    auto doc = json::parse_document(text, json::Quoting::none);
     if (!doc) return std::unexpected(doc.error());
     const json::Json& v = doc->value;
     if (v.is_null()) return std::optional<Session>{};
     if (v.is_array() && v.size() == 2 && v[0].is_string() && v[1].is_string())
         return std::optional<Session>{Session{v[0].get<std::string>(), v[1].get<std::string>()}};
-    return std::unexpected("invalid type: " + json::describe(v) + ", expected a tuple of two strings");
+    return std::unexpected("invalid type: " + doc->describe(v) + ", expected a tuple of two strings" + doc->position({}));
 }
 
 std::expected<ServerAuthResponse, std::string> read_server_response(std::string_view text) {

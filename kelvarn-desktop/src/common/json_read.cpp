@@ -22,28 +22,37 @@ std::size_t character_start(std::string_view t, std::size_t at) {
     return at;
 }
 
+// Where the parser quotes the token it stopped in: the start of the lead before it and of the token.
+std::optional<std::pair<std::size_t, std::size_t>> quoted_token(std::string_view message, std::string_view token) {
+    for (std::string_view lead : {"; last read: '", " parsing '"}) {
+        std::size_t at = message.find(lead);
+        if (at == std::string_view::npos) continue;
+        std::size_t begin = at + lead.size();
+        if (message.substr(begin, token.size()) != token || message.substr(begin + token.size(), 1) != "'") continue;
+        return std::pair{at, begin};
+    }
+    return std::nullopt;
+}
+
 // The parser quotes the token it stopped in, which can be as long as the text (a broken literal takes
 // in the literals and white space before it): keep its first and last few characters, the last being
-// where it stopped.
-std::string with_token_cut(std::string message, std::string_view token) {
+// where it stopped. Without quoting, the token and its lead go: what the text holds may be a secret.
+std::string with_token_cut(std::string message, std::string_view token, Quoting quoting) {
     constexpr std::size_t kEnd = 16;  // bytes kept at each end, give or take a character
+    auto quoted = quoted_token(message, token);
+    if (!quoted) return message;
+    auto [lead, begin] = *quoted;
+    if (quoting == Quoting::none) return message.erase(lead, begin - lead + token.size() + 1);
     if (token.size() <= 2 * kEnd + 8) return message;
-    for (std::string_view lead : {"last read: '", "number overflow parsing '"}) {
-        std::size_t at = message.find(lead);
-        if (at == std::string::npos) continue;
-        at += lead.size();
-        if (message.compare(at, token.size(), token) != 0 || message.substr(at + token.size(), 1) != "'") continue;
-        std::string cut = fmt::format("{}...{}", token.substr(0, character_start(token, kEnd)),
-                                      token.substr(character_start(token, token.size() - kEnd)));
-        return message.replace(at, token.size(), cut);
-    }
-    return message;
+    std::string cut = fmt::format("{}...{}", token.substr(0, character_start(token, kEnd)),
+                                  token.substr(character_start(token, token.size() - kEnd)));
+    return message.replace(begin, token.size(), cut);
 }
 
 // Builds the value from parser events and remembers which members were named twice.
 class Builder : public nlohmann::json_sax<Json> {
 public:
-    explicit Builder(bool keep_duplicates) : keep_duplicates_(keep_duplicates) {}
+    Builder(bool keep_duplicates, Quoting quoting) : keep_duplicates_(keep_duplicates), quoting_(quoting) {}
     Document doc;
     std::string error;
     std::size_t error_offset = 0;  // the bytes read when the parser gave up
@@ -68,7 +77,7 @@ public:
         return true;
     }
     bool parse_error(std::size_t offset, const std::string& token, const nlohmann::detail::exception& ex) override {
-        error = with_token_cut(std::string(tessik_core::kit::json_error_text(ex)), token);
+        error = with_token_cut(std::string(tessik_core::kit::json_error_text(ex)), token, quoting_);
         error_offset = offset;
         return false;
     }
@@ -151,6 +160,7 @@ private:
     }
 
     bool keep_duplicates_;
+    Quoting quoting_;
     std::vector<Frame> stack_;
 };
 
@@ -307,36 +317,46 @@ std::string Document::position(const Path& path, bool closing) const {
     return fmt::format(" at line {} column {}", line, column);
 }
 
-std::expected<Document, std::string> parse_document(std::string_view text) {
+std::expected<Document, std::string> parse_document(std::string_view text, Quoting quoting) {
     // The plain parser skips a byte order mark; the files and replies hold nothing but the value.
     if (text.starts_with("\xEF\xBB\xBF"))
         return std::unexpected(std::string("parse error at line 1, column 1: syntax error while parsing value - "
-                                           "invalid literal; last read: '\xEF'"));
-    Builder builder(true);
+                                           "invalid literal") +
+                               (quoting == Quoting::text ? "; last read: '\xEF'" : ""));
+    Builder builder(true, quoting);
     if (auto error = parse_into(text, builder)) return std::unexpected(std::move(*error));
     builder.doc.text = std::string(text);
+    builder.doc.quoting = quoting;
     return std::move(builder.doc);
 }
 
 std::optional<Json> parse_value(std::string_view text) {
-    Builder builder(false);
+    Builder builder(false, Quoting::text);
     if (parse_into(text, builder)) return std::nullopt;
     return std::move(builder.doc.value);
 }
 
-std::string describe(const Json& v) {
+std::string kind(const Json& v) {
     switch (v.type()) {
         case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return fmt::format("boolean `{}`", v.get<bool>());
+        case Json::value_t::boolean: return "boolean";
         case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned: return fmt::format("integer `{}`", compact(v));
-        case Json::value_t::number_float: return fmt::format("floating point `{}`", compact(v));
-        case Json::value_t::string: return fmt::format("string {}", compact(v));
+        case Json::value_t::number_unsigned: return "integer";
+        case Json::value_t::number_float: return "floating point";
+        case Json::value_t::string: return "string";
         case Json::value_t::array: return "sequence";
         case Json::value_t::object: return "map";
         default: return "value";
     }
 }
+
+std::string describe(const Json& v) {
+    if (v.is_boolean() || v.is_number()) return fmt::format("{} `{}`", kind(v), compact(v));
+    if (v.is_string()) return fmt::format("{} {}", kind(v), compact(v));
+    return kind(v);
+}
+
+std::string Document::describe(const Json& v) const { return quoting == Quoting::text ? json::describe(v) : kind(v); }
 
 RecordReader::RecordReader(const Document& doc, const Json& value, Path path, std::string_view record,
                            std::initializer_list<std::string_view> fields)
@@ -353,7 +373,7 @@ RecordReader::RecordReader(const Document& doc, const Json& value, Path path, st
         fail(fmt::format("invalid length {}, expected struct {} with {} elements ({})", value.size(), record,
                          fields.size(), joined(fields)));
     } else {
-        fail(fmt::format("invalid type: {}, expected struct {}", describe(value), record));
+        fail(fmt::format("invalid type: {}, expected struct {}", doc_.describe(value), record));
     }
 }
 
@@ -388,7 +408,7 @@ std::string RecordReader::text(std::string_view key) {
     const Json* v = member(key, true);
     if (!v) return {};
     if (!v->is_string()) {
-        fail(fmt::format("invalid type: {}, expected a string", describe(*v)), key);
+        fail(fmt::format("invalid type: {}, expected a string", doc_.describe(*v)), key);
         return {};
     }
     return v->get<std::string>();
@@ -398,7 +418,7 @@ std::optional<std::string> RecordReader::optional_text(std::string_view key) {
     const Json* v = member(key, false);
     if (!v || v->is_null()) return std::nullopt;
     if (!v->is_string()) {
-        fail(fmt::format("invalid type: {}, expected a string", describe(*v)), key);
+        fail(fmt::format("invalid type: {}, expected a string", doc_.describe(*v)), key);
         return std::nullopt;
     }
     return v->get<std::string>();
@@ -408,7 +428,7 @@ bool RecordReader::boolean(std::string_view key) {
     const Json* v = member(key, true);
     if (!v) return false;
     if (!v->is_boolean()) {
-        fail(fmt::format("invalid type: {}, expected a boolean", describe(*v)), key);
+        fail(fmt::format("invalid type: {}, expected a boolean", doc_.describe(*v)), key);
         return false;
     }
     return v->get<bool>();
@@ -418,16 +438,16 @@ std::uint64_t RecordReader::unsigned_integer(std::string_view key, std::uint64_t
     const Json* v = member(key, true);
     if (!v) return 0;
     if (v->is_number_integer() && !v->is_number_unsigned()) {
-        fail(fmt::format("invalid value: {}, expected {}", describe(*v), type_name), key);
+        fail(fmt::format("invalid value: {}, expected {}", doc_.describe(*v), type_name), key);
         return 0;
     }
     if (!v->is_number_unsigned()) {
-        fail(fmt::format("invalid type: {}, expected {}", describe(*v), type_name), key);
+        fail(fmt::format("invalid type: {}, expected {}", doc_.describe(*v), type_name), key);
         return 0;
     }
     auto n = v->get<std::uint64_t>();
     if (n > max) {
-        fail(fmt::format("invalid value: {}, expected {}", describe(*v), type_name), key);
+        fail(fmt::format("invalid value: {}, expected {}", doc_.describe(*v), type_name), key);
         return 0;
     }
     return n;

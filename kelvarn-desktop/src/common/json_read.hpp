@@ -47,18 +47,26 @@ private:
     std::unordered_set<Step, StepHash> members_;
 };
 
+// Whether error descriptions may quote what the text holds. A file of secrets (a session token,
+// password hashes, e-mails) is described by the position and the kind of fault alone, since its
+// errors reach the log.
+enum class Quoting { text, none };
+
 struct Document {
     Json value;  // for a key named twice, the last value
     DuplicateIndex duplicates;
     std::string text;  // the text read, for the positions in error descriptions
+    Quoting quoting = Quoting::text;
 
     bool duplicated(const Path& object, std::string_view key) const { return duplicates.contains(object, key); }
     // " at line L column C" of the value at `path` (for a key named twice, its last value), or with
     // `closing` of the bracket that ends it; empty when the path names no value.
     std::string position(const Path& path, bool closing = false) const;
+    // describe(value), or only its kind when the document is not to be quoted.
+    std::string describe(const Json& value) const;
 };
 
-std::expected<Document, std::string> parse_document(std::string_view text);
+std::expected<Document, std::string> parse_document(std::string_view text, Quoting quoting = Quoting::text);
 
 // One value as the plain parser reads it (a key named twice keeps the last value), in time linear in
 // the text; none when it is not valid JSON, nests too deep or has anything but white space after it.
@@ -96,5 +104,7 @@ private:
 
 // "null", "boolean `true`", "integer `5`", "string \"x\"", "map", ... as used in type errors.
 std::string describe(const Json& value);
+// The same without the value: "null", "boolean", "integer", "string", "map", ...
+std::string kind(const Json& value);
 
 }  // namespace app_lib::json

@@ -22,27 +22,56 @@ struct Held {
 };
 std::mutex g_lock;
 std::shared_ptr<const Facility> g_facility;  // swapped whole, read under the lock
-std::optional<std::vector<Held>> g_held;     // set while holding; guarded by g_lock
+struct HeldRecords {
+    std::vector<Held> records;
+    std::size_t dropped = 0;  // past kMaxHeld
+};
+std::optional<HeldRecords> g_held;  // set while holding; guarded by g_lock
 
 // The engines' warnings (rules a constructor had to skip) go through the front end.
 void sink_engine_warnings() {
     tessik_core::set_warning_sink([](std::string_view target, std::string_view message) { write(Level::Warn, target, message); });
 }
 
+// Ends the hold, taking what it kept.
+HeldRecords take_held() {
+    HeldRecords taken;
+    if (g_held) taken = std::move(*g_held);
+    g_held.reset();
+    return taken;
+}
+
+void write_held(const HeldRecords& held, const Writer& writer, Level max_level) {
+    for (const auto& record : held.records)
+        if (record.level <= max_level) writer(record.level, record.target, record.message);
+    if (held.dropped > 0)
+        writer(Level::Warn, "app_lib::log",
+               fmt::format("{} more start-up {} dropped: only the first {} are kept until the log starts", held.dropped,
+                           held.dropped == 1 ? "warning or error was" : "warnings and errors were", kMaxHeld));
+}
+
 }  // namespace
 
 void install(Writer writer, Level max_level) {
     auto f = std::make_shared<const Facility>(Facility{std::move(writer), max_level});
-    std::vector<Held> held;
+    HeldRecords held;
     {
         std::lock_guard guard(g_lock);
         g_facility = f;
-        if (g_held) held = std::move(*g_held);
-        g_held.reset();
+        held = take_held();
     }
-    for (const auto& record : held)
-        if (record.level <= max_level) f->writer(record.level, record.target, record.message);
+    write_held(held, f->writer, max_level);
     sink_engine_warnings();
+}
+
+void release_held(const Writer& writer) {
+    HeldRecords held;
+    {
+        std::lock_guard guard(g_lock);
+        if (g_facility) return;
+        held = take_held();
+    }
+    write_held(held, writer, Level::Warn);
 }
 
 void uninstall() {
@@ -72,8 +101,9 @@ void write(Level level, std::string_view target, std::string_view message) {
     {
         std::lock_guard guard(g_lock);
         if (!g_facility) {
-            if (g_held && level <= Level::Warn && g_held->size() < kMaxHeld)
-                g_held->push_back({level, std::string(target), std::string(message)});
+            if (!g_held || level > Level::Warn) return;
+            if (g_held->records.size() < kMaxHeld) g_held->records.push_back({level, std::string(target), std::string(message)});
+            else ++g_held->dropped;
             return;
         }
         f = g_facility;

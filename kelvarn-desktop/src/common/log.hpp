@@ -19,8 +19,12 @@ void install(Writer writer, Level max_level);
 // Drops the facility, and any records still held.
 void uninstall();
 // Until the next install, warnings and errors are kept (the first kMaxHeld of them) instead of being
-// discarded, so that what start-up finds wrong before the facility exists still reaches the log.
+// discarded, so that what start-up finds wrong before the facility exists still reaches the log. The
+// log then also says how many were dropped past kMaxHeld.
 void hold_until_installed();
+// When no facility can be installed: ends the hold, giving what was held (and the count dropped) to
+// `writer`, so that it is not lost with the process. Nothing when a facility is installed.
+void release_held(const Writer& writer);
 inline constexpr std::size_t kMaxHeld = 64;
 bool enabled(Level level);
 void write(Level level, std::string_view target, std::string_view message);

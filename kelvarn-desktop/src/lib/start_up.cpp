@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <exception>
 #include <expected>
 #include <string>
@@ -23,6 +24,11 @@
 namespace app_lib {
 
 void fatal(std::string_view message, int status) {
+    // Start-up warnings held for a log that never started (its folder could not be made, say) would
+    // go with the process: they go to standard error first.
+    log::release_held([](log::Level level, std::string_view target, std::string_view text) {
+        std::fputs(shell::format_log_line(std::time(nullptr), level, target, text).c_str(), stderr);
+    });
     std::fflush(stdout);
     std::fputs(fmt::format("{}\n", message).c_str(), stderr);
     std::fflush(stderr);
