@@ -1,5 +1,5 @@
-// What the user is told when the store cannot keep a change or use a file: a sign-out that must not
-// come undone at the next start, and the files refused at start-up, said once the log runs.
+// What the user is told when the store cannot keep a change or use a file: whom the next start signs
+// in after a sign-in or sign-out it could not keep, and the files refused at start-up, said once the log runs.
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
