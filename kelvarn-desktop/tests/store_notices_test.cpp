@@ -1,5 +1,5 @@
-// What the user is told when the store cannot keep a change or use a file: a sign-out that must not
-// come undone at the next start, and the files refused at start-up, said once the log runs.
+// What the user is told when the store cannot keep a change or use a file: whom the next start signs
+// in after a sign-in or sign-out it could not keep, and the files refused at start-up, said once the log runs.
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -32,6 +32,9 @@ constexpr std::string_view kBuiltin = "https://accounts.kelvarn.invalid/api";
 constexpr std::string_view kSignOutNotKept =
     "You are signed out until Kelvarn closes, but the sign-out could not be kept on this computer: Kelvarn will "
     "sign you in again the next time it starts.";
+
+const std::string kAccountNotKept =
+    ". The account could not be kept on this computer, so you will need to sign in again the next time Kelvarn starts";
 
 class StoreNotices : public kelvarn_test::TempHome {
 protected:
@@ -131,12 +134,69 @@ TEST_F(StoreNotices, SignInWhoseSessionCannotBeWrittenLeavesNoEarlierSessionBehi
         auto second = store.oauth_login("second@b.c", "Second", "GitHub");
         put_back();
         EXPECT_TRUE(second.success);
-        EXPECT_TRUE(second.message.ends_with("you will need to sign in again the next time Kelvarn starts"));
+        EXPECT_EQ(second.message, "Signed in with GitHub" + kAccountNotKept);
     }
     // The previous user is not signed in at the next start on this shared computer.
     EXPECT_FALSE(fs::exists(session_file()));
     EXPECT_FALSE(signed_in_at_next_start());
 }
+
+// A sign-in and a sign-out made while the store's folder cannot be changed: what their answers say,
+// and whom the next start signs in, which is what both must tell.
+struct NextStartCase {
+    const char* name;
+    const char* session_on_disk;  // session.json beside a users.json of no account, or nullptr
+    const char* first;            // signed in before the folder becomes unchangeable, or nullptr
+    std::string said;             // what the second sign-in's answer adds to "Signed in with GitHub"
+    std::optional<std::string> sign_out;  // the notice of a sign-out that follows, in the same folder
+    const char* next;             // the e-mail signed in at the next start, or "" for nobody
+    friend void PrintTo(const NextStartCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class NextStart : public StoreNotices, public ::testing::WithParamInterface<NextStartCase> {};
+
+TEST_P(NextStart, SignInAndSignOutThatCannotBeKeptSayWhomTheNextStartSignsIn) {
+    const NextStartCase& c = GetParam();
+    if (c.session_on_disk) {
+        fs::create_directories(store_dir());
+        write_file(session_file(), c.session_on_disk);
+        write_file(store_dir() / "users.json", "{}");
+    }
+    {
+        UserStore store(kBuiltin);
+        if (c.first) {
+            ASSERT_TRUE(store.oauth_login(c.first, "First", "GitHub").state.logged_in);
+        }
+        if (auto skip = make_store_read_only(); !skip.empty()) GTEST_SKIP() << skip;
+        auto second = store.oauth_login("b@example.com", "Second", "GitHub");
+        auto out = store.logout();
+        put_back();
+        EXPECT_TRUE(second.success);
+        EXPECT_EQ(second.message, "Signed in with GitHub" + c.said);
+        EXPECT_EQ(second.state.user->email, "b@example.com");
+        EXPECT_EQ(out.notice, c.sign_out);
+    }
+    auto next = UserStore(kBuiltin).get_auth_state();
+    EXPECT_EQ(next.logged_in ? next.user->email : "", c.next);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NextStart,
+    ::testing::Values(
+        NextStartCase{"AnotherAccountSignedInBefore", nullptr, "a@example.com",
+                      ". The sign-in could not be kept on this computer: Kelvarn will sign a@example.com in again the "
+                      "next time it starts",
+                      "You are signed out, but the sign-out could not be kept on this computer: Kelvarn will sign "
+                      "a@example.com in the next time it starts.",
+                      "a@example.com"},
+        // The account and its session are on disk from before: the next start signs it in as saved.
+        NextStartCase{"TheSameAccountSignedInBefore", nullptr, "b@example.com", "", std::string(kSignOutNotKept),
+                      "b@example.com"},
+        NextStartCase{"NobodySignedInBefore", nullptr, nullptr, kAccountNotKept, std::nullopt, ""},
+        // The session left on disk names an account users.json does not hold: nobody is signed in.
+        NextStartCase{"ASessionOfAnAccountNotSaved", R"(["0f8fad5b-d9cb-469f-a165-70867728950e","a@example.com"])",
+                      nullptr, kAccountNotKept, std::nullopt, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 class StartWarnings;
 

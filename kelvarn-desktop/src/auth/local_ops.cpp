@@ -2,6 +2,8 @@
 // an account that the account server or an identity provider has vouched for.
 #include <mutex>
 
+#include <fmt/format.h>
+
 #include "auth/ids.hpp"
 #include "auth/user_store.hpp"
 #include "common/text.hpp"
@@ -13,6 +15,10 @@ namespace {
 constexpr std::string_view kSignOutNotKept =
     "You are signed out until Kelvarn closes, but the sign-out could not be kept on this computer: Kelvarn will "
     "sign you in again the next time it starts.";
+// When the session left on disk is another account's, as after a sign-in that could not be kept.
+constexpr std::string_view kSignOutNotKeptFor =
+    "You are signed out, but the sign-out could not be kept on this computer: Kelvarn will sign {} in the next "
+    "time it starts.";
 
 constexpr std::string_view kProfileNotSaved =
     "Profile could not be saved on this computer; the change lasts only until Kelvarn closes";
@@ -64,19 +70,23 @@ AuthResult UserStore::update_profile(const std::optional<std::string>& name, con
 
 AuthState UserStore::signed_out_state() const {
     AuthState state = AuthState::signed_out();
-    if (sign_out_not_kept_) state.notice = std::string(kSignOutNotKept);
+    state.notice = sign_out_notice_;
     return state;
 }
 
 AuthState UserStore::logout() {
+    std::optional<std::string> leaving;
     {
         std::unique_lock lock(session_lock_);
+        if (session_) leaving = session_->email;
         session_.reset();
     }
-    // Kept when the next start finds no session: written as null, or not there to be read.
-    const bool kept = save_session() || !session_left_on_disk() || remove_session_file();
+    // Kept when the next start signs nobody in: written as null, removed, or naming nobody it can sign in.
+    const auto next = save_session() ? std::nullopt : remove_session_left();
     std::unique_lock lock(session_lock_);
-    sign_out_not_kept_ = !kept;
+    sign_out_notice_.reset();
+    if (next)
+        sign_out_notice_ = next == leaving ? std::string(kSignOutNotKept) : fmt::format(kSignOutNotKeptFor, *next);
     return signed_out_state();
 }
 

@@ -137,19 +137,27 @@ std::string UserStore::server_url() const {
     return config::without_trailing_slashes(config_.server_url);
 }
 
-bool UserStore::session_left_on_disk() const {
-    if (dir_refused_) return false;
-    auto body = files::read_text(data_dir_ / "session.json");
-    if (!body) return false;
-    auto session = read_session(*body);
-    return session && session->has_value();
+std::optional<std::string> UserStore::account_at_next_start() const {
+    if (dir_refused_) return std::nullopt;
+    auto session_body = files::read_text(data_dir_ / "session.json");
+    if (!session_body) return std::nullopt;
+    auto session = read_session(*session_body);
+    if (!session || !*session) return std::nullopt;
+    // A session whose account users.json does not hold signs nobody in.
+    auto users_body = files::read_text(data_dir_ / "users.json");
+    if (!users_body) return std::nullopt;
+    auto users = read_users(*users_body);
+    if (!users || !users->contains((*session)->email)) return std::nullopt;
+    return (*session)->email;
 }
 
-bool UserStore::remove_session_file() const {
-    if (dir_refused_) return false;
+std::optional<std::string> UserStore::remove_session_left() const {
+    auto next = account_at_next_start();
+    if (!next) return std::nullopt;
     auto removed = files::remove_file(data_dir_ / "session.json");
-    if (!removed) log::warn(kTarget, "Failed to remove session.json: {}", removed.error());
-    return removed.has_value();
+    if (removed) return std::nullopt;
+    log::warn(kTarget, "Failed to remove session.json: {}", removed.error());
+    return next;
 }
 
 AuthResult UserStore::start_session(const std::string& email, bool account_kept, std::string message) {
@@ -157,14 +165,21 @@ AuthResult UserStore::start_session(const std::string& email, bool account_kept,
     {
         std::unique_lock lock(session_lock_);
         session_ = Session{std::move(token), email};
-        sign_out_not_kept_ = false;
+        sign_out_notice_.reset();
     }
-    bool session_kept = save_session();
-    // An earlier session left on disk would sign its account in at the next start.
-    if (!session_kept && session_left_on_disk()) (void)remove_session_file();
-    if (!session_kept || !account_kept)
-        message += ". The account could not be kept on this computer, so you will need to sign in again the next "
-                   "time Kelvarn starts";
+    const bool session_kept = save_session();
+    if (!session_kept || !account_kept) {
+        // An earlier session left on disk would sign its account in at the next start.
+        auto next = session_kept ? account_at_next_start() : remove_session_left();
+        if (!next)
+            message += ". The account could not be kept on this computer, so you will need to sign in again the "
+                       "next time Kelvarn starts";
+        else if (*next != email)
+            message += fmt::format(". The sign-in could not be kept on this computer: Kelvarn will sign {} in again "
+                                   "the next time it starts",
+                                   *next);
+        // This very account, as users.json holds it, is signed in at the next start: nothing to take back.
+    }
     return AuthResult{true, std::move(message), get_auth_state()};
 }
 

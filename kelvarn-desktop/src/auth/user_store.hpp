@@ -43,8 +43,8 @@ public:
     AuthState get_auth_state() const;
     AuthResult update_profile(const std::optional<std::string>& name, const std::optional<std::string>& company);
     // Ends the session and writes it so. When session.json can be neither written nor removed, the
-    // next start would sign the same account in again: the reply, and the account state until the
-    // next sign-in, carry a notice saying so.
+    // next start would sign an account in again: the reply, and the account state until the next
+    // sign-in, carry a notice saying which.
     AuthState logout();
     // Records an account the account server has just accepted. False when users.json could not be saved.
     [[nodiscard]] bool cache_user(std::string_view email, std::string_view name, const std::optional<std::string>& company);
@@ -60,15 +60,17 @@ public:
 private:
     // Replaces the session with a new token for `email`, writes session.json and answers the sign-in
     // that the server or provider accepted with `message`. It stays accepted; when the account
-    // (`account_kept` false) or the session could not be kept on disk, the message says so.
+    // (`account_kept` false) or the session could not be kept on disk, the message says whom the
+    // next start signs in instead.
     AuthResult start_session(const std::string& email, bool account_kept, std::string message);
     // Writes a store file; false in a directory the store does not use.
     [[nodiscard]] bool save_file(std::string_view name, const std::string& text) const;
-    // Whether the next start would find a session in session.json (one it may read, in a directory
-    // the store uses).
-    bool session_left_on_disk() const;
-    // Removes session.json, for when it cannot be written: no session on disk beats a stale one.
-    [[nodiscard]] bool remove_session_file() const;
+    // The account the next start would sign in, read from disk as a new store reads it: the session
+    // in session.json, when users.json holds its account. None in a directory the store does not use.
+    std::optional<std::string> account_at_next_start() const;
+    // For when session.json cannot be written: removes it if the next start would sign its account in,
+    // since no session on disk beats a stale one. The account the next start still signs in, if any.
+    std::optional<std::string> remove_session_left() const;
     // The signed-out state, with its notice when a sign-out was not kept. Needs session_lock_.
     AuthState signed_out_state() const;
 
@@ -76,7 +78,7 @@ private:
     UserMap users_;
     mutable std::shared_mutex session_lock_;
     std::optional<Session> session_;
-    bool sign_out_not_kept_ = false;  // under session_lock_
+    std::optional<std::string> sign_out_notice_;  // a sign-out that was not kept; under session_lock_
     std::filesystem::path data_dir_;
     std::optional<std::string> dir_refused_;  // why data_dir_ is not used
     config::TessikConfig config_;

@@ -363,9 +363,11 @@ describe('timers', () => {
 });
 
 describe('what could not be kept', () => {
-	const notKeptSignIn = (message) => ({
+	const accountNotKept =
+		'The account could not be kept on this computer, so you will need to sign in again the next time Kelvarn starts';
+	const notKeptSignIn = (message, sentence = accountNotKept) => ({
 		success: true,
-		message: `${message}. The account could not be kept on this computer, so you will need to sign in again the next time Kelvarn starts`,
+		message: `${message}. ${sentence}`,
 		state: busyBackend.get_auth_state
 	});
 
@@ -382,12 +384,19 @@ describe('what could not be kept', () => {
 	test('an accepted sign-in that could not be kept is said on the dashboard until dismissed', TIMEOUT, async () => {
 		/** @type {string[][]} */
 		const rows = [];
-		for (const [how, message] of [
+		for (const [how, message, sentence] of [
 			['sign-in', 'Logged in successfully'],
 			['sign-up', 'Account created successfully'],
-			['provider', 'Signed in with GitHub']
+			['provider', 'Signed in with GitHub'],
+			// The next start signs in the account whose session could not be replaced; a sign-in.
+			[
+				'another account',
+				'Logged in successfully',
+				'The sign-in could not be kept on this computer: Kelvarn will sign grace@example.com in again the next time it starts'
+			]
 		]) {
-			await open({ ...signedOut, login: notKeptSignIn(message), signup: notKeptSignIn(message), oauth_login: notKeptSignIn(message) });
+			const reply = notKeptSignIn(message, sentence);
+			await open({ ...signedOut, login: reply, signup: reply, oauth_login: reply });
 			await page.locator('form').waitFor();
 			await answer({ ...busyBackend });
 			if (how === 'provider') {

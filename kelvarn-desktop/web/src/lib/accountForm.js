@@ -38,10 +38,17 @@ export const modeTexts = Object.freeze({
 /** What a sign-in that the backend accepted but could not keep on disk adds to its message. */
 export const ACCOUNT_NOT_KEPT =
 	'The account could not be kept on this computer, so you will need to sign in again the next time Kelvarn starts';
+/** How it begins instead when the next start signs in another account, which the sentence names. */
+export const SIGN_IN_NOT_KEPT = 'The sign-in could not be kept on this computer: ';
 
 /**
- * The sentence of an accepted sign-in's reply the user must still be told, or ''.
+ * The sentence of an accepted sign-in's reply the user must still be told, or ''. The backend adds it
+ * last, so one that names an account runs to the end of the message.
  * @param {{ success: boolean, message?: unknown }} reply
  */
-export const accountNoticeOf = (reply) =>
-	reply.success && typeof reply.message === 'string' && reply.message.includes(ACCOUNT_NOT_KEPT) ? ACCOUNT_NOT_KEPT : '';
+export function accountNoticeOf(reply) {
+	if (!reply.success || typeof reply.message !== 'string') return '';
+	if (reply.message.includes(ACCOUNT_NOT_KEPT)) return ACCOUNT_NOT_KEPT;
+	const at = reply.message.indexOf(SIGN_IN_NOT_KEPT);
+	return at < 0 ? '' : reply.message.slice(at);
+}
