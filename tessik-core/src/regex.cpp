@@ -20,6 +20,8 @@ namespace {
 // No PCRE2_MATCH_INVALID_UTF: every search runs on one valid stretch of UTF-8 (see Regex::Impl::walk),
 // and the engine, with that option, would check the rest of the subject again at every call.
 constexpr std::uint32_t kUtf8Flags = PCRE2_UTF | PCRE2_UCP;
+// A bytes pattern may not switch UTF on, nor Unicode classes ((*UTF), (*UCP) at its head).
+constexpr std::uint32_t kBytesFlags = PCRE2_NEVER_UTF | PCRE2_NEVER_UCP;
 // Every program is counted (see StepBudget).
 constexpr std::uint32_t kCommonFlags = PCRE2_DOLLAR_ENDONLY | PCRE2_AUTO_CALLOUT;
 // JIT stack per thread: starts small, grows on demand up to this bound.
@@ -148,7 +150,7 @@ std::uint32_t compile_flags(const Options& options, std::string_view pattern) {
     // and the interpreter drops some of them (see caseless_last_letter): without them, every program
     // of such a pattern starts at the same places. A "(*" that is no verb costs speed only.
     const bool verbs = pattern.find("(*") != std::string_view::npos;
-    return kCommonFlags | (options.subject == Subject::Utf8 ? kUtf8Flags : 0u) |
+    return kCommonFlags | (options.subject == Subject::Utf8 ? kUtf8Flags : kBytesFlags) |
            (options.caseless ? PCRE2_CASELESS : 0u) | (verbs ? PCRE2_NO_START_OPTIMIZE : 0u);
 }
 
