@@ -306,8 +306,14 @@ struct Regex::Impl {
                 flags = 0;
                 continue;
             }
-            if (!found(from)) break;
             const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(md);
+            if (to < subject.size() && ov[0] == to - from && continuation_byte(subject[to])) {
+                // An empty match at the stretch's end would begin at a stray continuation byte.
+                pos = next_char(subject, from + pcre2_get_startchar(md), utf8);
+                flags = 0;
+                continue;
+            }
+            if (!found(from)) break;
             pos = from + ov[1];
             // After an empty match, first try for a non-empty one at the same place.
             flags = ov[0] == ov[1] ? PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED : 0;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,31 @@ TEST_P(RegexBoth, FindAllOverInvalidUtf8AgreesWithFind) {
             pos = m->end;
         }
         EXPECT_EQ(stepped, c.expected) << c.pattern;
+    }
+}
+
+// An empty match may begin at the first of a run of bytes that are not UTF-8, but not where that byte
+// is a continuation byte: from whatever offset the search starts.
+TEST_P(RegexBoth, NoEmptyMatchBeginsAtAStrayContinuationByte) {
+    struct Case {
+        std::string_view pattern;
+        std::string_view subject;
+        std::vector<Match> all;
+        std::vector<std::optional<Match>> from;  // find from each offset, 0 to the subject's size
+    };
+    const Match end{3, 3};
+    const Case cases[] = {
+        {"\\z", std::string_view("a\x80" "b", 3), {end}, {end, end, end, end}},
+        {"(?<=a)", std::string_view("a\x80" "b", 3), {}, {std::nullopt, std::nullopt, std::nullopt, std::nullopt}},
+        {"\\z", std::string_view("a\xff" "b", 3), {{1, 1}, end}, {Match{1, 1}, Match{1, 1}, end, end}},
+        {"(?!.)", std::string_view("\xc3\x80\x80" "b", 4), {{4, 4}}, {Match{4, 4}, Match{4, 4}, Match{4, 4}, Match{4, 4}, Match{4, 4}}},
+    };
+    for (const auto& c : cases) {
+        const Regex re = compiled(c.pattern);
+        EXPECT_EQ(re.find_all(c.subject).value(), c.all) << c.pattern;
+        std::vector<std::optional<Match>> from;
+        for (std::size_t pos = 0; pos <= c.subject.size(); ++pos) from.push_back(re.find(c.subject, pos).value());
+        EXPECT_EQ(from, c.from) << c.pattern;
     }
 }
 
