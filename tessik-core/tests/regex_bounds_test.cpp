@@ -109,6 +109,42 @@ TEST_P(RegexBoth, AnItemPaysForTheBytesItReads) {
     EXPECT_EQ(compiled("^(?=a*+b)", Options{.match_limit = 11'000, .steps_per_byte = 0}).find(line).value(), std::nullopt);
 }
 
+// The code unit that every match needs is looked for ahead of the starts at every length (the
+// engine's own look stops at 500 KB with machine code and at 5 MB without): where it is missing, an
+// ordinary long page is answered, though each start would read the rest of the page.
+TEST_P(RegexBoth, ARequiredCodeUnitIsSoughtAtEveryLength) {
+    const std::string line = "<li><a href=\"https://example.org/api/fs.html#fs_access\">Note: see fs.access()</a></li>\n";
+    const std::string page = repeated(line, 8'000);  // 700 KB, no '@' and no 'z' in either case
+    const std::size_t first = page.find("://");
+    const std::string credential = "https://admin:hunter22@intranet\n";
+    struct Case {
+        std::string_view pattern;
+        std::string subject;
+        std::optional<Match> expected;
+    };
+    const Case cases[] = {
+        {"://.+:([^@]{3,})@", page, std::nullopt},
+        {"://[^:]+:[^@]+@", page, std::nullopt},
+        {"://.+:([^@]{3,})@", repeated(line, 70'000), std::nullopt},  // 6 MB
+        {"://.+:([^@]{3,})@", credential + page, Match{5, 23}},
+        {"a@\\K(?:b|c)", "xa@b" + page, Match{3, 4}},  // the '@' before \K still counts
+        {"^(?:a|b)*c", std::string(2'000'000, 'a'), std::nullopt},
+        // A letter is sought in both cases where the pattern is caseless, and where a part of it is.
+        {"://.+:([^@]{3,})Z", page + "z", std::nullopt},
+        {"(?i)://.+:([^@]{3,})Z", page + "z", Match{first, page.size() + 1}},
+        {"(?i)://.+:(?-i)([^@]{3,})Z", page, std::nullopt},
+        {"(?i)://.+:(?-i)([^@]{3,})Z", page + "Z", Match{first, page.size() + 1}},
+    };
+    for (const auto& c : cases) {
+        const Regex re = compiled(c.pattern);
+        const auto found = re.find(c.subject);
+        ASSERT_TRUE(found.has_value()) << c.pattern << " on " << c.subject.size() << " bytes";
+        EXPECT_EQ(*found, c.expected) << c.pattern << " on " << c.subject.size() << " bytes";
+    }
+    // Past the last '@', no start is tried.
+    EXPECT_EQ(compiled("://.+:([^@]{3,})@").find_all(credential + page).value(), (std::vector<Match>{{5, 23}}));
+}
+
 // Where the interpreter would seek a pattern's last letter in both cases ahead of every start, a
 // long subject is searched start by start instead; what it finds stays the same.
 TEST_P(RegexBoth, CaselessLastLetterOverALongSubject) {

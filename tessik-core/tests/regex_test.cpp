@@ -96,8 +96,9 @@ TEST(RegexLimits, HittingTheLimitIsAnErrorNotNoMatch) {
 }
 
 TEST(RegexLimits, DeepBacktrackingOnALargeSubjectIsAnError) {
-    // Each repetition of the group leaves a backtracking point, so the memory for them runs out.
-    const std::string subject = std::string(2'000'000, 'a');
+    // Each repetition of the group leaves a backtracking point, so the memory for them runs out. (The
+    // 'c' at the end is there so that the search cannot tell there is no match before it starts.)
+    const std::string subject = std::string(2'000'000, 'a') + "xc";
     auto hit = compiled("^(?:a|b)*c").is_match(subject);
     ASSERT_FALSE(hit.has_value());
     EXPECT_NE(std::get_if<error::Timeout>(&hit.error()), nullptr);
