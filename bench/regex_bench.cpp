@@ -1,8 +1,8 @@
 // Built-in firewall, mail and PII expressions on hostile subjects: a short fragment repeated to the
 // given size, chosen so that every start position backtracks over the rest of the subject (or, for the
 // card numbers, so that one scan finds thousands of matches, before one byte that is not UTF-8 or
-// none); and three patterns with one item that reads the rest of a run of `a` from every start. With
-// and without machine code.
+// none); three patterns with one item that reads the rest of a run of `a` from every start; and two
+// credential expressions over a page of links with no '@'. With and without machine code.
 // Each search must take time linear in the subject or end in an error; "refused" counts the latter.
 // And every built-in expression over ordinary documents, where no search may be refused.
 #include <benchmark/benchmark.h>
@@ -42,6 +42,8 @@ std::string_view pii_row(std::size_t number) {
 }
 
 std::string_view dlp_rule(std::size_t number) { return tessik_email::dlp_scanner::kDlpRules[number - 1].pattern; }
+
+constexpr std::string_view kLinkLine = "<li><a href=\"https://example.org/api/fs.html#fs_access\">Note: see fs.access()</a></li>\n";
 
 std::string repeated(std::string_view fragment, std::size_t bytes) {
     std::string out;
@@ -133,6 +135,10 @@ void register_all() {
         {.name = "possessive_lookahead", .pattern = "(?=a*+b)", .fragment = "a", .bytes = 200'000},
         {.name = "long_repeat", .pattern = "a{0,65535}[bc]", .fragment = "a", .bytes = 200'000},
         {.name = "repeat_then_class", .pattern = "a*[bc]", .fragment = "a", .bytes = 200'000},
+        // An ordinary page of links and no '@' (machine code stops looking ahead for it past 500 KB).
+        {.name = "pii_39_links", .pattern = pii_row(39), .fragment = kLinkLine, .bytes = 700'000},
+        {.name = "link_5_links", .pattern = tessik_phishing::link_scanner::kLinkExpressions[4], .fragment = kLinkLine,
+         .bytes = 700'000},
         {.name = "pii_17_all", .pattern = pii_row(17), .fragment = "4111111111111111 ", .all = true},
         {.name = "pii_17_all_bad_tail", .pattern = pii_row(17), .fragment = "4111111111111111 ", .all = true,
          .tail = "\xff"},

@@ -87,6 +87,29 @@ TEST_P(BuiltinExpressions, OrdinaryDocumentsNeverRunOutOfSteps) {
     }
 }
 
+// A long page of links (700 KB: past where machine code stops looking ahead for a code unit every
+// match needs, such as the '@' of a credential): with machine code and without, every expression
+// answers, and the same.
+TEST(BuiltinExpressions, BothFormsAgreeOnALongPageOfLinks) {
+    std::string page;
+    while (page.size() < 700'000) page += "<li><a href=\"https://example.org/api/fs.html#fs_access\">Note: see fs.access()</a></li>\n";
+    const Builtins jit(true);
+    const Builtins interpreter(false);
+    for (std::size_t i = 0; i < jit.all.size(); ++i) {
+        const std::string& name = jit.all[i].name;
+        const auto one = jit.all[i].re->find(page);
+        const auto all = jit.all[i].re->find_all(page);
+        const auto one_again = interpreter.all[i].re->find(page);
+        const auto all_again = interpreter.all[i].re->find_all(page);
+        EXPECT_TRUE(one && all) << name << " with machine code";
+        EXPECT_TRUE(one_again && all_again) << name << " without machine code";
+        if (one && all && one_again && all_again) {
+            EXPECT_EQ(*one, *one_again) << name;
+            EXPECT_EQ(*all, *all_again) << name;
+        }
+    }
+}
+
 // An attack at the start of a line that runs on for 3 KB of ordinary text is still found, where it
 // was found alone.
 TEST_P(BuiltinExpressions, AttacksFollowedByOrdinaryTextStillMatch) {

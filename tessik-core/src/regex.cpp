@@ -20,6 +20,8 @@ namespace {
 // No PCRE2_MATCH_INVALID_UTF: every search runs on one valid stretch of UTF-8 (see Regex::Impl::walk),
 // and the engine, with that option, would check the rest of the subject again at every call.
 constexpr std::uint32_t kUtf8Flags = PCRE2_UTF | PCRE2_UCP;
+// A bytes pattern may not switch UTF on, nor Unicode classes ((*UTF), (*UCP) at its head).
+constexpr std::uint32_t kBytesFlags = PCRE2_NEVER_UTF | PCRE2_NEVER_UCP;
 // Every program is counted (see StepBudget).
 constexpr std::uint32_t kCommonFlags = PCRE2_DOLLAR_ENDONLY | PCRE2_AUTO_CALLOUT;
 // JIT stack per thread: starts small, grows on demand up to this bound.
@@ -58,19 +60,62 @@ TessikError match_error(int code) {
     }
 }
 
+// A code unit that every match needs, from its start on (past it, when the pattern fixes its first
+// code unit): the engine looks for it ahead of each start, but machine code only while less than
+// 500 KB remain and the interpreter only while less than 5 MB do. The walk makes the same check at
+// every length, so both programs try the same starts.
+struct Required {
+    bool set = false;
+    unsigned char unit = 0;
+    unsigned char other = 0;  // its other case, where the engine matches the unit caselessly; else unit
+    PCRE2_SIZE after = 0;     // 1 where the first code unit is fixed
+};
+
+// The offset of the last code unit of the stretch that `required` accepts, or PCRE2_UNSET: read from
+// the end, so that every start of the stretch is settled at once.
+PCRE2_SIZE last_required(const Required& required, PCRE2_SPTR subject, PCRE2_SIZE length) {
+    PCRE2_SIZE last = PCRE2_UNSET;
+    for (const unsigned char unit : {required.unit, required.other}) {
+        const PCRE2_SIZE from = last == PCRE2_UNSET ? 0 : last + 1;  // only a later one counts
+        if (const void* at = memrchr(subject + from, unit, length - from)) last = static_cast<PCRE2_SPTR>(at) - subject;
+        if (required.other == required.unit) break;
+    }
+    return last;
+}
+
 // What is left of one search's budget. Counted programs call this before each item of the pattern,
 // wherever the engine tries it, so the count covers every start position and every backtrack. Each
 // call costs a step, plus the bytes the subject position moved forward since the last call of the
 // same attempt: what the item in between read, however few steps the engine counts for it.
 struct StepBudget {
     std::uint64_t left = 0;
+    const Required* required = nullptr;
     PCRE2_SPTR subject = nullptr;  // of the last call: a new attempt starts counting afresh
     PCRE2_SIZE start = PCRE2_UNSET;
     PCRE2_SIZE position = 0;
+    PCRE2_SIZE entry = PCRE2_UNSET;  // the pattern offset of the first call, where every attempt begins
+    PCRE2_SPTR searched = nullptr;   // the stretch `last` belongs to
+    PCRE2_SIZE last = PCRE2_UNSET;   // see last_required
+
+    // Whether the required code unit stands where an attempt at the start of `block` needs it.
+    bool may_begin(const pcre2_callout_block* block) {
+        if (!required->set) return true;
+        if (block->subject != searched) {
+            searched = block->subject;
+            last = last_required(*required, block->subject, block->subject_length);
+        }
+        return last != PCRE2_UNSET && block->start_match + required->after <= last;
+    }
 };
 
 int take_step(pcre2_callout_block* block, void* data) {
     auto& budget = *static_cast<StepBudget*>(data);
+    if (budget.entry == PCRE2_UNSET) budget.entry = block->pattern_position;
+    // At the first item, before anything is read (so \K has not moved the start).
+    if (block->pattern_position == budget.entry && block->current_position == block->start_match &&
+        !budget.may_begin(block)) {
+        return PCRE2_ERROR_NOMATCH;
+    }
     std::uint64_t cost = 1;
     if (block->subject == budget.subject && block->start_match == budget.start &&
         block->current_position > budget.position) {
@@ -145,10 +190,10 @@ MatchDataPtr match_data(std::uint32_t pairs) {
 
 std::uint32_t compile_flags(const Options& options, std::string_view pattern) {
     // The engine's start-up optimizations decide where (*COMMIT), (*PRUNE) and (*SKIP) take effect,
-    // and the interpreter drops some of them (see caseless_last_letter): without them, every program
+    // and the interpreter drops some of them (see Regex::Impl::make): without them, every program
     // of such a pattern starts at the same places. A "(*" that is no verb costs speed only.
     const bool verbs = pattern.find("(*") != std::string_view::npos;
-    return kCommonFlags | (options.subject == Subject::Utf8 ? kUtf8Flags : 0u) |
+    return kCommonFlags | (options.subject == Subject::Utf8 ? kUtf8Flags : kBytesFlags) |
            (options.caseless ? PCRE2_CASELESS : 0u) | (verbs ? PCRE2_NO_START_OPTIMIZE : 0u);
 }
 
@@ -171,25 +216,46 @@ bool has_machine_code(const pcre2_code* code) {
     return pcre2_pattern_info(code, PCRE2_INFO_JITSIZE, &size) == 0 && size > 0;
 }
 
-// Whether the pattern's last literal is an ASCII letter that may match in either case. Ahead of each
-// start it tries, the interpreter looks for that literal in both cases, to the end of the subject,
-// and keeps only the nearer: where one case is missing, every start costs a pass over the rest of the
-// subject that no step count sees.
-bool caseless_last_letter(const pcre2_code* code, std::string_view pattern, bool caseless) {
+// How the engine matches the pattern's letters, as far as its text tells: caseless throughout (by the
+// option, or by a setting such as (?i) at its head, and nothing switches that off again), never
+// caseless (nothing switches it on), or it depends on where a letter stands. An escaped "(?" may be
+// taken for a setting, which makes the answer Depends and costs speed only.
+enum class LetterCase : std::uint8_t { Exact, Caseless, Depends };
+
+LetterCase letter_case(std::string_view pattern, bool caseless) {
+    bool sets = caseless;
+    bool unsets = false;
+    bool at_head = caseless;
+    for (std::size_t at = pattern.find("(?"); at != std::string_view::npos; at = pattern.find("(?", at + 1)) {
+        const std::size_t end = pattern.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ^-", at + 2);
+        if (end == std::string_view::npos || (pattern[end] != ')' && pattern[end] != ':')) continue;
+        // Letters after '-' are switched off; '^' switches off all but the letters after it.
+        const std::string_view setting = pattern.substr(at + 2, end - at - 2);
+        const std::size_t off = setting.find('-');
+        const bool on = setting.substr(0, off).find('i') != std::string_view::npos;
+        sets = sets || on;
+        unsets = unsets || setting.find('^') != std::string_view::npos ||
+                 (off != std::string_view::npos && setting.find('i', off) != std::string_view::npos);
+        at_head = at_head || (at == 0 && pattern[end] == ')' && on);
+    }
+    if (!sets) return LetterCase::Exact;
+    return at_head && !unsets ? LetterCase::Caseless : LetterCase::Depends;
+}
+
+bool ascii_letter(std::uint32_t unit) { return (unit | 0x20u) >= 'a' && (unit | 0x20u) <= 'z'; }
+
+// The code unit every match of `code` needs, as the engine has it.
+Required required_unit(const pcre2_code* code, LetterCase letters) {
     std::uint32_t type = 0;
     std::uint32_t unit = 0;
+    std::uint32_t first = 0;
     pcre2_pattern_info(code, PCRE2_INFO_LASTCODETYPE, &type);
     pcre2_pattern_info(code, PCRE2_INFO_LASTCODEUNIT, &unit);
-    const std::uint32_t lower = unit | 0x20u;
-    if (type != 1 || lower < 'a' || lower > 'z') return false;
-    // Only the option or an inline setting such as (?i) or (?mi: makes it caseless. An escaped "(?"
-    // may be taken for one, which costs speed only.
-    for (std::size_t at = pattern.find("(?"); !caseless && at != std::string_view::npos; at = pattern.find("(?", at + 1)) {
-        const std::size_t end = pattern.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ^-", at + 2);
-        caseless = end != std::string_view::npos && (pattern[end] == ')' || pattern[end] == ':') &&
-                   pattern.substr(at + 2, end - at - 2).find('i') != std::string_view::npos;
-    }
-    return caseless;
+    pcre2_pattern_info(code, PCRE2_INFO_FIRSTCODETYPE, &first);
+    if (type != 1) return {};
+    const bool either = letters != LetterCase::Exact && ascii_letter(unit);
+    return {true, static_cast<unsigned char>(unit), static_cast<unsigned char>(either ? unit ^ 0x20u : unit),
+            first == 1 ? PCRE2_SIZE{1} : 0};
 }
 
 std::uint32_t engine_limit(std::uint64_t steps) {
@@ -227,7 +293,7 @@ struct Regex::Impl {
     std::size_t capture_count = 0;
     Options options;
     std::uint32_t compiled_with = 0;  // the program's compile flags
-    bool caseless_last = false;  // see caseless_last_letter
+    Required required;  // as the first compilation found it: the engine's own check may be off
     mutable Program program;
 
     pcre2_code* code() const {
@@ -237,8 +303,12 @@ struct Regex::Impl {
 
     void make() const {
         if (options.jit) pcre2_jit_compile(program.code.get(), PCRE2_JIT_COMPLETE);
-        if (!has_machine_code(program.code.get()) && caseless_last) {
-            // Every start is tried instead, and each costs at least one counted step.
+        const bool caseless_letter = required.other != required.unit;
+        if (!has_machine_code(program.code.get()) && caseless_letter && (compiled_with & PCRE2_NO_START_OPTIMIZE) == 0) {
+            // Ahead of each start it tries, the interpreter looks for a caseless required letter in both
+            // cases, to the end of the subject, and keeps only the nearer: where one case is missing,
+            // every start costs a pass over the rest of the subject that no step count sees. Every start
+            // is tried instead, each costs at least one counted step, and the walk's check still holds.
             if (auto code = compile_code(pattern, compiled_with | PCRE2_NO_START_OPTIMIZE)) program.code = std::move(*code);
         }
     }
@@ -264,7 +334,8 @@ struct Regex::Impl {
         MatchContextPtr mc(pcre2_match_context_copy(context.get()));
         if (md == nullptr || compiled == nullptr || !mc) return std::unexpected(match_error(PCRE2_ERROR_NOMEMORY));
         StepBudget budget{
-            std::max<std::uint64_t>(options.match_limit, std::uint64_t{options.steps_per_byte} * subject.size())};
+            .left = std::max<std::uint64_t>(options.match_limit, std::uint64_t{options.steps_per_byte} * subject.size()),
+            .required = &required};
         pcre2_set_match_limit(mc.get(), engine_limit(budget.left));
         pcre2_set_callout(mc.get(), take_step, &budget);
 
@@ -304,8 +375,14 @@ struct Regex::Impl {
                 flags = 0;
                 continue;
             }
-            if (!found(from)) break;
             const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(md);
+            if (to < subject.size() && ov[0] == to - from && continuation_byte(subject[to])) {
+                // An empty match at the stretch's end would begin at a stray continuation byte.
+                pos = next_char(subject, from + pcre2_get_startchar(md), utf8);
+                flags = 0;
+                continue;
+            }
+            if (!found(from)) break;
             pos = from + ov[1];
             // After an empty match, first try for a non-empty one at the same place.
             flags = ov[0] == ov[1] ? PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED : 0;
@@ -334,9 +411,18 @@ Regex::~Regex() = default;
 std::expected<Regex, TessikError> Regex::compile(std::string_view pattern, Options options) {
     MatchContextPtr mc(pcre2_match_context_create(nullptr));
     if (!mc) return std::unexpected(error::Internal{"out of memory for a regular expression context"});
-    const std::uint32_t flags = compile_flags(options, pattern);
+    std::uint32_t flags = compile_flags(options, pattern);
     auto compiled = compile_code(pattern, flags);
     if (!compiled) return std::unexpected(std::move(compiled.error()));
+    const LetterCase letters = letter_case(pattern, options.caseless);
+    const Required required = required_unit(compiled->get(), letters);
+    if (required.other != required.unit && letters == LetterCase::Depends) {
+        // Whether the engine takes the required letter caselessly is not known here: no program looks
+        // for it itself, so that the walk's check, in both cases, is the only one.
+        flags |= PCRE2_NO_START_OPTIMIZE;
+        compiled = compile_code(pattern, flags);
+        if (!compiled) return std::unexpected(std::move(compiled.error()));
+    }
     pcre2_set_heap_limit(mc.get(), options.heap_limit_kib);
     pcre2_jit_stack_assign(mc.get(), thread_jit_stack, nullptr);
 
@@ -345,7 +431,7 @@ std::expected<Regex, TessikError> Regex::compile(std::string_view pattern, Optio
 
     auto impl = std::make_unique<Impl>();
     impl->pattern.assign(pattern);
-    impl->caseless_last = caseless_last_letter(compiled->get(), pattern, options.caseless);
+    impl->required = required;
     impl->program.code = std::move(*compiled);
     impl->context = std::move(mc);
     impl->capture_count = groups;

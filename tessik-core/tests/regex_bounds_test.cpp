@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,42 @@ TEST_P(RegexBoth, AnItemPaysForTheBytesItReads) {
     EXPECT_EQ(compiled("^(?=a*+b)", Options{.match_limit = 11'000, .steps_per_byte = 0}).find(line).value(), std::nullopt);
 }
 
+// The code unit that every match needs is looked for ahead of the starts at every length (the
+// engine's own look stops at 500 KB with machine code and at 5 MB without): where it is missing, an
+// ordinary long page is answered, though each start would read the rest of the page.
+TEST_P(RegexBoth, ARequiredCodeUnitIsSoughtAtEveryLength) {
+    const std::string line = "<li><a href=\"https://example.org/api/fs.html#fs_access\">Note: see fs.access()</a></li>\n";
+    const std::string page = repeated(line, 8'000);  // 700 KB, no '@' and no 'z' in either case
+    const std::size_t first = page.find("://");
+    const std::string credential = "https://admin:hunter22@intranet\n";
+    struct Case {
+        std::string_view pattern;
+        std::string subject;
+        std::optional<Match> expected;
+    };
+    const Case cases[] = {
+        {"://.+:([^@]{3,})@", page, std::nullopt},
+        {"://[^:]+:[^@]+@", page, std::nullopt},
+        {"://.+:([^@]{3,})@", repeated(line, 70'000), std::nullopt},  // 6 MB
+        {"://.+:([^@]{3,})@", credential + page, Match{5, 23}},
+        {"a@\\K(?:b|c)", "xa@b" + page, Match{3, 4}},  // the '@' before \K still counts
+        {"^(?:a|b)*c", std::string(2'000'000, 'a'), std::nullopt},
+        // A letter is sought in both cases where the pattern is caseless, and where a part of it is.
+        {"://.+:([^@]{3,})Z", page + "z", std::nullopt},
+        {"(?i)://.+:([^@]{3,})Z", page + "z", Match{first, page.size() + 1}},
+        {"(?i)://.+:(?-i)([^@]{3,})Z", page, std::nullopt},
+        {"(?i)://.+:(?-i)([^@]{3,})Z", page + "Z", Match{first, page.size() + 1}},
+    };
+    for (const auto& c : cases) {
+        const Regex re = compiled(c.pattern);
+        const auto found = re.find(c.subject);
+        ASSERT_TRUE(found.has_value()) << c.pattern << " on " << c.subject.size() << " bytes";
+        EXPECT_EQ(*found, c.expected) << c.pattern << " on " << c.subject.size() << " bytes";
+    }
+    // Past the last '@', no start is tried.
+    EXPECT_EQ(compiled("://.+:([^@]{3,})@").find_all(credential + page).value(), (std::vector<Match>{{5, 23}}));
+}
+
 // Where the interpreter would seek a pattern's last letter in both cases ahead of every start, a
 // long subject is searched start by start instead; what it finds stays the same.
 TEST_P(RegexBoth, CaselessLastLetterOverALongSubject) {
@@ -151,6 +188,31 @@ TEST_P(RegexBoth, FindAllOverInvalidUtf8AgreesWithFind) {
             pos = m->end;
         }
         EXPECT_EQ(stepped, c.expected) << c.pattern;
+    }
+}
+
+// An empty match may begin at the first of a run of bytes that are not UTF-8, but not where that byte
+// is a continuation byte: from whatever offset the search starts.
+TEST_P(RegexBoth, NoEmptyMatchBeginsAtAStrayContinuationByte) {
+    struct Case {
+        std::string_view pattern;
+        std::string_view subject;
+        std::vector<Match> all;
+        std::vector<std::optional<Match>> from;  // find from each offset, 0 to the subject's size
+    };
+    const Match end{3, 3};
+    const Case cases[] = {
+        {"\\z", std::string_view("a\x80" "b", 3), {end}, {end, end, end, end}},
+        {"(?<=a)", std::string_view("a\x80" "b", 3), {}, {std::nullopt, std::nullopt, std::nullopt, std::nullopt}},
+        {"\\z", std::string_view("a\xff" "b", 3), {{1, 1}, end}, {Match{1, 1}, Match{1, 1}, end, end}},
+        {"(?!.)", std::string_view("\xc3\x80\x80" "b", 4), {{4, 4}}, {Match{4, 4}, Match{4, 4}, Match{4, 4}, Match{4, 4}, Match{4, 4}}},
+    };
+    for (const auto& c : cases) {
+        const Regex re = compiled(c.pattern);
+        EXPECT_EQ(re.find_all(c.subject).value(), c.all) << c.pattern;
+        std::vector<std::optional<Match>> from;
+        for (std::size_t pos = 0; pos <= c.subject.size(); ++pos) from.push_back(re.find(c.subject, pos).value());
+        EXPECT_EQ(from, c.from) << c.pattern;
     }
 }
 

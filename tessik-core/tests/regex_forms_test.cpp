@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -170,14 +171,25 @@ std::optional<Match> whole(const std::optional<Captures>& groups) {
 
 std::string shown(const std::optional<Match>& m) { return m ? fmt::format("{}-{}", m->start, m->end) : "none"; }
 
-// The reference's first match from `start` on. After invalid bytes at the very end, the engine never
-// tries the empty end itself, though it does from there.
-std::optional<Captures> reference_first(const Reference& reference, std::string_view subject, std::size_t start) {
-    bool failed = false;
-    auto first = reference.first(subject, start, failed);
-    if (!first && !failed) first = reference.first(subject, subject.size(), failed);
-    EXPECT_FALSE(failed);
-    return first;
+// The reference's first match from `start` (one of `offsets`) on. After invalid bytes at the very end,
+// the engine never tries the empty end itself, though it does from there; and it lets an empty match
+// begin at a stray continuation byte, where none begins: the search goes on from the next offset.
+std::optional<Captures> reference_first(const Reference& reference, std::string_view subject, std::size_t start,
+                                        const std::vector<std::size_t>& offsets, Subject kind) {
+    for (;;) {
+        bool failed = false;
+        auto first = reference.first(subject, start, failed);
+        EXPECT_FALSE(failed);
+        if (!first && !failed && start < subject.size()) {
+            start = subject.size();
+            continue;
+        }
+        const std::size_t begins = first ? first->front()->start : subject.size();
+        if (kind == Subject::Bytes || begins == subject.size() || (static_cast<unsigned char>(subject[begins]) & 0xC0) != 0x80) {
+            return first;
+        }
+        start = *std::ranges::upper_bound(offsets, begins);
+    }
 }
 
 // For each pattern and subject: find, captures, is_match and the first of find_all agree with each
@@ -224,8 +236,8 @@ void compare_forms(Subject subject_kind, std::uint32_t seed, int patterns) {
             }
             if (seen.size() < 2) continue;
             const bool from_start = offsets.front() == 0;  // else the reference starts inside a run
-            const auto expected = from_start ? reference_first(reference, subject, 0) : std::nullopt;
-            const auto expected_from = reference_first(reference, subject, start);
+            const auto expected = from_start ? reference_first(reference, subject, 0, offsets, subject_kind) : std::nullopt;
+            const auto expected_from = reference_first(reference, subject, start, offsets, subject_kind);
             const std::string reference_saw = fmt::format("{} {} {} {} {}", shown(whole(expected)), shown(expected),
                                                           expected ? "match" : "none", shown(whole(expected)),
                                                           shown(whole(expected_from)));

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -50,6 +51,23 @@ TEST(RegexCompile, BadPatternsAreErrorsWithMessageAndOffset) {
     }
 }
 
+// A pattern over bytes may not switch on UTF (which would read the bytes as UTF-8 after all) nor
+// Unicode classes (\w would take \xc3 for a Latin-1 letter); over UTF-8 both are what it already does.
+TEST(RegexCompile, BytesPatternsCannotSwitchOnUtfOrUnicodeClasses) {
+    const std::pair<std::string_view, std::string_view> refused[] = {
+        {"(*UTF).", "using UTF is disabled by the application at offset 6"},
+        {"(*UCP)\\w", "using UCP is disabled by the application at offset 6"},
+    };
+    for (const auto& [pattern, message] : refused) {
+        auto re = Regex::compile(pattern, Options{.subject = tessik_core::regex::Subject::Bytes});
+        ASSERT_FALSE(re.has_value()) << pattern;
+        const auto* e = std::get_if<error::Pattern>(&re.error());
+        ASSERT_NE(e, nullptr) << pattern;
+        EXPECT_EQ(e->message, message);
+        EXPECT_EQ(compiled(pattern).find("\xc3\xa9").value(), (Match{0, 2})) << pattern;  // é, one character
+    }
+}
+
 TEST(RegexCompile, KeepsSourceAndCountsGroups) {
     const Regex re = compiled("(?i)(a)(?:b)(c)?");
     EXPECT_EQ(re.pattern(), "(?i)(a)(?:b)(c)?");
@@ -78,8 +96,9 @@ TEST(RegexLimits, HittingTheLimitIsAnErrorNotNoMatch) {
 }
 
 TEST(RegexLimits, DeepBacktrackingOnALargeSubjectIsAnError) {
-    // Each repetition of the group leaves a backtracking point, so the memory for them runs out.
-    const std::string subject = std::string(2'000'000, 'a');
+    // Each repetition of the group leaves a backtracking point, so the memory for them runs out. (The
+    // 'c' at the end is there so that the search cannot tell there is no match before it starts.)
+    const std::string subject = std::string(2'000'000, 'a') + "xc";
     auto hit = compiled("^(?:a|b)*c").is_match(subject);
     ASSERT_FALSE(hit.has_value());
     EXPECT_NE(std::get_if<error::Timeout>(&hit.error()), nullptr);

@@ -6,9 +6,10 @@
 // (only at the first of them, unless it is a continuation byte). At a barrier ^ and $ do not match,
 // but \b, \A, \z, \Z and lookaround see it as the subject's end; (*COMMIT), (*PRUNE) and (*SKIP) act
 // within the text between two barriers. Over bytes, each byte is one character and classes and case
-// folding are ASCII, so any byte may lie inside a match. Either way `$` matches only at the very end
-// and `.` matches anything but a line feed. Every call (find, captures, is_match, find_all), with
-// machine code or without, finds the same first match.
+// folding are ASCII, so any byte may lie inside a match; a pattern that would switch UTF or Unicode
+// classes on ((*UTF), (*UCP)) does not compile. Either way `$` matches only at the very end and `.`
+// matches anything but a line feed. Every call (find, captures, is_match, find_all), with machine
+// code or without, finds the same first match.
 //
 // The work of one search is bounded: one budget for all its start positions together, and the heap
 // for backtracking frames. Running into a bound, like any other engine failure, is an error value and
