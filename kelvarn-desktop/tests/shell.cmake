@@ -19,6 +19,8 @@ set_tests_properties(devserver_http PROPERTIES TIMEOUT 120)
 
 kelvarn_add_test(http_server_test SOURCES http_server_test.cpp LIBS kelvarn_shell)
 
+kelvarn_add_test(stop_signals_relay_test SOURCES stop_signals_relay_test.cpp LIBS kelvarn_common)
+
 if(NOT KELVARN_BUILD_DESKTOP)
   return()
 endif()
