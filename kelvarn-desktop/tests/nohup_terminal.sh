@@ -6,20 +6,33 @@
 #   processes run on, and the page still answers: Tab and Enter on "Continue with Google" reach the
 #   backend, which hands the provider's address to xdg-open (a stand-in that notes it). SIGTERM to the
 #   process nohup started then ends all of it.
-# - in the foreground: Ctrl+C on the terminal ends it normally (status 0), with nothing left.
-# usage: nohup_terminal.sh <kelvarn>
+# - in the foreground: Ctrl+C on the terminal ends it normally (status 0), with nothing left; so do
+#   SIGINT and SIGTERM at once to the process nohup started, as soon as Kelvarn has left the
+#   terminal's session (a Ctrl+C and run.sh's SIGTERM in answer to it come that way).
+# - scripts/run.sh in the foreground, on a copy of the scripts with the real Kelvarn (only the package
+#   check and the build are stand-ins), on a virtual display of its own: Ctrl+C as soon as Kelvarn
+#   runs, and again once its window is up. The terminal's SIGINT reaches run.sh and the process nohup
+#   started together, and run.sh sends that process SIGTERM; both are passed on to Kelvarn, which ends
+#   normally, and so does run.sh, with nothing left.
+# usage: nohup_terminal.sh <source dir> <kelvarn>
 set -euo pipefail
-app=$1
+source_dir=$1 app=$2
 work=$(mktemp -d)
 xvfb_pid= bus_pid= driver_pid=
-mark=KELVARN_RUN_MARK=$work
 source "$(dirname "$0")/run_sandbox.sh"
+make_run_sandbox "$source_dir" "$work"
+stub cmake "
+if [[ \$1 == --build ]]; then
+  mkdir -p \"\$2/kelvarn-desktop/src/lib\"
+  ln -sf '$app' \"\$2/kelvarn-desktop/src/lib/kelvarn\"
+fi"
 cleanup() {
   local pid
   [[ -n $driver_pid ]] && kill -KILL "$driver_pid" 2>/dev/null || true
   for pid in $(run_processes | cut -d' ' -f1); do kill -KILL "$pid" 2>/dev/null || true; done
   [[ -n $bus_pid ]] && kill -- "-$bus_pid" 2>/dev/null || true
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
+  # Waited for: a display still closing may take the socket of the next one given its number.
+  [[ -n $xvfb_pid ]] && { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; } || true
   # WebKit's helper processes may write under HOME for a moment after they were ended.
   rm -rf "$work" 2>/dev/null || { sleep 1; rm -rf "$work"; } || true
 }
@@ -28,12 +41,12 @@ fail() {
   echo "FAIL: $*" >&2
   echo "--- processes of the run:" >&2
   run_processes >&2
-  for f in "$work"/terminal "$work"/app.out; do echo "--- $f" >&2; tail -30 "$f" >&2 || true; done
+  for f in "$work"/terminal "$work"/app.out "$work"/run.out; do echo "--- $f" >&2; tail -30 "$f" >&2 || true; done
   exit 1
 }
 
 export HOME=$work/home TMPDIR=$work/tmp
-mkdir -p "$HOME" "$TMPDIR" "$work/bin"
+mkdir -p "$HOME" "$TMPDIR"
 unset XDG_DATA_HOME XDG_STATE_HOME XDG_CONFIG_HOME
 export WEBKIT_DISABLE_COMPOSITING_MODE=1 LIBGL_ALWAYS_SOFTWARE=1 NO_AT_BRIDGE=1
 printf '#!/usr/bin/env bash\necho "$1" >>"%s"\n' "$work/opened" >"$work/bin/xdg-open"
@@ -137,4 +150,48 @@ until_true "Ctrl+C: Kelvarn did not end" test -s "$work/status"
 [[ $(cat "$work/status") == "status 0" ]] || fail "Ctrl+C: Kelvarn ended with $(cat "$work/status")"
 echo hangup >"$work/control"
 until_true "Ctrl+C: processes of the run are left" nothing_left
+
+kelvarn_processes() { run_processes | grep ' [^ ]*src/lib/kelvarn $' | cut -d' ' -f1; }
+# The process that stays on the terminal: the one of the two that does not lead a session.
+relay_pid() {
+  local pid
+  for pid in $(kelvarn_processes); do [[ $(ps -o sid= -p "$pid" | tr -d ' ') == "$pid" ]] || echo "$pid"; done
+}
+# It and Kelvarn, once Kelvarn has left the terminal's session.
+relay_and_kelvarn() { [[ $(kelvarn_processes | wc -l) == 2 && $(relay_pid | wc -l) == 1 ]]; }
+
+# SIGINT and SIGTERM at once.
+rm -f "$work/status"
+terminal "nohup '$app' >'$work/app.out' 2>&1; echo \"status \$?\" >'$work/status'"
+until_true "SIGINT and SIGTERM: Kelvarn did not leave the terminal's session" relay_and_kelvarn
+relay=$(relay_pid)
+kill -INT "$relay"
+kill -TERM "$relay"
+until_true "SIGINT and SIGTERM: Kelvarn did not end" test -s "$work/status"
+[[ $(cat "$work/status") == "status 0" ]] || fail "SIGINT and SIGTERM: Kelvarn ended with $(cat "$work/status")"
+echo hangup >"$work/control"
+until_true "SIGINT and SIGTERM: processes of the run are left" nothing_left
+
+run_window() { DISPLAY=$(cat "$repo/build/run/run-display") window; }
+run_drawn() { DISPLAY=$(cat "$repo/build/run/run-display") drawn; }
+# run_session <early|late>: nohup bash scripts/run.sh, Ctrl+C as soon as Kelvarn runs or once its
+# window is up.
+run_session() {
+  local what="nohup run.sh, Ctrl+C $1"
+  rm -f "$work/status" "$repo/build/run/run-display"
+  terminal "cd '$work' && env -u DISPLAY -u DBUS_SESSION_BUS_ADDRESS nohup bash '$repo/scripts/run.sh' >'$work/run.out' 2>&1; echo \"status \$?\" >'$work/status'"
+  until_true "$what: Kelvarn did not leave the terminal's session" relay_and_kelvarn
+  if [[ $1 == late ]]; then
+    until_true "$what: no window titled Kelvarn" run_window
+    until_true "$what: the page did not draw" run_drawn
+  fi
+  echo interrupt >"$work/control"
+  until_true "$what: run.sh did not end" test -s "$work/status"
+  [[ $(cat "$work/status") == "status 0" ]] || fail "$what: run.sh ended with $(cat "$work/status")"
+  grep -qx 'run: Kelvarn ended normally\.' "$work/run.out" || fail "$what: run.sh does not report a normal end"
+  echo hangup >"$work/control"
+  until_true "$what: processes of the run are left" nothing_left
+}
+run_session early
+run_session late
 echo "nohup_terminal: ok"

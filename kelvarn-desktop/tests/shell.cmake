@@ -19,6 +19,8 @@ set_tests_properties(devserver_http PROPERTIES TIMEOUT 120)
 
 kelvarn_add_test(http_server_test SOURCES http_server_test.cpp LIBS kelvarn_shell)
 
+kelvarn_add_test(stop_signals_relay_test SOURCES stop_signals_relay_test.cpp LIBS kelvarn_common)
+
 if(NOT KELVARN_BUILD_DESKTOP)
   return()
 endif()
@@ -42,8 +44,9 @@ add_test(NAME stop_signals
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/stop_signals.sh ${PROJECT_SOURCE_DIR} $<TARGET_FILE:kelvarn>)
 set_tests_properties(stop_signals PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE)
 
-add_test(NAME nohup_terminal COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/nohup_terminal.sh $<TARGET_FILE:kelvarn>)
-set_tests_properties(nohup_terminal PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+add_test(NAME nohup_terminal
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/nohup_terminal.sh ${PROJECT_SOURCE_DIR} $<TARGET_FILE:kelvarn>)
+set_tests_properties(nohup_terminal PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
 
 add_test(NAME install_tree COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/install_tree.sh ${CMAKE_BINARY_DIR})
 set_tests_properties(install_tree PROPERTIES TIMEOUT 120)

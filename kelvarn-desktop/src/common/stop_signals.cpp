@@ -8,7 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
+#include <atomic>
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -56,42 +60,67 @@ bool has_terminal() {
     std::_Exit(128 + signal);
 }
 
-// The parent's part, with the stop signals and SIGCHLD blocked.
+// The relay's child for its handler: 0 until fork has returned, -1 once the child has ended.
+std::atomic<pid_t> relayed_child{0};
+// Stop signals taken before the child was known, a bit for each, passed on once it is.
+std::atomic<std::uint64_t> held_signals{0};
+static_assert(std::atomic<pid_t>::is_always_lock_free && std::atomic<std::uint64_t>::is_always_lock_free);
+
+// Async-signal-safe.
+void pass_held_signals(pid_t to) {
+    if (to <= 0) return;
+    for (std::uint64_t held = held_signals.exchange(0); held != 0; held &= held - 1)
+        ::kill(to, std::countr_zero(held));
+}
+
+// Runs in whichever of the parent's threads takes the signal: a library may have started one before
+// main, with nothing blocked, and it lives on in the parent.
+void relay_signal(int signal) {
+    const int saved_errno = errno;
+    held_signals.fetch_or(std::uint64_t{1} << signal);
+    pass_held_signals(relayed_child.load());
+    errno = saved_errno;
+}
+
+// The parent's part. It waits without reaping until the child has ended, so that no signal is passed
+// on to another process that took the child's pid.
 [[noreturn]] void relay_to(pid_t child) {
-    sigset_t waited = set();
-    sigaddset(&waited, SIGCHLD);
-    for (;;) {
-        const int signal = sigwaitinfo(&waited, nullptr);
-        if (signal < 0) continue;  // EINTR
-        if (signal != SIGCHLD) {
-            ::kill(child, signal);
-            continue;
-        }
-        int status = 0;
-        const pid_t ended = ::waitpid(child, &status, WNOHANG);
-        if (ended == child) end_as(status);
-        if (ended < 0 && errno == ECHILD) std::_Exit(EXIT_FAILURE);
-    }
+    relayed_child.store(child);
+    pass_held_signals(child);
+    pthread_sigmask(SIG_UNBLOCK, &set(), nullptr);
+    siginfo_t ended{};
+    while (::waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOWAIT) != 0)
+        if (errno != EINTR) std::_Exit(EXIT_FAILURE);
+    relayed_child.store(-1);
+    int status = 0;
+    while (::waitpid(child, &status, 0) != child)
+        if (errno != EINTR) std::_Exit(EXIT_FAILURE);
+    end_as(status);
 }
 }  // namespace
 
 void leave_terminal_session() {
     if (sigismember(&set(), SIGHUP) || ::getsid(0) == ::getpid() || !has_terminal()) return;
-    // SIGCHLD stays pending for the parent to take; an inherited SIG_IGN would leave no status.
-    sigset_t child_ended, before;
-    sigemptyset(&child_ended);
-    sigaddset(&child_ended, SIGCHLD);
-    pthread_sigmask(SIG_BLOCK, &child_ended, &before);
-    struct sigaction inherited {}, by_default {};
+    // The relay's handler is in place before fork, so that a stop signal that comes meanwhile is held
+    // for the child; an inherited SIG_IGN for SIGCHLD would leave the parent no status to wait for.
+    // The child puts back what it inherited before anything can take a signal there.
+    struct sigaction relay {}, by_default {};
+    relay.sa_handler = relay_signal;
+    relay.sa_flags = SA_RESTART;
     by_default.sa_handler = SIG_DFL;
-    sigaction(SIGCHLD, &by_default, &inherited);
+    struct Disposition {
+        int signal;
+        struct sigaction inherited;
+    };
+    std::array<Disposition, 3> dispositions{{{SIGINT, {}}, {SIGTERM, {}}, {SIGCHLD, {}}}};
+    for (auto& [signal, inherited] : dispositions) sigaction(signal, signal == SIGCHLD ? &by_default : &relay, &inherited);
     const pid_t parent = ::getpid();
     const pid_t child = ::fork();
     const int fork_error = errno;
     if (child > 0) relay_to(child);
-    sigaction(SIGCHLD, &inherited, nullptr);
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    for (const auto& [signal, inherited] : dispositions) sigaction(signal, &inherited, nullptr);
     if (child < 0) {
+        pass_held_signals(parent);  // to this process, where they wait for the event loop as any other
         fmt::print(stderr, "kelvarn: cannot leave the terminal's session ({}); closing the terminal will end the "
                            "window's web view\n", std::strerror(fork_error));
         return;

@@ -20,8 +20,9 @@ void block();
 // terminal and does not lead a session already, it forks: the child returns and goes on as Kelvarn
 // in a session of its own, out of the terminal's reach; the parent stays where it was started, as
 // the process its starter knows (the shell's job, $!), passes SIGINT and SIGTERM on to the child, so
-// that Ctrl+C on the terminal still ends Kelvarn, and ends as the child ends. Should the parent be
-// killed, the child gets SIGTERM. Call after block(), before any thread starts.
+// that Ctrl+C on the terminal still ends Kelvarn, and ends as the child ends. It passes on every one,
+// from before fork returns, whichever of its threads takes it (a library may start one before main).
+// Should the parent be killed, the child gets SIGTERM. Call after block(), before any thread starts.
 void leave_terminal_session();
 
 // A non-blocking descriptor that becomes readable when one of them arrives, or -1 with errno set.
