@@ -15,7 +15,8 @@ build=build/run
 log=$build/run.log
 server_pid= xvfb_pid= bus_pid= app_pid= pipe=
 # stop_helper <pid>: ends a helper started with setsid and everything in its session (the session bus
-# takes the accessibility bus it started with it), and waits until they have all gone.
+# takes the accessibility bus it started with it), and waits until they have all gone, so that none
+# of them writes to the log after this script's last line.
 stop_helper() {
   [[ -z $1 ]] || stop_session "$1"
 }
@@ -27,10 +28,22 @@ cleanup() {
   [[ -z $pipe ]] || rm -f "$pipe"
 }
 
-say() { echo "run: $*"; }
+# The build's step counter is a terminal line that each step rewrites; what is said next starts below
+# it.
+counter_open=
+close_counter() {
+  [[ -z $counter_open ]] || { counter_open=; printf '\n' 2>/dev/null || true; }
+}
+say() { close_counter; echo "run: $*"; }
+# log_line <text>: a line of this script in the log, on a line of its own even when the output before
+# it (the accessibility bus's last words, say) did not end its line.
+log_line() {
+  { [[ ! -s $log || $(tail -c 1 "$log" | wc -l) == 1 ]] || echo; echo "$*"; } >>"$log"
+}
 # report <text>: a closing line, kept in the log too; a terminal that has gone is no error.
 report() {
-  { echo "run: $*" >>"$log"; } 2>/dev/null || true
+  { log_line "run: $*"; } 2>/dev/null || true
+  close_counter
   echo "run: $*" 2>/dev/null || true
 }
 
@@ -61,7 +74,7 @@ step() {
   local what=$1 named=$2 where=$3
   shift 3
   say "$what..."
-  echo "=== $what" >>"$log"
+  log_line "=== $what"
   start_step "$named" "$where" "$log" "$@"
   if ! finish_step; then
     echo "run: $what failed; the last lines of $log:" >&2
@@ -142,12 +155,14 @@ stop_step() {
 }
 
 # A zero status is a normal end: the tray's "Quit", the window closed, Ctrl+C, SIGHUP or SIGTERM.
+# The helpers stop first, so that the closing line is the last of the log.
 ended() {
+  cleanup
   if (($1 == 0)); then
     report "Kelvarn ended normally."
   else
     { echo "run: Kelvarn ended with status $1; the last lines of $log:" && tail -n 30 "$log"; } >&2 2>/dev/null || true
-    echo "run: Kelvarn ended with status $1." >>"$log"
+    log_line "run: Kelvarn ended with status $1."
   fi
   exit "$1"
 }
@@ -169,7 +184,6 @@ on_signal() {
     while kill -0 "$app_pid" 2>/dev/null; do wait "$app_pid" 2>/dev/null || true; done
     wait "$app_pid" || status=$?
     app_pid=
-    cleanup
     ended "$status"
   fi
   stop_step
@@ -223,17 +237,20 @@ say "building Kelvarn (the first build takes a few minutes)..."
 pipe=$build/run-build.pipe
 rm -f "$pipe"
 mkfifo "$pipe"
-echo "=== building Kelvarn" >>"$log"
+log_line "=== building Kelvarn"
 start_step "building" session "$pipe" cmake --build "$build" -j "$(nproc)" --target kelvarn
 while IFS= read -r line; do
   printf '%s\n' "$line" >>"$log"
-  [[ -t 1 && $line =~ ^\[([0-9]+)/([0-9]+)\] ]] && printf '\rrun:   step %s of %s' "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}"
+  if [[ -t 1 && $line =~ ^\[([0-9]+)/([0-9]+)\] ]]; then
+    counter_open=1
+    printf '\rrun:   step %s of %s' "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}"
+  fi
 done <"$pipe"
 built=0
 finish_step || built=$?
 rm -f "$pipe"
 pipe=
-[[ -t 1 ]] && printf '\n'
+close_counter
 if ((built != 0)); then
   echo "run: the build failed; the last lines of $log:" >&2
   tail -n 30 "$log" >&2
@@ -264,7 +281,7 @@ run_kelvarn() {
 
 if [[ -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} ]]; then
   next_steps "" "Quit from the tray menu (\"Quit\"), close the window or press Ctrl+C"
-  echo "=== Kelvarn" >>"$log"
+  log_line "=== Kelvarn"
   run_kelvarn
 fi
 
@@ -290,5 +307,5 @@ if [[ -z ${DBUS_SESSION_BUS_ADDRESS:-} ]]; then
   DBUS_SESSION_BUS_ADDRESS=$(head -1 "$bus_file")
   export DBUS_SESSION_BUS_ADDRESS
 fi
-echo "=== Kelvarn on $DISPLAY" >>"$log"
+log_line "=== Kelvarn on $DISPLAY"
 run_kelvarn
