@@ -38,7 +38,9 @@ say() { close_counter; echo "run: $*"; }
 # log_line <text>: a line of this script in the log, on a line of its own even when the output before
 # it (the accessibility bus's last words, say) did not end its line.
 log_line() {
-  { [[ ! -s $log || $(tail -c 1 "$log" | wc -l) == 1 ]] || echo; echo "$*"; } >>"$log"
+  local newline=
+  [[ ! -s $log || $(tail -c 1 "$log" | wc -l) == 1 ]] || newline=$'\n'
+  printf '%s%s\n' "$newline" "$*" >>"$log"
 }
 # report <text>: a closing line, kept in the log too; a terminal that has gone is no error.
 report() {
