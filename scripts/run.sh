@@ -14,12 +14,11 @@ cd "$(dirname "$0")/.."
 build=build/run
 log=$build/run.log
 server_pid= xvfb_pid= bus_pid= app_pid= pipe=
-# stop_helper <pid>: ends a helper started with setsid and its whole process group (the session bus
-# takes the accessibility bus it started with it), and waits for the helper.
+# stop_helper <pid>: ends a helper started with setsid and everything in its session (the session bus
+# takes the accessibility bus it started with it), and waits until they have all gone, so that none
+# of them writes to the log after this script's last line.
 stop_helper() {
-  [[ -n $1 ]] || return 0
-  kill -TERM -- "-$1" 2>/dev/null || kill -TERM "$1" 2>/dev/null || true
-  wait "$1" 2>/dev/null || true
+  [[ -z $1 ]] || stop_session "$1"
 }
 cleanup() {
   stop_helper "$server_pid"
@@ -29,20 +28,34 @@ cleanup() {
   [[ -z $pipe ]] || rm -f "$pipe"
 }
 
-say() { echo "run: $*"; }
+# The build's step counter is a terminal line that each step rewrites; what is said next starts below
+# it.
+counter_open=
+close_counter() {
+  [[ -z $counter_open ]] || { counter_open=; printf '\n' 2>/dev/null || true; }
+}
+say() { close_counter; echo "run: $*"; }
+# log_line <text>: a line of this script in the log, on a line of its own even when the output before
+# it (the accessibility bus's last words, say) did not end its line.
+log_line() {
+  local newline=
+  [[ ! -s $log || $(tail -c 1 "$log" | wc -l) == 1 ]] || newline=$'\n'
+  printf '%s%s\n' "$newline" "$*" >>"$log"
+}
 # report <text>: a closing line, kept in the log too; a terminal that has gone is no error.
 report() {
-  { echo "run: $*" >>"$log"; } 2>/dev/null || true
+  { log_line "run: $*"; } 2>/dev/null || true
+  close_counter
   echo "run: $*" 2>/dev/null || true
 }
 
 # A step runs in the background and is waited for, so that a signal to this script is handled at
 # once, not when the step has ended. start_step <what> <session|here> <output> <command...> starts
-# it with its output appended to <output>: "session" gives it a session of its own, whose whole
-# process group a signal stops; "here" keeps it in this script's process group, on the terminal,
-# where sudo can ask for a password, and a signal stops its process tree. <what> names it in the
-# line that says what a signal stopped. finish_step waits for it and returns its status.
-step_what= step_where= step_pid= step_tree=() last_started=
+# it with its output appended to <output>: "session" gives it a session of its own, every process of
+# which a signal stops; "here" keeps it in this script's process group, on the terminal, where sudo
+# can ask for a password, and a signal stops its process tree. <what> names it in the line that says
+# what a signal stopped. finish_step waits for it and returns its status.
+step_what= step_where= step_pid= last_started=
 start_step() {
   step_what=$1 step_where=$2 last_started=${!:-}
   local output=$3
@@ -63,7 +76,7 @@ step() {
   local what=$1 named=$2 where=$3
   shift 3
   say "$what..."
-  echo "=== $what" >>"$log"
+  log_line "=== $what"
   start_step "$named" "$where" "$log" "$@"
   if ! finish_step; then
     echo "run: $what failed; the last lines of $log:" >&2
@@ -72,60 +85,86 @@ step() {
   fi
 }
 
-# process_tree <pid>: the process and every process below it, one a line.
-process_tree() {
-  local -A parent_of=()
-  local file line pid
+# session_processes <leader> [<pid>:<start>...]: what is left of a step or a helper, one
+# "<pid>:<start>" a line, sorted (the start time tells a process from a later one with the same
+# number): the leader, every process of the session it leads (Ninja puts each command in a process
+# group of its own, but none of them leaves the session), each process given that is still the same,
+# and every process below one of those (a step that runs "here" shares this script's session).
+session_processes() {
+  local leader=$1 file line pid entry todo=()
+  local -A children=() given=() found=()
+  # Its own word splitting: a signal handled during the build's "IFS= read" runs with that IFS.
+  local IFS=$' \t\n'
+  shift
+  for entry; do given[$entry]=1; done
   for file in /proc/[0-9]*/stat; do
-    read -r line <"$file" 2>/dev/null || continue
+    { read -r line <"$file"; } 2>/dev/null || continue
     pid=${line%% *}
-    line=${line##*) } # past the command's name, which may hold spaces and parentheses
-    line=${line#* }
-    parent_of[$pid]=${line%% *}
+    # The fields past the command's name, which may hold spaces and parentheses: the state, the
+    # parent, the process group, the session, ..., the start time as the 20th.
+    set -- ${line##*) }
+    [[ $1 != [ZX] ]] || continue
+    entry=$pid:${20}
+    children[$2]+=" $entry"
+    [[ $pid != "$leader" && $4 != "$leader" && -z ${given[$entry]:-} ]] || todo+=("$entry")
   done
-  local tree=("$1") i
-  for ((i = 0; i < ${#tree[@]}; i++)); do
-    for pid in "${!parent_of[@]}"; do [[ ${parent_of[$pid]} != "${tree[i]}" ]] || tree+=("$pid"); done
+  while ((${#todo[@]})); do
+    entry=${todo[-1]}
+    unset 'todo[-1]'
+    [[ -z ${found[$entry]:-} ]] || continue
+    found[$entry]=1
+    todo+=(${children[${entry%:*}]:-})
   done
-  printf '%s\n' "${tree[@]}"
+  ((${#found[@]} == 0)) || printf '%s\n' "${!found[@]}" | sort
 }
-# signal_step <signal>: to the step's whole process group (or to the step alone while it is still
-# becoming the leader of its session), or to each process of its tree as stop_step found it.
-signal_step() {
-  if [[ $step_where == session ]]; then kill "-$1" -- "-$step_pid" 2>/dev/null || kill "-$1" "$step_pid" 2>/dev/null
-  else kill "-$1" "${step_tree[@]}" 2>/dev/null; fi
+# signal_each <signal> <pid>:<start>...
+signal_each() {
+  local signal=$1
+  shift
+  (($#)) && kill "-$signal" "${@%:*}" 2>/dev/null || true
 }
-# stop_step: SIGTERM to the step that runs; a tree is frozen first (SIGSTOP, again until no new
-# process shows) so that none of it starts a process that would escape. Then waits until none of it
-# is left, with SIGKILL after 10 seconds.
+# stop_session <leader>: ends the leader, a child of this script, and every process session_processes
+# finds of it. They are frozen first (SIGSTOP, again until no new one shows, or 50 times: one that
+# this script may not stop, such as sudo, can go on starting others) so that none of them starts a
+# process that would escape, then get SIGTERM; it waits until none of them is left, with SIGKILL
+# after 10 seconds.
+stop_session() {
+  local frozen=() listed=() i
+  mapfile -t listed < <(session_processes "$1")
+  for ((i = 0; i < 50; i++)); do
+    [[ ${listed[*]} != "${frozen[*]}" ]] || break
+    frozen=("${listed[@]}")
+    signal_each STOP "${frozen[@]}"
+    mapfile -t listed < <(session_processes "$1" "${frozen[@]}")
+  done
+  frozen=("${listed[@]}")
+  signal_each TERM "${frozen[@]}"
+  signal_each CONT "${frozen[@]}"
+  for ((i = 1; i <= 150; i++)); do
+    mapfile -t listed < <(session_processes "$1" "${frozen[@]}")
+    ((${#listed[@]})) || break
+    ((i != 100)) || signal_each KILL "${listed[@]}"
+    sleep 0.1
+  done
+  wait "$1" 2>/dev/null || true
+}
+# stop_step: stops the step that runs, with every process it started.
 stop_step() {
   # A signal that came as the step started: it is $! once started.
   [[ -n $step_pid || -z $step_what || ${!:-} == "$last_started" ]] || step_pid=$!
-  [[ -n $step_pid ]] || return 0
-  local count=-1 _
-  step_tree=()
-  if [[ $step_where == here ]]; then
-    while ((${#step_tree[@]} != count)); do
-      count=${#step_tree[@]}
-      mapfile -t step_tree < <(process_tree "$step_pid")
-      signal_step STOP || true
-    done
-  fi
-  signal_step TERM || true
-  [[ $step_where == session ]] || signal_step CONT || true
-  wait "$step_pid" 2>/dev/null || true
-  for _ in $(seq 100); do signal_step 0 || break; sleep 0.1; done
-  signal_step KILL || true
+  [[ -z $step_pid ]] || stop_session "$step_pid"
   step_pid=
 }
 
 # A zero status is a normal end: the tray's "Quit", the window closed, Ctrl+C, SIGHUP or SIGTERM.
+# The helpers stop first, so that the closing line is the last of the log.
 ended() {
+  cleanup
   if (($1 == 0)); then
     report "Kelvarn ended normally."
   else
     { echo "run: Kelvarn ended with status $1; the last lines of $log:" && tail -n 30 "$log"; } >&2 2>/dev/null || true
-    echo "run: Kelvarn ended with status $1." >>"$log"
+    log_line "run: Kelvarn ended with status $1."
   fi
   exit "$1"
 }
@@ -147,7 +186,6 @@ on_signal() {
     while kill -0 "$app_pid" 2>/dev/null; do wait "$app_pid" 2>/dev/null || true; done
     wait "$app_pid" || status=$?
     app_pid=
-    cleanup
     ended "$status"
   fi
   stop_step
@@ -201,17 +239,20 @@ say "building Kelvarn (the first build takes a few minutes)..."
 pipe=$build/run-build.pipe
 rm -f "$pipe"
 mkfifo "$pipe"
-echo "=== building Kelvarn" >>"$log"
+log_line "=== building Kelvarn"
 start_step "building" session "$pipe" cmake --build "$build" -j "$(nproc)" --target kelvarn
 while IFS= read -r line; do
   printf '%s\n' "$line" >>"$log"
-  [[ -t 1 && $line =~ ^\[([0-9]+)/([0-9]+)\] ]] && printf '\rrun:   step %s of %s' "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}"
+  if [[ -t 1 && $line =~ ^\[([0-9]+)/([0-9]+)\] ]]; then
+    counter_open=1
+    printf '\rrun:   step %s of %s' "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}"
+  fi
 done <"$pipe"
 built=0
 finish_step || built=$?
 rm -f "$pipe"
 pipe=
-[[ -t 1 ]] && printf '\n'
+close_counter
 if ((built != 0)); then
   echo "run: the build failed; the last lines of $log:" >&2
   tail -n 30 "$log" >&2
@@ -242,7 +283,7 @@ run_kelvarn() {
 
 if [[ -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} ]]; then
   next_steps "" "Quit from the tray menu (\"Quit\"), close the window or press Ctrl+C"
-  echo "=== Kelvarn" >>"$log"
+  log_line "=== Kelvarn"
   run_kelvarn
 fi
 
@@ -268,5 +309,5 @@ if [[ -z ${DBUS_SESSION_BUS_ADDRESS:-} ]]; then
   DBUS_SESSION_BUS_ADDRESS=$(head -1 "$bus_file")
   export DBUS_SESSION_BUS_ADDRESS
 fi
-echo "=== Kelvarn on $DISPLAY" >>"$log"
+log_line "=== Kelvarn on $DISPLAY"
 run_kelvarn

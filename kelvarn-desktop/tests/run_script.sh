@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Runs scripts/run.sh on a copy of the scripts with stand-ins for the packages check, the build, Xvfb
 # and Kelvarn (each as noisy as the real one), and checks what a newcomer sees: a line per step and
-# what to do next, while the noise goes to build/run/run.log. Then, on a desktop (DISPLAY set), the
-# terminal closes under a running Kelvarn: run.sh ends it with SIGTERM, waits for it, stops the account
-# server and says how the run ended. Last, signals before Kelvarn runs: each stops the step under way
-# with the processes it started, and run.sh says which signal stopped which step.
+# what to do next, while the noise goes to build/run/run.log; once run.sh has ended, nothing of the
+# run is left and its closing line is the log's last, on a line of its own. Then, on a desktop
+# (DISPLAY set), the terminal closes under a running Kelvarn: run.sh ends it with SIGTERM, waits for
+# it, stops the account server and says how the run ended. Last, signals before Kelvarn runs: each
+# stops the step under way with every process it started, whatever process group it is in, and waits
+# for them; run.sh says which signal stopped which step, and a build started at once succeeds.
 # usage: run_script.sh <source dir>
 set -euo pipefail
 source_dir=$1
@@ -19,40 +21,66 @@ fail() { echo "FAIL: $*" >&2; echo "--- terminal:" >&2; cat "$work/out" "$work/e
 
 source "$(dirname "$0")/run_sandbox.sh"
 make_run_sandbox "$source_dir" "$work"
-# hold <step>: a stand-in's first line; with KELVARN_HOLD=<step> it waits on a child of its own (as a
-# build waits on its compilers) and says so in $KELVARN_HOLD_NOTE, until a signal ends them.
-hold() { printf '[[ ${KELVARN_HOLD:-} != %s ]] || { sleep 300 & echo held >"$KELVARN_HOLD_NOTE"; wait; }\n' "$1"; }
+# hold <step> [<child>]: a stand-in's first line; with KELVARN_HOLD=<step> it waits on a child of its
+# own (sleep 300, or <child>; as a build waits on its compilers) and says so in $KELVARN_HOLD_NOTE,
+# until a signal ends them.
+hold() { printf '[[ ${KELVARN_HOLD:-} != %s ]] || { %s & echo held >"$KELVARN_HOLD_NOTE"; wait; }\n' "$1" "${2:-sleep 300}"; }
 stub dpkg-query "$(hold setup)"'
 printf "install ok installed"'
+# The build as Ninja runs the page's npm ci: in a process group of its own, it writes into
+# node_modules and, when stopped, goes on writing for a second as it undoes its work. A build starts
+# by emptying node_modules, and fails while something still writes there, as npm ci does.
 stub cmake '
 if [[ $1 == --build ]]; then
-'"$(hold build)"'
+  modules=$2/web/node_modules
+  rm -rf "$modules" && mkdir -p "$modules" || exit 1
   for i in $(seq 150); do echo "[$i/150] Building CXX object noise-$i.o"; done
+  if [[ ${KELVARN_HOLD:-} == build ]]; then
+    set -m
+    (trap "for i in \$(seq 100); do : >\"$modules/undone-\$i\"; sleep 0.01; done; exit 0" TERM
+     while :; do : >"$modules/file-$RANDOM"; sleep 0.01; done) &
+    set +m
+    echo held >"$KELVARN_HOLD_NOTE"
+    wait
+  fi
   app=$2/kelvarn-desktop/src/lib/kelvarn
   mkdir -p "$(dirname "$app")"
-  printf "#!/usr/bin/env bash\nfor i in \$(seq 40); do echo \"(kelvarn:1): Gtk-WARNING **: noise \$i\" >&2; done\n" >"$app"
+  # Its output does not end its last line.
+  printf "#!/usr/bin/env bash\nfor i in \$(seq 40); do echo \"(kelvarn:1): Gtk-WARNING **: noise \$i\" >&2; done\nprintf \"(kelvarn:1): last words\" >&2\n" >"$app"
   # With KELVARN_STAND_IN_RUNS set it runs until SIGTERM, which it notes, and then ends normally.
   printf "[[ -z \${KELVARN_STAND_IN_RUNS:-} ]] && exit 0\ntrap \"echo TERM >'\$KELVARN_STAND_IN_RUNS'; exit 0\" TERM\necho running >'\$KELVARN_STAND_IN_RUNS'\nwhile :; do sleep 0.1; done\n" >>"$app"
   chmod +x "$app"
 else
-'"$(hold configure)"'
+  # A child that ignores SIGTERM: run.sh ends it with SIGKILL.
+'"$(hold configure '(trap "" TERM; exec sleep 300)')"'
   for i in $(seq 20); do echo "-- Configuring noise $i"; done
 fi'
 stub Xvfb 'echo 7 >&3; exec sleep 30'
-stub dbus-daemon 'echo "dbus-daemon noise" >&2; echo unix:path=/nonexistent >&4; exec sleep 30'
+# The session bus starts the accessibility bus launcher, which ends up a child of init in the bus's
+# session; stopped, it takes a moment to say so, and does not end its line.
+stub dbus-daemon 'echo "dbus-daemon noise" >&2; echo unix:path=/nonexistent >&4
+( (trap "sleep 0.2; printf \"Failed to launch bus: Bus exited with code 0\" >&2; exit 0" TERM; sleep 30 & wait) & )
+exec sleep 30'
 
+# run_normally: run.sh without a display, to Kelvarn's normal end.
+run_normally() {
+  (cd "$work" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS PATH="$work/bin:$PATH" "$mark" \
+    bash "$repo/scripts/run.sh" >"$work/out" 2>"$work/err")
+}
 status=0
-(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS PATH="$work/bin:$PATH" \
-  bash "$repo/scripts/run.sh" >"$work/out" 2>"$work/err") || status=$?
+run_normally || status=$?
 [[ $status == 0 ]] || fail "exit status $status"
+[[ -z $(run_processes) ]] || fail "processes of the run are left: $(run_processes)"
 log=$repo/build/run/run.log
 lines=$(wc -l <"$work/out")
 ((lines <= 20)) || fail "$lines lines on the terminal"
 [[ ! -s $work/err ]] || fail "error output"
 ! grep -q 'noise' "$work/out" || fail "build or session noise on the terminal"
-for noise in '\[150/150\] Building' '-- Configuring noise 20' 'Gtk-WARNING \*\*: noise 40' 'dbus-daemon noise'; do
+for noise in '\[150/150\] Building' '-- Configuring noise 20' 'Gtk-WARNING \*\*: noise 40' 'dbus-daemon noise' 'Failed to launch bus'; do
   grep -q -- "$noise" "$log" || fail "the log lacks: $noise"
 done
+# On a line of its own, after all that the helpers said as they stopped.
+[[ $(tail -n 1 "$log") == 'run: Kelvarn ended normally.' ]] || fail "the log's last line is: $(tail -n 1 "$log")"
 for told in 'building Kelvarn' 'development account server at http://127\.0\.0\.1:[0-9]+' 'virtual display :7' \
             '"Sign up free"' 'at least 6' 'build/run/run\.log' 'Kelvarn\.log' 'import -window root' 'Kelvarn ended normally'; do
   grep -Eq -- "$told" "$work/out" || fail "the terminal does not say: $told"
@@ -78,35 +106,52 @@ for told in '^run: SIGHUP received \(the terminal closed\): ending Kelvarn and w
   grep -Eq -- "$told" "$log" || fail "SIGHUP: the log does not say: $told"
 done
 
-# Before Kelvarn runs: <signal> <to run.sh alone, or to its process group as Ctrl+C and a closing
-# terminal send it> <the step held> <the step as the line names it>. run.sh ends with 128+n, says it
-# on the terminal and in the log, and nothing of the run is left.
+# Before Kelvarn runs: <signal> <to run.sh alone, to its process group as Ctrl+C and a closing
+# terminal send it, or to that group on a terminal of its own while the build's step counter is the
+# last line there> <the step held> <the step as the line names it>. run.sh ends with 128+n, says it on
+# the terminal and in the log, each on a line of its own, and nothing of the run is left.
 held=$work/held
+said() { tr -d '\r' <"$1" | grep -Eq -- "$2"; }
 while read -r signal target held_step named; do
   what="SIG$signal to $target while $held_step"
   rm -f "$held"
-  (cd "$work" && exec env -u DISPLAY -u WAYLAND_DISPLAY PATH="$work/bin:$PATH" KELVARN_HOLD="$held_step" KELVARN_HOLD_NOTE="$held" \
-    "$mark" setsid bash "$repo/scripts/run.sh" >"$work/out" 2>"$work/err") &
+  run_env=(env -u DISPLAY -u WAYLAND_DISPLAY "PATH=$work/bin:$PATH" "KELVARN_HOLD=$held_step" "KELVARN_HOLD_NOTE=$held" "$mark")
+  if [[ $target == terminal ]]; then
+    (cd "$work" && exec "${run_env[@]}" SHELL=/bin/bash setsid script -qefc "exec bash '$repo/scripts/run.sh'" "$work/out" \
+      </dev/null >/dev/null 2>&1) &
+  else
+    (cd "$work" && exec "${run_env[@]}" setsid bash "$repo/scripts/run.sh" >"$work/out" 2>"$work/err") &
+  fi
   run_pid=$!
   for _ in $(seq 600); do [[ -s $held ]] && break; sleep 0.1; done
   [[ -s $held ]] || fail "$what: the step was not held"
   case $target in
     run) kill "-$signal" "$run_pid" ;;
     group) kill "-$signal" -- "-$run_pid" ;;
+    terminal)
+      for _ in $(seq 600); do grep -q 'step 150 of 150' "$work/out" && break; sleep 0.1; done
+      grep -q 'step 150 of 150' "$work/out" || fail "$what: no step counter on the terminal"
+      kill "-$signal" -- "-$(pgrep -P "$run_pid" -x bash)" ;;
   esac
   status=0
   wait "$run_pid" || status=$?
   ((status == 128 + $(kill -l "$signal"))) || fail "$what: exit status $status"
   [[ -z $(run_processes) ]] || fail "$what: processes of the run are left: $(run_processes)"
   told="^run: SIG$signal received( \(the terminal closed\))?; stopped while ${named//_/ }, before Kelvarn started\.$"
-  grep -Eq -- "$told" "$work/out" || fail "$what: the terminal does not say: $told"
-  grep -Eq -- "$told" "$log" || fail "$what: the log does not say: $told"
+  said "$work/out" "$told" || fail "$what: the terminal does not say: $told"
+  said "$log" "$told" || fail "$what: the log does not say: $told"
   ! grep -q 'Kelvarn ended' "$work/out" || fail "$what: run.sh reports an end of Kelvarn"
 done <<'CASES'
-TERM run   build     building
-HUP  run   configure configuring_the_build
-INT  group setup     checking_the_system_packages
-INT  group build     building
-TERM run   setup     checking_the_system_packages
+TERM run      build     building
+HUP  run      configure configuring_the_build
+INT  group    setup     checking_the_system_packages
+TERM run      setup     checking_the_system_packages
+INT  group    build     building
+HUP  terminal build     building
 CASES
+
+# A build at once after a stopped one: nothing of that one writes in node_modules any more.
+status=0
+run_normally || status=$?
+[[ $status == 0 ]] || fail "a build right after a stopped one: exit status $status"
 echo "run_script: ok"

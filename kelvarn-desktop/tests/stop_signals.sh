@@ -47,6 +47,9 @@ nothing_left() { [[ -z $(run_processes) ]]; }
 window_up() { xdotool search --onlyvisible --name '^Kelvarn$' >/dev/null 2>&1; }
 has_display() { [[ $(cat "$repo/build/run/run-display" 2>/dev/null) == :* ]]; }
 has_kelvarn() { pgrep -P "$1" -x kelvarn >/dev/null; }
+# last_said <file>: the last of run.sh's lines there, even where other output before it did not end
+# its line.
+last_said() { grep -ao 'run: .*' "$1" | tail -n 1 | tr -d '\r'; }
 
 # session <signal> <group|app|run|terminal> [nohup]: one run.sh session, ended by the signal once the
 # window is up; with nohup, run.sh starts with SIGHUP ignored.
@@ -97,17 +100,17 @@ session() {
     wait "$run_pid" || status=$?
     run_pid=
     [[ $status == 0 ]] || fail "$what: run.sh ended with status $status"
-    grep -q '^run: Kelvarn ended normally\.$' "$work/out" || fail "$what: run.sh does not report a normal end"
+    [[ $(last_said "$work/out") == 'run: Kelvarn ended normally.' ]] || fail "$what: run.sh does not report a normal end"
   fi
   until_true "$what: processes of the run are left" nothing_left
   ! compgen -G "$TMPDIR/kelvarn-tray-*" >/dev/null || fail "$what: the tray folder is left in $TMPDIR"
-  grep -q '^run: Kelvarn ended normally\.$' "$repo/build/run/run.log" || fail "$what: the log does not report a normal end"
+  [[ $(last_said "$repo/build/run/run.log") == 'run: Kelvarn ended normally.' ]] || fail "$what: the log does not report a normal end"
 }
 
 session INT group
 session HUP app
 session TERM run nohup
 session HUP terminal
-grep -q '^run: SIGHUP received (the terminal closed): ending Kelvarn' "$repo/build/run/run.log" ||
+grep -qF 'run: SIGHUP received (the terminal closed): ending Kelvarn and what this script started.' "$repo/build/run/run.log" ||
   fail "a closed terminal: the log does not say why the run ended"
 echo "stop_signals: ok"
