@@ -25,6 +25,7 @@ constexpr int kUsageStatus = 2;
 }  // namespace
 
 int main(int argc, char** argv) {
+    app_lib::stop_signals::keep_early();
     app_lib::stop_signals::block();
     if (argc > 1) {
         const std::span<char*> args(argv + 1, static_cast<std::size_t>(argc - 1));

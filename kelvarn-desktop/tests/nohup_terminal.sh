@@ -14,6 +14,9 @@
 #   runs, and again once its window is up. The terminal's SIGINT reaches run.sh and the process nohup
 #   started together, and run.sh sends that process SIGTERM; both are passed on to Kelvarn, which ends
 #   normally, and so does run.sh, with nothing left.
+# And without nohup, SIGTERM or SIGINT to Kelvarn as soon as its main thread blocks them, before its
+# event loop watches for them, while a thread that a library started before main runs with nothing
+# blocked: Kelvarn ends normally all the same, with nothing left.
 # usage: nohup_terminal.sh <source dir> <kelvarn>
 set -euo pipefail
 source_dir=$1 app=$2
@@ -120,6 +123,31 @@ drawn() {
 nothing_left() { [[ -z $(run_processes) ]]; }
 shell_gone() { ! kill -0 "$driver_pid" 2>/dev/null; }
 web_processes() { run_processes | grep -cE 'WebKit(Web|Network)Process'; }
+
+# sig_blocked <status file>: its SigBlk mask.
+sig_blocked() {
+  local name value
+  while read -r name value; do [[ $name != SigBlk: ]] || { echo "$value"; return 0; }; done <"$1"
+  return 1
+}
+# early_stop <signal>: without nohup, the signal as soon as the main thread blocks it.
+early_stop() {
+  local signal=$1 pid mask task open=0 status=0 i
+  env "$mark" "$app" >"$work/app.out" 2>&1 &
+  pid=$!
+  for ((i = 0; i < 100000; i++)); do
+    mask=$(sig_blocked "/proc/$pid/status" 2>/dev/null) || break
+    (((0x$mask >> 14) & 1)) && break  # SIGTERM, 15
+  done
+  for task in /proc/$pid/task/*/status; do [[ $(sig_blocked "$task" 2>/dev/null) != 0000000000000000 ]] || open=1; done
+  kill "-$signal" "$pid"
+  wait "$pid" || status=$?
+  echo "SIG$signal as the stop signals were blocked (a thread with none blocked: $open): status $status"
+  ((status == 0)) || fail "SIG$signal as Kelvarn started: it ended with status $status"
+  until_true "SIG$signal as Kelvarn started: processes of the run are left" nothing_left
+}
+early_stop TERM
+early_stop INT
 
 # In the background; the terminal closes under it.
 terminal "nohup '$app' >'$work/app.out' 2>&1 & echo \$! >'$work/pid'"

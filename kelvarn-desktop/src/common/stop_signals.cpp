@@ -37,6 +37,22 @@ const sigset_t& set() {
 void block() { pthread_sigmask(SIG_BLOCK, &set(), nullptr); }
 
 namespace {
+std::atomic<bool> early_stop{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+void keep_stop(int) { early_stop.store(true); }
+}  // namespace
+
+void keep_early() {
+    struct sigaction keep {};
+    keep.sa_handler = keep_stop;
+    keep.sa_flags = SA_RESTART;
+    for (int stop : {SIGINT, SIGTERM, SIGHUP})
+        if (sigismember(&set(), stop)) sigaction(stop, &keep, nullptr);
+}
+
+bool kept_early() { return early_stop.load(); }
+
+namespace {
 bool has_terminal() {
     const int terminal = ::open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC);
     if (terminal < 0) return false;

@@ -14,6 +14,13 @@ const sigset_t& set();
 // Blocks them in the calling thread, and so in the threads and processes it starts later.
 void block();
 
+// A library may start a thread before main, with nothing blocked: until the event loop watches for
+// the stop signals, one that such a thread takes is kept, not acted on by default (ending Kelvarn
+// with 128+n, its window's web view left behind). Call first thing, before block().
+void keep_early();
+// Whether one was kept; the event loop ends Kelvarn for it as soon as it runs.
+bool kept_early();
+
 // Started with SIGHUP ignored, Kelvarn is to outlive its terminal, and so are its web view's helper
 // processes, though they set SIGHUP back to its default: a closing terminal's hang-up reaches the
 // foreground process group, and the shell passes it on to each of its jobs. So when Kelvarn has a

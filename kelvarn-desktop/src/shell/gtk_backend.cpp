@@ -209,6 +209,10 @@ gboolean on_stop_signal(gpointer) {
     g_state->app->exit(0);
     return G_SOURCE_CONTINUE;
 }
+gboolean on_early_stop(gpointer) {
+    g_state->app->exit(0);
+    return G_SOURCE_REMOVE;
+}
 gboolean on_stop_descriptor(gint descriptor, GIOCondition, gpointer) {
     if (stop_signals::drain(descriptor)) g_state->app->exit(0);
     return G_SOURCE_CONTINUE;
@@ -373,6 +377,8 @@ RunResult run_gtk(std::shared_ptr<App> app) {
     g_state = new GtkState{std::move(app), {}, {}, {}, {}, 0};  // lives as long as the process
     for (int stop : {SIGINT, SIGTERM, SIGHUP})
         if (sigismember(&stop_signals::set(), stop)) g_unix_signal_add(stop, on_stop_signal, nullptr);
+    // One that came before the handlers above were in place.
+    if (stop_signals::kept_early()) g_idle_add(on_early_stop, nullptr);
     if (const int descriptor = stop_signals::open_descriptor(); descriptor >= 0) {
         g_unix_fd_add(descriptor, G_IO_IN, on_stop_descriptor, nullptr);
     } else {
