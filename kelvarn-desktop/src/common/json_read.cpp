@@ -52,7 +52,7 @@ std::string with_token_cut(std::string message, std::string_view token, Quoting 
 // Builds the value from parser events and remembers which members were named twice.
 class Builder : public nlohmann::json_sax<Json> {
 public:
-    Builder(bool keep_duplicates, Quoting quoting) : keep_duplicates_(keep_duplicates), quoting_(quoting) {}
+    Builder(bool keep_duplicates, Quoting quoting) : keep_duplicates_(keep_duplicates) { doc.quoting = quoting; }
     Document doc;
     std::string error;
     std::size_t error_offset = 0;  // the bytes read when the parser gave up
@@ -77,7 +77,7 @@ public:
         return true;
     }
     bool parse_error(std::size_t offset, const std::string& token, const nlohmann::detail::exception& ex) override {
-        error = with_token_cut(std::string(tessik_core::kit::json_error_text(ex)), token, quoting_);
+        error = with_token_cut(std::string(tessik_core::kit::json_error_text(ex)), token, doc.quoting);
         error_offset = offset;
         return false;
     }
@@ -160,7 +160,6 @@ private:
     }
 
     bool keep_duplicates_;
-    Quoting quoting_;
     std::vector<Frame> stack_;
 };
 
@@ -320,13 +319,12 @@ std::string Document::position(const Path& path, bool closing) const {
 std::expected<Document, std::string> parse_document(std::string_view text, Quoting quoting) {
     // The plain parser skips a byte order mark; the files and replies hold nothing but the value.
     if (text.starts_with("\xEF\xBB\xBF"))
-        return std::unexpected(std::string("parse error at line 1, column 1: syntax error while parsing value - "
-                                           "invalid literal") +
-                               (quoting == Quoting::text ? "; last read: '\xEF'" : ""));
+        return std::unexpected(with_token_cut("parse error at line 1, column 1: syntax error while parsing value - "
+                                              "invalid literal; last read: '\xEF'",
+                                              "\xEF", quoting));
     Builder builder(true, quoting);
     if (auto error = parse_into(text, builder)) return std::unexpected(std::move(*error));
     builder.doc.text = std::string(text);
-    builder.doc.quoting = quoting;
     return std::move(builder.doc);
 }
 
