@@ -1,7 +1,11 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <regex>
 
 #include <fmt/format.h>
@@ -99,8 +103,8 @@ TEST_F(StoreTest, SavedFilesHaveTheirExactFormAndAreOwnerOnly) {
                           R"({{"id":"{}","email":"a@b.c","name":"Ada","company":null,"created_at":"{}","endpoints":0,)"
                           R"("team_size":1}},"session_token":"{}"}}}})",
                           u.id, u.created_at, token));
-    // Only the two files (and no temporary leftovers) are in the directory.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(store_dir()), {}), 2);
+    // Only the two files and the lock file (and no temporary leftovers) are in the directory.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(store_dir()), {}), 3);
 
     store.logout();
     EXPECT_EQ(read_file(session_file()), "null");
@@ -478,6 +482,90 @@ TEST(TextHelpers, LossyUtf8ReplacesEachMaximalInvalidSubpartOnce) {
         {"\xE0\xA0" "\xC3\xA4", r + "\u00e4"},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(app_lib::text::lossy_utf8(in), out) << in;
+}
+
+// The lock of the data folder, held through an open file of its own, as another process holds it.
+class OtherProcessLock {
+public:
+    explicit OtherProcessLock(const std::filesystem::path& dir)
+        : fd_(::open((dir / app_lib::auth::kLockFile).c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600)) {
+        EXPECT_EQ(::flock(fd_, LOCK_EX | LOCK_NB), 0);
+    }
+    ~OtherProcessLock() { release(); }
+    void release() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_;
+};
+
+TEST_F(StoreTest, DataHeldByAnotherProcessIsNeitherReadNorWritten) {
+    std::filesystem::create_directories(store_dir());
+    write_file(users_file(), fmt::format(R"({{"a@b.c":{}}})", record("a@b.c")));
+    write_file(session_file(), R"(["tok","a@b.c"])");
+    const std::string users_before = read_file(users_file());
+    OtherProcessLock other(store_dir());
+    {
+        kelvarn_test::LogCapture logs;
+        UserStore store(kBuiltin);
+        EXPECT_EQ(logs.lines(), std::vector<std::string>{fmt::format(
+                                    "WARN app_lib::auth: Not using the data directory {} (another Kelvarn process is using "
+                                    "it); accounts and the session are kept in memory only",
+                                    store_dir().string())});
+        EXPECT_FALSE(store.get_auth_state().logged_in);  // the session on disk is the other process's
+        auto signed_in = store.oauth_login("b@c.d", "Bea", "GitHub");
+        EXPECT_TRUE(signed_in.success);
+        EXPECT_EQ(signed_in.message,
+                  "Signed in with GitHub. The account could not be kept on this computer, so you will need to sign in "
+                  "again the next time Kelvarn starts");
+        EXPECT_FALSE(store.update_profile("Grace", std::nullopt).success);
+        EXPECT_EQ(store.server_url(), kBuiltin);
+        EXPECT_EQ(store.load_config(kBuiltin).server_url, kBuiltin);
+    }
+    EXPECT_EQ(read_file(users_file()), users_before);
+    EXPECT_EQ(read_file(session_file()), R"(["tok","a@b.c"])");
+    EXPECT_FALSE(std::filesystem::exists(config_file())) << "the settings were written without the lock";
+
+    // Once the other process has let go, the next start has the data.
+    other.release();
+    UserStore next(kBuiltin);
+    EXPECT_EQ(next.get_session_email(), "a@b.c");
+    EXPECT_TRUE(std::filesystem::exists(config_file()));
+    EXPECT_TRUE(next.update_profile("Grace", std::nullopt).success);
+}
+
+TEST_F(StoreTest, LockFileThatIsNoPlainFileRefusesTheFolder) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> plant;
+        std::string why;
+    };
+    const std::filesystem::path lock = store_dir() / app_lib::auth::kLockFile;
+    const std::vector<Case> cases{
+        {"link", [](const auto& at) { std::filesystem::create_symlink("/etc/passwd", at); },
+         lock.string() + " is a symbolic link"},
+        {"named pipe", [](const auto& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); },
+         lock.string() + " is not a regular file"},
+        {"folder", [](const auto& at) { std::filesystem::create_directory(at); },
+         lock.string() + ": Is a directory (os error 21)"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(store_dir());
+        std::filesystem::create_directories(store_dir());
+        write_file(users_file(), fmt::format(R"({{"a@b.c":{}}})", record("a@b.c")));
+        write_file(session_file(), R"(["tok","a@b.c"])");
+        c.plant(lock);
+        kelvarn_test::LogCapture logs;
+        UserStore store(kBuiltin);
+        EXPECT_EQ(logs.lines(), std::vector<std::string>{fmt::format(
+                                    "WARN app_lib::auth: Not using the data directory {} ({}); accounts and the session are "
+                                    "kept in memory only",
+                                    store_dir().string(), c.why)})
+            << c.name;
+        EXPECT_FALSE(store.get_auth_state().logged_in) << c.name;
+    }
 }
 
 TEST(TextHelpers, PercentDecodingKeepsWhatIsNoEscape) {

@@ -9,9 +9,12 @@ server=$1
 work=$(mktemp -d)
 pid=
 silent=
+second= accounts=
 cleanup() {
   [[ -n $pid ]] && kill "$pid" 2>/dev/null || true
   [[ -n $silent ]] && kill "$silent" 2>/dev/null || true
+  [[ -n $second ]] && kill "$second" 2>/dev/null || true
+  [[ -n $accounts ]] && kill "$accounts" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -148,4 +151,55 @@ chmod 777 "$home/.local/share/plovar-tessik"
 start_in "$home"
 [[ $(grep -c "Not using the data directory $home/.local/share/plovar-tessik (other users can write to the folder" "$work/stderr") == 1 ]] ||
   fail "the refused data folder was not said exactly once"
+
+# Two servers on one HOME, each signing up an account with the same account server.
+python3 "$(dirname "$0")/../../tools/dev-account-server/dev_account_server.py" --port 0 >"$work/accounts.out" 2>/dev/null &
+accounts=$!
+for _ in $(seq 100); do [[ -s $work/accounts.out ]] && break; sleep 0.1; done
+[[ $(head -1 "$work/accounts.out") =~ ^listening\ on\ (http://127\.0\.0\.1:[0-9]+)$ ]] || fail "no account server"
+api="${BASH_REMATCH[1]}/api"
+home=$work/shared-home
+mkdir -p "$home"
+# serve <out> <err>: starts a server on $home; its pid in $started, its address in $started_base.
+serve() {
+  HOME=$home "$server" --port 0 --account-server "$api" --manifest-url http://127.0.0.1:9/version.json >"$1" 2>"$2" &
+  started=$!
+  for _ in $(seq 100); do [[ -s $1 ]] && break; sleep 0.1; done
+  [[ $(head -1 "$1") =~ ^listening\ on\ (http://127\.0\.0\.1:[0-9]+)$ ]] || fail "first line was: $(head -1 "$1")"
+  started_base=${BASH_REMATCH[1]}
+}
+signup() {
+  curl -s -X POST -H 'Content-Type: application/json' "$1/__invoke/signup" \
+    --data "{\"email\":\"$2\",\"password\":\"a password\",\"name\":\"$2\"}" |
+    python3 -c 'import json, sys; print(json.load(sys.stdin)["message"])'
+}
+serve "$work/first.out" "$work/first.err"
+pid=$started first_base=$started_base
+config=$home/.local/share/kelvarn/config.json
+config_before=$(stat -c '%i %Y' "$config")
+serve "$work/second.out" "$work/second.err"
+second=$started second_base=$started_base
+[[ $(grep -c "Not using the data directory $home/.local/share/plovar-tessik (another Kelvarn process is using it); accounts and the session are kept in memory only" \
+  "$work/second.err") == 1 ]] || fail "the second server did not say once why it serves from memory: $(cat "$work/second.err")"
+! grep -q 'Not using' "$work/first.err" || fail "the first server did not use its data: $(cat "$work/first.err")"
+said=$(signup "$first_base" x@example.com)
+[[ $said == "Account created successfully" ]] || fail "the first server's sign-up said: $said"
+said=$(signup "$second_base" y@example.com)
+[[ $said == "Account created successfully. The account could not be kept on this computer, so you will need to sign in again the next time Kelvarn starts" ]] ||
+  fail "the second server's sign-up said: $said"
+python3 - "$home/.local/share/plovar-tessik/users.json" <<'PY' || fail "users.json: $(cat "$home/.local/share/plovar-tessik/users.json")"
+import json, sys
+assert list(json.load(open(sys.argv[1]))) == ["x@example.com"]
+PY
+[[ $(stat -c '%i %Y' "$config") == "$config_before" ]] || fail "the second server rewrote config.json"
+kill -KILL "$pid" "$second"
+wait "$pid" "$second" 2>/dev/null || true
+pid= second=
+# The lock died with the first server: the next one uses the data.
+serve "$work/first.out" "$work/first.err"
+pid=$started
+! grep -q 'Not using' "$work/first.err" || fail "a lock outlived its server: $(cat "$work/first.err")"
+kill -TERM "$pid"
+wait "$pid" || true
+pid=
 echo "devserver_http: ok"

@@ -57,7 +57,8 @@ bool root() { return geteuid() == 0; }
 void describe(const fs::path& root_dir, const fs::path& dir, std::map<std::string, std::string>& out) {
     for (const auto& entry : fs::directory_iterator(dir)) {
         std::string rel = entry.path().lexically_relative(root_dir).string();
-        if (rel == ".local/share/kelvarn") continue;
+        // The settings, and the lock file that every start makes, are not the saves' business.
+        if (rel == ".local/share/kelvarn" || entry.path().filename() == app_lib::auth::kLockFile) continue;
         struct stat st{};
         lstat(entry.path().c_str(), &st);
         std::string owner = st.st_uid == geteuid() ? "" : fmt::format(" (uid {})", st.st_uid);
@@ -72,7 +73,7 @@ void describe(const fs::path& root_dir, const fs::path& dir, std::map<std::strin
     }
 }
 
-// Every entry below `root_dir` (links not followed, the settings folder left out), as "file 0640: text",
+// Every entry below `root_dir` (links not followed, the settings folder and the lock file left out), as "file 0640: text",
 // "link -> target" or "dir 0700", with " (uid N)" when another user owns it.
 std::map<std::string, std::string> snapshot(const fs::path& root_dir) {
     std::map<std::string, std::string> out;
@@ -135,8 +136,6 @@ struct SaveCase {
     std::map<std::string, std::string> changed;
     // What the warning about users.json says, with {store} and {home} for the folders; "" for none.
     std::string cause;
-    // What the warning about config.json at start says, likewise.
-    std::string config_cause = "";
     friend void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -195,7 +194,6 @@ TEST_P(SaveCases, LeaveTheDiskAsExpectedAndAnswerWhatHappened) {
         EXPECT_NE(signed_in.state.user->id, kPlantedId) << "read a file of the folder it does not use";
         want_logs.push_back(place(c.cause));
     }
-    if (!c.config_cause.empty()) want_logs.push_back(place(c.config_cause));
     // A users.json that the rules forbid (a refusal, not a disk that fails to write) is not read at
     // start either, and that is said first.
     const std::string why = c.cause.starts_with(kUsersFailed) ? c.cause.substr(kUsersFailed.size()) : "";
@@ -329,8 +327,8 @@ INSTANTIATE_TEST_SUITE_P(
                      setenv("XDG_DATA_HOME", shared.c_str(), 1);  // put back by the fixture
                      return std::string();
                  },
-                 false, false, {{"shared/kelvarn", "dir "}}, not_used(kSharedRefused, "{home}/shared/plovar-tessik"),
-                 "WARN app_lib::config: Failed to save config.json: " + kSharedRefused},
+                 // Without the data lock the settings are not written either.
+                 false, false, {}, not_used(kSharedRefused, "{home}/shared/plovar-tessik")},
         SaveCase{"LoopOfLinks",
                  [](Saves& t) {
                      fs::create_symlink("loop.json", t.store_dir() / "users.json");

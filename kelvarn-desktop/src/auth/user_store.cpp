@@ -19,20 +19,6 @@ namespace {
 
 constexpr std::string_view kTarget = "app_lib::auth";
 constexpr mode_t kPrivateFile = 0600;
-constexpr mode_t kPrivateDir = 0700;
-
-std::filesystem::path store_dir() {
-    return dirs::data_dir().value_or(std::filesystem::path(".")) / "plovar-tessik";
-}
-
-// The directory holds the session token, so it is made (or tightened to) owner-only. One that
-// another user owns or can write is refused: they could plant links or files there.
-std::expected<void, std::string> make_private_dir(const std::filesystem::path& dir) {
-    std::error_code ec;
-    if (dir.has_parent_path()) std::filesystem::create_directories(dir.parent_path(), ec);
-    ::mkdir(dir.c_str(), kPrivateDir);
-    return files::claim_dir(dir, kPrivateDir);
-}
 
 // An accounts file we cannot use is kept under another name, so the next save cannot destroy the
 // accounts it may still hold. The name it now has, or why it could not be moved.
@@ -96,9 +82,9 @@ std::optional<Session> load_session(const std::filesystem::path& path) {
 
 }  // namespace
 
-UserStore::UserStore(std::string_view builtin_server_url) : data_dir_(store_dir()) {
-    if (auto claimed = make_private_dir(data_dir_); !claimed) {
-        dir_refused_ = claimed.error();
+UserStore::UserStore(std::string_view builtin_server_url)
+    : data_dir_(store_dir()), data_lock_(DataLock::take(data_dir_)), dir_refused_(data_lock_->refused()) {
+    if (dir_refused_) {
         log::warn(kTarget, "Not using the data directory {} ({}); accounts and the session are kept in memory only",
                   data_dir_.string(), *dir_refused_);
     } else {
@@ -106,8 +92,14 @@ UserStore::UserStore(std::string_view builtin_server_url) : data_dir_(store_dir(
         users_ = load_users(data_dir_ / "users.json");
         session_ = load_session(data_dir_ / "session.json");
     }
-    files::remove_stale_temps(config::TessikConfig::config_path());
-    config_ = config::TessikConfig::load(builtin_server_url);
+    if (data_lock_->held()) files::remove_stale_temps(config::TessikConfig::config_path());
+    config_ = load_config(builtin_server_url);
+}
+
+config::TessikConfig UserStore::load_config(std::string_view builtin_server_url) const {
+    // Loading writes the file back: only the process with the right to the data does.
+    if (!data_lock_->held()) return config::TessikConfig::defaults(builtin_server_url);
+    return config::TessikConfig::load(builtin_server_url);
 }
 
 bool UserStore::save_file(std::string_view name, const std::string& text) const {

@@ -6,12 +6,14 @@
 // exchange or a call to another operation that takes its own lock. A save holds the read lock of what
 // it writes over the file write, so no change lands between the snapshot and the file.
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <shared_mutex>
 #include <string>
 #include <string_view>
 
+#include "auth/data_lock.hpp"
 #include "auth/records.hpp"
 #include "config/tessik_config.hpp"
 
@@ -19,11 +21,13 @@ namespace app_lib::auth {
 
 class UserStore {
 public:
-    // Creates the store directory (owner-only), reads both files and loads the settings, whose built-in
-    // account-server address is handed in. Never fails: unreadable files read as empty, and each is
-    // said in a warning. A directory that another user owns or can write is not used at all: the
-    // store then keeps everything in memory, and says why in one warning. (At start-up these warnings
-    // are held until the log facility runs: log::hold_until_installed.)
+    // Creates the store directory (owner-only), takes the data lock (DataLock), reads both files and
+    // loads the settings, whose built-in account-server address is handed in. Never fails: unreadable
+    // files read as empty, and each is said in a warning. A directory that another user owns or can
+    // write, or whose lock another process holds, is not used at all: the store then keeps everything
+    // in memory, and says why in one warning. Without the lock the settings are the built-in ones,
+    // neither read nor written. (At start-up these warnings are held until the log facility runs:
+    // log::hold_until_installed.)
     explicit UserStore(std::string_view builtin_server_url);
     UserStore(const UserStore&) = delete;
     UserStore& operator=(const UserStore&) = delete;
@@ -38,6 +42,9 @@ public:
     std::string server_url() const;
     const std::filesystem::path& data_dir() const { return data_dir_; }
     const config::TessikConfig& config() const { return config_; }
+    // The settings as a start loads them (TessikConfig::load), while this process has the data lock;
+    // the built-in ones, untouched on disk, otherwise.
+    config::TessikConfig load_config(std::string_view builtin_server_url) const;
 
     // Local operations.
     AuthState get_auth_state() const;
@@ -80,6 +87,7 @@ private:
     std::optional<Session> session_;
     std::optional<std::string> sign_out_notice_;  // a sign-out that was not kept; under session_lock_
     std::filesystem::path data_dir_;
+    std::shared_ptr<const DataLock> data_lock_;
     std::optional<std::string> dir_refused_;  // why data_dir_ is not used
     config::TessikConfig config_;
 };

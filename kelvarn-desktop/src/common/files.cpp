@@ -5,6 +5,7 @@
 #include <grp.h>
 #include <limits.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -353,6 +354,30 @@ std::expected<void, std::string> claim_dir(const std::filesystem::path& dir, mod
     Fd opened(::openat(place->dir.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (opened) ::fchmod(opened.get(), mode & keep);  // a folder that cannot be tightened is still used
     return {};
+}
+
+std::expected<int, LockError> lock_file(const std::filesystem::path& dir, std::string_view name) {
+    auto place = open_own_dir(dir);
+    if (!place) return std::unexpected(LockError{place.error()});
+    const fs::path shown = place->dir_shown / name;
+    // O_NOFOLLOW: a link planted here would let whoever aims it choose the file that decides.
+    Fd fd(::openat(place->dir.get(), std::string(name).c_str(),
+                   O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
+    if (!fd) {
+        const int err = errno;
+        if (err == ELOOP) return std::unexpected(LockError{fmt::format("{} is a symbolic link", shown.string())});
+        const bool read_only = err == EACCES || err == EPERM || err == EROFS;
+        return std::unexpected(LockError{error_at(shown, err), false, read_only});
+    }
+    struct stat st{};
+    if (::fstat(fd.get(), &st) != 0) return std::unexpected(LockError{error_at(shown, errno)});
+    if (auto why = not_our_file(st, shown)) return std::unexpected(LockError{*why});
+    while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        const int err = errno;
+        return std::unexpected(LockError{error_at(shown, err), err == EWOULDBLOCK});
+    }
+    return fd.release();
 }
 
 void test_hooks::set_before_read_open(std::function<void()> hook) { before_read_open = std::move(hook); }

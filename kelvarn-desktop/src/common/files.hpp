@@ -50,6 +50,19 @@ std::expected<std::string, ReadError> read_text(const std::filesystem::path& pat
 // the folder may not be used.
 [[nodiscard]] std::expected<void, std::string> claim_dir(const std::filesystem::path& dir, mode_t keep);
 
+struct LockError {
+    std::string text;
+    bool held = false;       // another open file of the lock holds it (another process, as a rule)
+    bool read_only = false;  // the file is not there and the folder takes no new file
+};
+
+// Takes the lock (flock, exclusive, without waiting) of the file `name` in the folder `dir`, creating
+// it owner-only when it is not there. The folder must be one the files may live in (as claim_dir has
+// it), and the file a plain one of the user's, never reached through a link. The descriptor holds the
+// lock until it is closed, and the kernel lets go of it when the process ends, however it ends; it is
+// close-on-exec, so no program started later keeps the lock alive.
+[[nodiscard]] std::expected<int, LockError> lock_file(const std::filesystem::path& dir, std::string_view name);
+
 // Removes the temporary files write_atomic left beside `path` (or the file it links to) when the
 // process died mid-write (they may hold accounts). Only files of exactly its names, untouched for a
 // minute, so the write of another running instance is never taken away. Failures are silent.

@@ -50,7 +50,7 @@ std::shared_ptr<BrowserStart> start_browser(std::string_view url) {
 
 auth::AuthResult oauth_login(auth::UserStore& store, OAuthProvider provider, std::string_view builtin_server_url,
                              const OAuthOptions& options) {
-    return server_oauth(store, config::TessikConfig::load(builtin_server_url), provider, options);
+    return server_oauth(store, store.load_config(builtin_server_url), provider, options);
 }
 
 auth::AuthResult server_oauth(auth::UserStore& store, const config::TessikConfig& config, OAuthProvider provider,
