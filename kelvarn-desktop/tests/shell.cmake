@@ -34,6 +34,10 @@ add_test(NAME window_under_xvfb
           ${CMAKE_BINARY_DIR}/kelvarn-window.png ${PROJECT_SOURCE_DIR}/kelvarn-desktop/packaging/com.kelvarn.desktop.desktop)
 set_tests_properties(window_under_xvfb PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
 
+add_test(NAME single_instance
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/single_instance.sh $<TARGET_FILE:kelvarn>)
+set_tests_properties(single_instance PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+
 add_test(NAME run_script COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/run_script.sh ${PROJECT_SOURCE_DIR})
 set_tests_properties(run_script PROPERTIES TIMEOUT 120)
 

@@ -1,9 +1,33 @@
 #include "lib/run.hpp"
 
+#include <fmt/format.h>
+
+#include "auth/data_lock.hpp"
+#include "common/log.hpp"
+#include "lib/context.hpp"
+#include "lib/setup.hpp"
+#include "shell/app_id.hpp"
+
 namespace app_lib {
 
 void run() {
+    log::hold_until_installed();
+    // Decided before anything reads or writes the data: the process with the data lock runs. A start
+    // that meets the lock hands over to that process on the session bus, where it can reach it.
+    const auto lock = auth::DataLock::take(auth::store_dir());
+    const std::string id(kIdentifier);
+    if (lock->held_elsewhere()) {
+        if (shell::activate_running(id)) finish(0);
+        fatal(fmt::format("Kelvarn is already running for this user (it holds {}).", lock->dir().string()),
+              kAlreadyRunningStatus);
+    }
+    // Taken right after the lock, so that a start which meets the lock finds the id too.
+    auto running = std::make_shared<std::weak_ptr<shell::App>>();
+    shell::claim_app_id(id, [running] {
+        if (auto app = running->lock()) on_menu_event(*app, "show");
+    });
     auto app = start_up();
+    *running = app;
     // A missing display is the event loop failing to start; like any bad start it ends with status 1.
     if (auto display = shell::open_display(app->context()); !display) fatal(shell::run_error_message(display.error()), 1);
     finish(shell::run_gtk(std::move(app)));  // 9: the window's event loop

@@ -28,7 +28,13 @@ shell::AppContext context_on_large_stack(const ContextBuilder& build);
 // Ends the process with the back end's status, or with its fatal message.
 [[noreturn]] void finish(const shell::RunResult& result);
 
-// Start-up, then the desktop window's event loop; does not return.
+// The status of a start that finds Kelvarn running for this user where it cannot bring its window to
+// the front (on another session bus).
+inline constexpr int kAlreadyRunningStatus = 3;
+
+// Start-up, then the desktop window's event loop; does not return. Only the process with the data
+// lock (auth::DataLock) starts: a later start asks it to bring its window to the front and ends with
+// status 0, or says that Kelvarn is already running and ends with kAlreadyRunningStatus.
 [[noreturn]] void run();
 
 }  // namespace app_lib
