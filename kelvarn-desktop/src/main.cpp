@@ -2,8 +2,11 @@
 // line, whatever else it holds); any other argument is an error; without arguments everything happens
 // in run, once Kelvarn has left its terminal's session if it is to outlive the terminal.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include <fmt/format.h>
@@ -22,6 +25,15 @@ constexpr std::string_view kUsage =
     "  --help     print this text and exit\n"
     "  --version  print the version and exit\n";
 constexpr int kUsageStatus = 2;
+
+// An answer that did not reach its reader (a full disk, a closed pipe) is an error, as it is for
+// the system's own tools: 0 once standard output is flushed, else 1 with the reason on standard error.
+int flushed_output() {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    const int err = errno;
+    std::fprintf(stderr, "kelvarn: write error: %s\n", std::strerror(err));
+    return 1;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -31,9 +43,11 @@ int main(int argc, char** argv) {
         const std::span<char*> args(argv + 1, static_cast<std::size_t>(argc - 1));
         auto asked = std::ranges::find_if(args, [](std::string_view arg) { return arg == "--help" || arg == "--version"; });
         if (asked != args.end()) {
-            if (std::string_view(*asked) == "--help") fmt::print("{}", kUsage);
-            else fmt::print("{} {}\n", app_lib::kProductName, app_lib::kAppVersion);
-            return 0;
+            const std::string answer = std::string_view(*asked) == "--help"
+                                           ? std::string(kUsage)
+                                           : fmt::format("{} {}\n", app_lib::kProductName, app_lib::kAppVersion);
+            std::fputs(answer.c_str(), stdout);
+            return flushed_output();
         }
         const std::string_view arg = args.front();
         fmt::print(stderr, "kelvarn: {} '{}'\nTry 'kelvarn --help' for the options.\n",

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The command line of the real application: --help and --version answer and exit 0 without writing a
-# file, the first of them on the line whatever else it holds; a wrong argument is an error with status
-# 2; without a usable display it ends with status 1 and says which display it tried.
+# file, the first of them on the line whatever else it holds, and an answer that cannot be written is
+# an error with status 1; a wrong argument is an error with status 2; without a usable display it ends
+# with status 1 and says which display it tried.
 # usage: command_line.sh <kelvarn>
 set -euo pipefail
 app=$1
@@ -55,6 +56,21 @@ version file.txt --version
 version --version --verbose
 CASES
 nothing_written "--help and --version together"
+
+# An answer that cannot be written: a full disk, a closed standard output.
+while read -r arg redirect reason; do
+  status=0
+  case $redirect in
+    full) "$app" "$arg" >/dev/full 2>"$work/err" || status=$? ;;
+    closed) "$app" "$arg" >&- 2>"$work/err" || status=$? ;;
+  esac
+  [[ $status == 1 ]] || fail "kelvarn $arg to a $redirect output: exit status $status, expected 1"
+  [[ $(cat "$work/err") == "kelvarn: write error: $reason" ]] || fail "kelvarn $arg to a $redirect output said: $(cat "$work/err")"
+done <<'CASES'
+--version full   No space left on device
+--help    full   No space left on device
+--version closed Bad file descriptor
+CASES
 
 # Without a display: the run error, one sentence naming what was tried.
 opening='^error while running the application: cannot open a display: '
