@@ -17,17 +17,8 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; for f in "$work"/app.*; do echo "--- $f" >&2; tail -30 "$f" >&2; done; exit 1; }
 
-export HOME=$work/home
-mkdir -p "$HOME"
-unset XDG_DATA_HOME XDG_STATE_HOME XDG_CONFIG_HOME
-# WebKit under Xvfb as root: software rendering, no compositing, no accessibility bus.
-export WEBKIT_DISABLE_COMPOSITING_MODE=1 LIBGL_ALWAYS_SOFTWARE=1 NO_AT_BRIDGE=1
-
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
-[[ -s $work/display ]] || fail "Xvfb did not start"
-export DISPLAY=":$(head -1 "$work/display")"
+source "$(dirname "$0")/xvfb_home.sh"
+xvfb_home "$work"
 
 dbus-run-session -- "$app" >"$work/app.stdout" 2>"$work/app.stderr" &
 app_pid=$!
