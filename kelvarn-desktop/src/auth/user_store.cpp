@@ -9,7 +9,6 @@
 
 #include <fmt/chrono.h>
 
-#include "common/dirs.hpp"
 #include "common/files.hpp"
 #include "common/log.hpp"
 
