@@ -416,6 +416,20 @@ describe('what could not be kept', () => {
 			// It stays through polls and tabs, and goes only when dismissed.
 			await page.clock.runFor(60_000);
 			await page.getByTestId('account-button').click();
+			// Scrolled to the end of the account tab (Sign Out is last), no control lies under the notice.
+			const covered = await page.evaluate(() => {
+				const content = /** @type {HTMLElement} */ (document.querySelector('[data-testid=content]'));
+				content.scrollTo(0, content.scrollHeight);
+				const box = /** @type {HTMLElement} */ (document.querySelector('[data-testid=kept-notice]')).getBoundingClientRect();
+				return [...document.querySelectorAll('button, a[href], input, select, textarea')]
+					.filter((control) => !control.closest('[data-testid=kept-notice]'))
+					.filter((control) => {
+						const r = control.getBoundingClientRect();
+						return r.width > 0 && r.left < box.right && r.right > box.left && r.top < box.bottom && r.bottom > box.top;
+					})
+					.map((control) => control.textContent?.trim() || control.outerHTML.slice(0, 80));
+			});
+			assert.deepEqual(covered, [], `${how}: controls under the notice`);
 			const colour = await notice.locator('p').evaluate((node) => getComputedStyle(node).color);
 			rows.push([how, ...(await shown('[data-testid=kept-notice]')).flat(), colour]);
 			await notice.getByRole('button', { name: 'Dismiss' }).click();

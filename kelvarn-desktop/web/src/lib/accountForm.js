@@ -48,7 +48,8 @@ export const SIGN_IN_NOT_KEPT = 'The sign-in could not be kept on this computer:
  */
 export function accountNoticeOf(reply) {
 	if (!reply.success || typeof reply.message !== 'string') return '';
-	if (reply.message.includes(ACCOUNT_NOT_KEPT)) return ACCOUNT_NOT_KEPT;
 	const at = reply.message.indexOf(SIGN_IN_NOT_KEPT);
-	return at < 0 ? '' : reply.message.slice(at);
+	const sentence = reply.message.includes(ACCOUNT_NOT_KEPT) ? ACCOUNT_NOT_KEPT : at < 0 ? '' : reply.message.slice(at);
+	// The message leaves its last sentence open; shown alone, it is closed like every other notice.
+	return sentence && !sentence.endsWith('.') ? `${sentence}.` : sentence;
 }

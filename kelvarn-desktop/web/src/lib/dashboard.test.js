@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import { ACCOUNT_NOT_KEPT, accountFormError, accountNoticeOf } from './accountForm.js';
+import { accountFormError, accountNoticeOf } from './accountForm.js';
 import {
 	alertTone,
 	displayNameOf,
@@ -118,13 +118,17 @@ describe('account form checks', () => {
 describe('what an accepted sign-in could not keep', () => {
 	const notKept =
 		'. The account could not be kept on this computer, so you will need to sign in again the next time Kelvarn starts';
+	// Shown alone, each sentence ends with a full stop.
+	const shownNotKept =
+		'The account could not be kept on this computer, so you will need to sign in again the next time Kelvarn starts.';
 	const another =
 		'The sign-in could not be kept on this computer: Kelvarn will sign a.b@example.com in again the next time it starts';
 	test.each([
-		[{ success: true, message: `Logged in successfully${notKept}` }, ACCOUNT_NOT_KEPT],
-		[{ success: true, message: `Signed in with GitHub${notKept}` }, ACCOUNT_NOT_KEPT],
-		[{ success: true, message: `Logged in successfully. ${another}` }, another],
-		[{ success: true, message: `Signed in with GitHub. ${another}` }, another],
+		[{ success: true, message: `Logged in successfully${notKept}` }, shownNotKept],
+		[{ success: true, message: `Signed in with GitHub${notKept}` }, shownNotKept],
+		[{ success: true, message: `Logged in successfully. ${another}` }, `${another}.`],
+		[{ success: true, message: `Signed in with GitHub. ${another}` }, `${another}.`],
+		[{ success: true, message: `Logged in successfully. ${another}.` }, `${another}.`],
 		[{ success: true, message: 'Account created successfully' }, ''],
 		[{ success: false, message: `Cannot reach server${notKept}` }, ''],
 		[{ success: false, message: `Cannot reach server. ${another}` }, ''],
