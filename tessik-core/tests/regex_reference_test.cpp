@@ -128,7 +128,8 @@ class Generator {
 public:
     explicit Generator(std::uint32_t seed, Subject subject) : rng_(seed), bytes_(subject == Subject::Bytes) {}
 
-    std::string pattern() { return sequence(0); }
+    // Now and then a lookahead at the head, which can fix where a match begins without reading past it.
+    std::string pattern() { return (below(5) == 0 ? "(?=" + single() + ")" : std::string()) + sequence(0); }
 
     std::string subject() {
         static constexpr std::string_view kPieces[] = {"a", "A", "x", "X", "e", "E", "f", "F", "1", "0", "9", " ",
