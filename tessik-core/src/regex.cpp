@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -216,16 +217,24 @@ bool has_machine_code(const pcre2_code* code) {
 
 bool ascii_letter(std::uint32_t unit) { return (unit | 0x20u) >= 'a' && (unit | 0x20u) <= 'z'; }
 
+// The code unit the engine fixes at a match's start (PCRE2_INFO_FIRSTCODETYPE) or requires in it
+// (PCRE2_INFO_LASTCODETYPE), if it fixes one.
+std::optional<std::uint32_t> fixed_unit(const pcre2_code* code, std::uint32_t type_info) {
+    std::uint32_t type = 0;
+    std::uint32_t unit = 0;
+    pcre2_pattern_info(code, type_info, &type);
+    pcre2_pattern_info(code, type_info == PCRE2_INFO_FIRSTCODETYPE ? PCRE2_INFO_FIRSTCODEUNIT : PCRE2_INFO_LASTCODEUNIT, &unit);
+    if (type != 1) return std::nullopt;
+    return unit;
+}
+
 // The code unit every match of `code` needs, as the engine has it. Whether the engine takes a letter
 // caselessly is not told (a class of its two cases counts as caseless, as does a (?i) anywhere before
 // it), so both cases are sought.
 Required required_unit(const pcre2_code* code) {
-    std::uint32_t type = 0;
-    std::uint32_t unit = 0;
-    pcre2_pattern_info(code, PCRE2_INFO_LASTCODETYPE, &type);
-    pcre2_pattern_info(code, PCRE2_INFO_LASTCODEUNIT, &unit);
-    if (type != 1) return {};
-    return {true, static_cast<unsigned char>(unit), static_cast<unsigned char>(ascii_letter(unit) ? unit ^ 0x20u : unit)};
+    const auto unit = fixed_unit(code, PCRE2_INFO_LASTCODETYPE);
+    if (!unit) return {};
+    return {true, static_cast<unsigned char>(*unit), static_cast<unsigned char>(ascii_letter(*unit) ? *unit ^ 0x20u : *unit)};
 }
 
 // Whether the pattern may hold a lookahead, which can fix the first code unit without moving past it:
@@ -239,11 +248,8 @@ bool may_look_ahead(std::string_view pattern) {
 // unit, the engine seeks the required one only past it; but a lookahead may have fixed that unit, and
 // then the required one may be the same character, as in (?=a)\w*a.
 bool first_may_be_required(const pcre2_code* code, std::string_view pattern, const Required& required) {
-    std::uint32_t type = 0;
-    std::uint32_t unit = 0;
-    pcre2_pattern_info(code, PCRE2_INFO_FIRSTCODETYPE, &type);
-    pcre2_pattern_info(code, PCRE2_INFO_FIRSTCODEUNIT, &unit);
-    return required.set && type == 1 && (unit == required.unit || unit == required.other) && may_look_ahead(pattern);
+    const auto first = fixed_unit(code, PCRE2_INFO_FIRSTCODETYPE);
+    return required.set && first && (*first == required.unit || *first == required.other) && may_look_ahead(pattern);
 }
 
 // Whether a class may be a letter's two cases, which the engine reads as one caseless letter ([xX]):

@@ -5,10 +5,8 @@
 // of a text, some padded past the lengths where the engine changes how it prunes start positions; with
 // machine code and without, over UTF-8 and over bytes. Valid UTF-8 only: the forms test covers
 // barriers.
+#include "regex_reference.hpp"
 #include "tessik_core/regex.hpp"
-
-#define PCRE2_CODE_UNIT_WIDTH 8
-#include <pcre2.h>
 
 #include <gtest/gtest.h>
 
@@ -36,87 +34,35 @@ constexpr int kScale = 4;  // the sanitizers make each search several times slow
 constexpr int kScale = 1;
 #endif
 
-class Reference {
-public:
-    Reference(const std::string& pattern, const Options& options) {
-        // Callouts only count the work (see take_step); they change no answer.
-        const std::uint32_t flags = PCRE2_DOLLAR_ENDONLY | PCRE2_NO_START_OPTIMIZE | PCRE2_AUTO_CALLOUT |
-                                    (options.subject == Subject::Utf8 ? PCRE2_UTF | PCRE2_UCP : 0u) |
-                                    (options.caseless ? PCRE2_CASELESS : 0u);
-        std::unique_ptr<pcre2_compile_context, decltype(&pcre2_compile_context_free)> cc(
-            pcre2_compile_context_create(nullptr), pcre2_compile_context_free);
-        pcre2_set_newline(cc.get(), PCRE2_NEWLINE_LF);
-        int code = 0;
-        PCRE2_SIZE offset = 0;
-        code_.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), flags, &code, &offset,
-                                  cc.get()));
-        md_.reset(code_ ? pcre2_match_data_create_from_pattern(code_.get(), nullptr) : nullptr);
-        pcre2_set_callout(mc_.get(), take_step, &budget_);
-    }
+// The reference's first match from `start` on, and every match as the header describes find_all: after
+// an empty match, a non-empty one at the same place first, else on by one character.
+std::optional<Match> reference_first(const regex_testing::Reference& reference, std::string_view subject,
+                                     std::size_t start, std::uint32_t flags, bool& failed) {
+    const auto groups = reference.first(subject, start, flags, failed);
+    return groups ? groups->front() : std::nullopt;
+}
 
-    bool compiled() const { return code_ != nullptr; }
-
-    // The first match from `start` on; none on an error, with `failed` set.
-    std::optional<Match> first(std::string_view subject, std::size_t start, std::uint32_t flags, bool& failed) const {
-        budget_ = {kSteps, start};
-        const int rc = pcre2_match(code_.get(), reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), start,
-                                   flags, md_.get(), mc_.get());
-        failed = failed || (rc < 0 && rc != PCRE2_ERROR_NOMATCH);
-        if (rc < 0) return std::nullopt;
-        const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(md_.get());
-        return Match{ov[0], ov[1]};
-    }
-
-    // Every match as the header describes find_all: after an empty match, a non-empty one at the same
-    // place first, else on by one character.
-    std::vector<Match> all(std::string_view subject, bool utf8, bool& failed) const {
-        std::vector<Match> out;
-        std::size_t pos = 0;
-        std::uint32_t flags = 0;
-        while (pos <= subject.size() && !failed) {
-            // The subject's UTF-8 is checked at the first call only: each check reads the whole subject.
-            const auto m = first(subject, pos, flags | (out.empty() ? 0u : PCRE2_NO_UTF_CHECK), failed);
-            if (!m) {
-                if (flags == 0) break;
-                ++pos;
-                while (utf8 && pos < subject.size() && (static_cast<unsigned char>(subject[pos]) & 0xC0) == 0x80) ++pos;
-                flags = 0;
-                continue;
-            }
-            out.push_back(*m);
-            pos = m->end;
-            flags = m->start == m->end ? PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED : 0;
+std::vector<Match> reference_all(const regex_testing::Reference& reference, std::string_view subject, bool utf8,
+                                 bool& failed) {
+    std::vector<Match> out;
+    std::size_t pos = 0;
+    std::uint32_t flags = 0;
+    while (pos <= subject.size() && !failed) {
+        // The subject's UTF-8 is checked at the first call only: each check reads the whole subject.
+        const auto m = reference_first(reference, subject, pos, flags | (out.empty() ? 0u : PCRE2_NO_UTF_CHECK), failed);
+        if (!m) {
+            if (flags == 0) break;
+            ++pos;
+            while (utf8 && pos < subject.size() && (static_cast<unsigned char>(subject[pos]) & 0xC0) == 0x80) ++pos;
+            flags = 0;
+            continue;
         }
-        return out;
+        out.push_back(*m);
+        pos = m->end;
+        flags = m->start == m->end ? PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED : 0;
     }
-
-private:
-    // The engine's own limit counts each start afresh, and an item as one step however far it reads:
-    // over a long subject, a pattern that reads the rest of it from every start would run for minutes.
-    // This one counts the whole search, and the bytes each item moves over.
-    static constexpr std::uint64_t kSteps = 4'000'000;
-
-    struct Budget {
-        std::uint64_t left = 0;
-        PCRE2_SIZE position = 0;
-    };
-
-    static int take_step(pcre2_callout_block* block, void* data) {
-        auto& budget = *static_cast<Budget*>(data);
-        const PCRE2_SIZE at = block->current_position;
-        const std::uint64_t cost = 1 + (at > budget.position ? at - budget.position : budget.position - at);
-        budget.position = at;
-        if (cost > budget.left) return PCRE2_ERROR_MATCHLIMIT;
-        budget.left -= cost;
-        return 0;
-    }
-
-    std::unique_ptr<pcre2_code, decltype(&pcre2_code_free)> code_{nullptr, pcre2_code_free};
-    std::unique_ptr<pcre2_match_context, decltype(&pcre2_match_context_free)> mc_{pcre2_match_context_create(nullptr),
-                                                                                   pcre2_match_context_free};
-    mutable Budget budget_;
-    std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)> md_{nullptr, pcre2_match_data_free};
-};
+    return out;
+}
 
 // Ordinary text with numbers, sizes, hex and words in both cases, for subjects cut from it.
 constexpr std::string_view kText =
@@ -258,7 +204,9 @@ void compare(Subject kind, std::uint32_t seed, int patterns) {
         const std::string pattern = gen.pattern();
         const bool caseless = gen.below(4) == 0;
         const Options options{.caseless = caseless, .subject = kind};
-        const Reference reference(pattern, options);
+        // A bound on the reference's work: over 600 KB, some patterns backtrack at every start.
+        const regex_testing::Reference reference(
+            pattern, (kind == Subject::Utf8 ? PCRE2_UTF | PCRE2_UCP : 0u) | (caseless ? PCRE2_CASELESS : 0u), 4'000'000);
         Options machine = options;
         Options interpreted = options;
         interpreted.jit = false;
@@ -277,8 +225,8 @@ void compare(Subject kind, std::uint32_t seed, int patterns) {
                 fmt::format("pattern \"{}\"{}{} on \"{}\" ({} bytes) from {}", escaped(pattern), caseless ? ", caseless" : "",
                             kind == Subject::Bytes ? ", bytes" : "", escaped(subject), subject.size(), start);
             bool failed = false;
-            const auto expected = reference.first(subject, start, 0, failed);
-            const auto expected_all = reference.all(subject, kind == Subject::Utf8, failed);
+            const auto expected = reference_first(reference, subject, start, 0, failed);
+            const auto expected_all = reference_all(reference, subject, kind == Subject::Utf8, failed);
             if (failed) {  // the reference ran into its own limit: no answer to compare with
                 ++refused;
                 continue;
