@@ -261,7 +261,8 @@ bool may_be_case_pair(std::string_view body) {
     const std::size_t close = body.find(']', 1);
     body = body.substr(0, close);
     if (body.find('-') != std::string_view::npos) return false;
-    return body.find('\\') != std::string_view::npos || std::ranges::count_if(body, [](char c) { return std::string_view(" \t\n\r\f\v").find(c) == std::string_view::npos; }) <= 2;
+    const auto shown = [](char c) { return std::string_view(" \t\n\r\f\v").find(c) == std::string_view::npos; };
+    return body.find('\\') != std::string_view::npos || std::ranges::count_if(body, shown) <= 2;
 }
 
 // Whether the engine may take a letter caselessly: by the option, by an inline setting with an i, or
@@ -326,8 +327,8 @@ struct Regex::Impl {
 
     void make() const {
         if (options.jit) pcre2_jit_compile(program.code.get(), PCRE2_JIT_COMPLETE);
-        const bool letter = required.other != required.unit && may_fold_case(pattern, options.caseless);
-        if (!has_machine_code(program.code.get()) && letter && (compiled_with & PCRE2_NO_START_OPTIMIZE) == 0) {
+        const bool caseless_letter = required.other != required.unit && may_fold_case(pattern, options.caseless);
+        if (!has_machine_code(program.code.get()) && caseless_letter && (compiled_with & PCRE2_NO_START_OPTIMIZE) == 0) {
             // Ahead of each start it tries, the interpreter looks for a caseless required letter in both
             // cases, to the end of the subject, and keeps only the nearer: where one case is missing,
             // every start costs a pass over the rest of the subject that no step count sees. Every start
