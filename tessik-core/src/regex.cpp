@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -60,15 +61,13 @@ TessikError match_error(int code) {
     }
 }
 
-// A code unit that every match needs, from its start on (past it, when the pattern fixes its first
-// code unit): the engine looks for it ahead of each start, but machine code only while less than
-// 500 KB remain and the interpreter only while less than 5 MB do. The walk makes the same check at
-// every length, so both programs try the same starts.
+// A code unit that every match needs, at or after its start: the engine looks for it ahead of each
+// start, but machine code only while less than 500 KB remain and the interpreter only while less than
+// 5 MB do. The walk makes the same check at every length, so both programs try the same starts.
 struct Required {
     bool set = false;
     unsigned char unit = 0;
-    unsigned char other = 0;  // its other case, where the engine matches the unit caselessly; else unit
-    PCRE2_SIZE after = 0;     // 1 where the first code unit is fixed
+    unsigned char other = 0;  // a letter's other case (the engine may take it caselessly); else unit
 };
 
 // The offset of the last code unit of the stretch that `required` accepts, or PCRE2_UNSET: read from
@@ -104,7 +103,7 @@ struct StepBudget {
             searched = block->subject;
             last = last_required(*required, block->subject, block->subject_length);
         }
-        return last != PCRE2_UNSET && block->start_match + required->after <= last;
+        return last != PCRE2_UNSET && block->start_match <= last;
     }
 };
 
@@ -216,46 +215,71 @@ bool has_machine_code(const pcre2_code* code) {
     return pcre2_pattern_info(code, PCRE2_INFO_JITSIZE, &size) == 0 && size > 0;
 }
 
-// How the engine matches the pattern's letters, as far as its text tells: caseless throughout (by the
-// option, or by a setting such as (?i) at its head, and nothing switches that off again), never
-// caseless (nothing switches it on), or it depends on where a letter stands. An escaped "(?" may be
-// taken for a setting, which makes the answer Depends and costs speed only.
-enum class LetterCase : std::uint8_t { Exact, Caseless, Depends };
-
-LetterCase letter_case(std::string_view pattern, bool caseless) {
-    bool sets = caseless;
-    bool unsets = false;
-    bool at_head = caseless;
-    for (std::size_t at = pattern.find("(?"); at != std::string_view::npos; at = pattern.find("(?", at + 1)) {
-        const std::size_t end = pattern.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ^-", at + 2);
-        if (end == std::string_view::npos || (pattern[end] != ')' && pattern[end] != ':')) continue;
-        // Letters after '-' are switched off; '^' switches off all but the letters after it.
-        const std::string_view setting = pattern.substr(at + 2, end - at - 2);
-        const std::size_t off = setting.find('-');
-        const bool on = setting.substr(0, off).find('i') != std::string_view::npos;
-        sets = sets || on;
-        unsets = unsets || setting.find('^') != std::string_view::npos ||
-                 (off != std::string_view::npos && setting.find('i', off) != std::string_view::npos);
-        at_head = at_head || (at == 0 && pattern[end] == ')' && on);
-    }
-    if (!sets) return LetterCase::Exact;
-    return at_head && !unsets ? LetterCase::Caseless : LetterCase::Depends;
-}
-
 bool ascii_letter(std::uint32_t unit) { return (unit | 0x20u) >= 'a' && (unit | 0x20u) <= 'z'; }
 
-// The code unit every match of `code` needs, as the engine has it.
-Required required_unit(const pcre2_code* code, LetterCase letters) {
+// The code unit the engine fixes at a match's start (PCRE2_INFO_FIRSTCODETYPE) or requires in it
+// (PCRE2_INFO_LASTCODETYPE), if it fixes one.
+std::optional<std::uint32_t> fixed_unit(const pcre2_code* code, std::uint32_t type_info) {
     std::uint32_t type = 0;
     std::uint32_t unit = 0;
-    std::uint32_t first = 0;
-    pcre2_pattern_info(code, PCRE2_INFO_LASTCODETYPE, &type);
-    pcre2_pattern_info(code, PCRE2_INFO_LASTCODEUNIT, &unit);
-    pcre2_pattern_info(code, PCRE2_INFO_FIRSTCODETYPE, &first);
-    if (type != 1) return {};
-    const bool either = letters != LetterCase::Exact && ascii_letter(unit);
-    return {true, static_cast<unsigned char>(unit), static_cast<unsigned char>(either ? unit ^ 0x20u : unit),
-            first == 1 ? PCRE2_SIZE{1} : 0};
+    pcre2_pattern_info(code, type_info, &type);
+    pcre2_pattern_info(code, type_info == PCRE2_INFO_FIRSTCODETYPE ? PCRE2_INFO_FIRSTCODEUNIT : PCRE2_INFO_LASTCODEUNIT, &unit);
+    if (type != 1) return std::nullopt;
+    return unit;
+}
+
+// The code unit every match of `code` needs, as the engine has it. Whether the engine takes a letter
+// caselessly is not told (a class of its two cases counts as caseless, as does a (?i) anywhere before
+// it), so both cases are sought.
+Required required_unit(const pcre2_code* code) {
+    const auto unit = fixed_unit(code, PCRE2_INFO_LASTCODETYPE);
+    if (!unit) return {};
+    return {true, static_cast<unsigned char>(*unit), static_cast<unsigned char>(ascii_letter(*unit) ? *unit ^ 0x20u : *unit)};
+}
+
+// Whether the pattern may hold a lookahead, which can fix the first code unit without moving past it:
+// "(?=" or "(?*" (the "(*" spellings turn the engine's start-up checks off already, see compile_flags).
+// Read from the text, so a quoted or escaped one counts too, which costs speed only.
+bool may_look_ahead(std::string_view pattern) {
+    return pattern.find("(?=") != std::string_view::npos || pattern.find("(?*") != std::string_view::npos;
+}
+
+// Whether the engine's own start-up checks may miss a match. Where the pattern fixes its first code
+// unit, the engine seeks the required one only past it; but a lookahead may have fixed that unit, and
+// then the required one may be the same character, as in (?=a)\w*a.
+bool first_may_be_required(const pcre2_code* code, std::string_view pattern, const Required& required) {
+    const auto first = fixed_unit(code, PCRE2_INFO_FIRSTCODETYPE);
+    return required.set && first && (*first == required.unit || *first == required.other) && may_look_ahead(pattern);
+}
+
+// Whether a class may be a letter's two cases, which the engine reads as one caseless letter ([xX]):
+// two items, so no range and no '-' (a literal one has no other case), and two bytes but for spaces
+// (which (?xx) skips) unless an escape spells an item. `body` runs from after the '[' to the first
+// ']' that can close it, or to the end.
+bool may_be_case_pair(std::string_view body) {
+    if (body.starts_with('^')) body.remove_prefix(1);
+    const std::size_t close = body.find(']', 1);
+    body = body.substr(0, close);
+    if (body.find('-') != std::string_view::npos) return false;
+    const auto shown = [](char c) { return std::string_view(" \t\n\r\f\v").find(c) == std::string_view::npos; };
+    return body.find('\\') != std::string_view::npos || std::ranges::count_if(body, shown) <= 2;
+}
+
+// Whether the engine may take a letter caselessly: by the option, by an inline setting with an i, or
+// in a class of its two cases. Read from the text, so a quoted or escaped one counts too; only speed
+// depends on it, never what a search finds.
+bool may_fold_case(std::string_view pattern, bool caseless) {
+    if (caseless) return true;
+    for (std::size_t at = pattern.find('['); at != std::string_view::npos; at = pattern.find('[', at + 1)) {
+        if (may_be_case_pair(pattern.substr(at + 1))) return true;
+    }
+    for (std::size_t at = pattern.find("(?"); at != std::string_view::npos; at = pattern.find("(?", at + 1)) {
+        const std::size_t end = pattern.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ^-", at + 2);
+        if (pattern.substr(at + 2, end == std::string_view::npos ? end : end - at - 2).find('i') != std::string_view::npos) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::uint32_t engine_limit(std::uint64_t steps) {
@@ -303,7 +327,7 @@ struct Regex::Impl {
 
     void make() const {
         if (options.jit) pcre2_jit_compile(program.code.get(), PCRE2_JIT_COMPLETE);
-        const bool caseless_letter = required.other != required.unit;
+        const bool caseless_letter = required.other != required.unit && may_fold_case(pattern, options.caseless);
         if (!has_machine_code(program.code.get()) && caseless_letter && (compiled_with & PCRE2_NO_START_OPTIMIZE) == 0) {
             // Ahead of each start it tries, the interpreter looks for a caseless required letter in both
             // cases, to the end of the subject, and keeps only the nearer: where one case is missing,
@@ -414,11 +438,8 @@ std::expected<Regex, TessikError> Regex::compile(std::string_view pattern, Optio
     std::uint32_t flags = compile_flags(options, pattern);
     auto compiled = compile_code(pattern, flags);
     if (!compiled) return std::unexpected(std::move(compiled.error()));
-    const LetterCase letters = letter_case(pattern, options.caseless);
-    const Required required = required_unit(compiled->get(), letters);
-    if (required.other != required.unit && letters == LetterCase::Depends) {
-        // Whether the engine takes the required letter caselessly is not known here: no program looks
-        // for it itself, so that the walk's check, in both cases, is the only one.
+    const Required required = required_unit(compiled->get());
+    if (first_may_be_required(compiled->get(), pattern, required)) {
         flags |= PCRE2_NO_START_OPTIMIZE;
         compiled = compile_code(pattern, flags);
         if (!compiled) return std::unexpected(std::move(compiled.error()));

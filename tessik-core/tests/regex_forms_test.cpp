@@ -2,11 +2,9 @@
 // barrier no match crosses) with all its start-up optimizations off: random patterns over random
 // subjects full of bytes that are not UTF-8, with and without machine code. Seeded, so each run tries
 // the same cases.
+#include "regex_reference.hpp"
 #include "tessik_core/regex.hpp"
 #include "tessik_core/text.hpp"
-
-#define PCRE2_CODE_UNIT_WIDTH 8
-#include <pcre2.h>
 
 #include <gtest/gtest.h>
 
@@ -29,45 +27,11 @@ using tessik_core::regex::Options;
 using tessik_core::regex::Regex;
 using tessik_core::regex::Subject;
 
-// The reference: the engine's interpreter, left to find its way over invalid bytes itself.
-class Reference {
-public:
-    Reference(const std::string& pattern, Subject subject) {
-        const std::uint32_t utf = PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF;
-        const std::uint32_t flags = PCRE2_DOLLAR_ENDONLY | PCRE2_NO_START_OPTIMIZE | PCRE2_NO_DOTSTAR_ANCHOR |
-                                    (subject == Subject::Utf8 ? utf : 0u);
-        std::unique_ptr<pcre2_compile_context, decltype(&pcre2_compile_context_free)> cc(
-            pcre2_compile_context_create(nullptr), pcre2_compile_context_free);
-        pcre2_set_newline(cc.get(), PCRE2_NEWLINE_LF);
-        int code = 0;
-        PCRE2_SIZE offset = 0;
-        code_.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), flags, &code, &offset,
-                                  cc.get()));
-    }
-
-    bool compiled() const { return code_ != nullptr; }
-
-    // The first match from `start` on, with its groups; an error is reported as one.
-    std::optional<Captures> first(std::string_view subject, std::size_t start, bool& failed) const {
-        std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)> md(
-            pcre2_match_data_create_from_pattern(code_.get(), nullptr), pcre2_match_data_free);
-        const int rc = pcre2_match(code_.get(), reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), start,
-                                   0, md.get(), nullptr);
-        failed = rc < 0 && rc != PCRE2_ERROR_NOMATCH;
-        if (rc < 0) return std::nullopt;
-        std::uint32_t groups = 0;
-        pcre2_pattern_info(code_.get(), PCRE2_INFO_CAPTURECOUNT, &groups);
-        const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(md.get());
-        Captures out(groups + 1);
-        for (std::size_t i = 0; i < out.size(); ++i) {
-            if (ov[2 * i] != PCRE2_UNSET) out[i] = Match{ov[2 * i], ov[2 * i + 1]};
-        }
-        return out;
-    }
-
-private:
-    std::unique_ptr<pcre2_code, decltype(&pcre2_code_free)> code_{nullptr, pcre2_code_free};
-};
+// The reference, left to find its way over invalid bytes itself.
+regex_testing::Reference reference_for(const std::string& pattern, Subject subject) {
+    const std::uint32_t utf = PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF;
+    return regex_testing::Reference(pattern, PCRE2_NO_DOTSTAR_ANCHOR | (subject == Subject::Utf8 ? utf : 0u));
+}
 
 // Small patterns of the items that meet invalid bytes differently: dots and negated classes, word
 // boundaries, line anchors, lookaround, case folding, leading .* (which the engine may take as
@@ -174,11 +138,11 @@ std::string shown(const std::optional<Match>& m) { return m ? fmt::format("{}-{}
 // The reference's first match from `start` (one of `offsets`) on. After invalid bytes at the very end,
 // the engine never tries the empty end itself, though it does from there; and it lets an empty match
 // begin at a stray continuation byte, where none begins: the search goes on from the next offset.
-std::optional<Captures> reference_first(const Reference& reference, std::string_view subject, std::size_t start,
+std::optional<Captures> reference_first(const regex_testing::Reference& reference, std::string_view subject, std::size_t start,
                                         const std::vector<std::size_t>& offsets, Subject kind) {
     for (;;) {
         bool failed = false;
-        auto first = reference.first(subject, start, failed);
+        auto first = reference.first(subject, start, 0, failed);
         EXPECT_FALSE(failed);
         if (!first && !failed && start < subject.size()) {
             start = subject.size();
@@ -201,7 +165,7 @@ void compare_forms(Subject subject_kind, std::uint32_t seed, int patterns) {
     int failures = 0;
     for (int p = 0; p < patterns && failures < 10; ++p) {
         const std::string pattern = gen.next();
-        const Reference reference(pattern, subject_kind);
+        const auto reference = reference_for(pattern, subject_kind);
         auto jit = Regex::compile(pattern, Options{.subject = subject_kind, .jit = true});
         auto interpreter = Regex::compile(pattern, Options{.subject = subject_kind, .jit = false});
         ASSERT_EQ(jit.has_value(), reference.compiled()) << pattern;

@@ -9,7 +9,8 @@
 // folding are ASCII, so any byte may lie inside a match; a pattern that would switch UTF or Unicode
 // classes on ((*UTF), (*UCP)) does not compile. Either way `$` matches only at the very end and `.`
 // matches anything but a line feed. Every call (find, captures, is_match, find_all), with machine
-// code or without, finds the same first match.
+// code or without, finds the same first match at any subject length: the one the pattern means, which
+// no shortcut of the engine's (a code unit it seeks ahead of the starts it tries) may drop.
 //
 // The work of one search is bounded: one budget for all its start positions together, and the heap
 // for backtracking frames. Running into a bound, like any other engine failure, is an error value and

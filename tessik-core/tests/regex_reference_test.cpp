@@ -1,0 +1,291 @@
+// What every search finds, against the pattern's meaning: the engine's interpreter with all its start-up
+// optimizations off, for the same pattern, options and start. Seeded random patterns of the items that
+// decide where a match may begin (letters and classes of both cases, case switched on and off inside
+// the pattern, quoting, lookaround, \K, backreferences, alternations) over random subjects and slices
+// of a text, some padded past the lengths where the engine changes how it prunes start positions; with
+// machine code and without, over UTF-8 and over bytes. Valid UTF-8 only: the forms test covers
+// barriers.
+#include "regex_reference.hpp"
+#include "tessik_core/regex.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include <fmt/format.h>
+
+namespace {
+
+using tessik_core::regex::Match;
+using tessik_core::regex::Options;
+using tessik_core::regex::Regex;
+using tessik_core::regex::Subject;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kScale = 4;  // the sanitizers make each search several times slower
+#else
+constexpr int kScale = 1;
+#endif
+
+// The reference's first match from `start` on, and every match as the header describes find_all: after
+// an empty match, a non-empty one at the same place first, else on by one character.
+std::optional<Match> reference_first(const regex_testing::Reference& reference, std::string_view subject,
+                                     std::size_t start, std::uint32_t flags, bool& failed) {
+    const auto groups = reference.first(subject, start, flags, failed);
+    return groups ? groups->front() : std::nullopt;
+}
+
+std::vector<Match> reference_all(const regex_testing::Reference& reference, std::string_view subject, bool utf8,
+                                 bool& failed) {
+    std::vector<Match> out;
+    std::size_t pos = 0;
+    std::uint32_t flags = 0;
+    while (pos <= subject.size() && !failed) {
+        // The subject's UTF-8 is checked at the first call only: each check reads the whole subject.
+        const auto m = reference_first(reference, subject, pos, flags | (out.empty() ? 0u : PCRE2_NO_UTF_CHECK), failed);
+        if (!m) {
+            if (flags == 0) break;
+            ++pos;
+            while (utf8 && pos < subject.size() && (static_cast<unsigned char>(subject[pos]) & 0xC0) == 0x80) ++pos;
+            flags = 0;
+            continue;
+        }
+        out.push_back(*m);
+        pos = m->end;
+        flags = m->start == m->end ? PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED : 0;
+    }
+    return out;
+}
+
+// Ordinary text with numbers, sizes, hex and words in both cases, for subjects cut from it.
+constexpr std::string_view kText =
+    "Screen 1920X1080 and 1280x720; value 0X1F or 0x2a, FREE free Free fReE. Ex-post, the EXE ran at "
+    "0xFFe0 (see Axe, axE, AXE). A caf\xc3\xa9 CAF\xc3\x89 \xc3\xa9t\xc3\xa9 3E5 2e-3 a1b2C3 x_X_x ab_AB "
+    "Aa aA aa AA. XxX xXx exe Exe eXe; end.\nNext line: 'quoted' \"Q\" \\E e E.";
+
+class Generator {
+public:
+    explicit Generator(std::uint32_t seed, Subject subject) : rng_(seed), bytes_(subject == Subject::Bytes) {}
+
+    // Now and then a lookahead at the head, which can fix where a match begins without reading past it.
+    std::string pattern() { return (below(5) == 0 ? "(?=" + single() + ")" : std::string()) + sequence(0); }
+
+    std::string subject() {
+        static constexpr std::string_view kPieces[] = {"a", "A", "x", "X", "e", "E", "f", "F", "1", "0", "9", " ",
+                                                       ".", "_", "\n", "\xc3\xa9", "\xc3\x89", "ab", "XE", "0x"};
+        std::string out;
+        if (below(3) == 0) {
+            std::size_t from = below(kText.size());
+            while (from > 0 && (static_cast<unsigned char>(kText[from]) & 0xC0) == 0x80) --from;
+            std::size_t to = std::min(kText.size(), from + 1 + below(40));
+            while (to < kText.size() && (static_cast<unsigned char>(kText[to]) & 0xC0) == 0x80) ++to;
+            out = kText.substr(from, to - from);
+        } else {
+            for (std::size_t n = below(12); n > 0; --n) out += pick(kPieces);
+        }
+        return out;
+    }
+
+    std::size_t below(std::size_t n) { return n == 0 ? 0 : rng_() % n; }
+
+private:
+    template <std::size_t N>
+    std::string_view pick(const std::string_view (&from)[N]) { return from[rng_() % N]; }
+
+    std::string sequence(int depth) {
+        std::string out;
+        for (std::size_t n = 1 + below(4); n > 0; --n) out += term(depth);
+        return out;
+    }
+
+    // One character: a literal in either case, a class of both cases or of one, or a class escape.
+    std::string single() {
+        static constexpr std::string_view kSingles[] = {"a", "A", "x", "X", "e", "E", "f", "0", "1", ".", "\\.",
+                                                        "[aA]", "[xX]", "[eE]", "[Xx]", "[a-f]", "[A-F]", "[0-9a-fA-F]",
+                                                        "[^a]", "[^X]", "\\d", "\\w", "\\W", "\\s", "."};
+        static constexpr std::string_view kUnicode[] = {"\xc3\xa9", "\xc3\x89", "[\xc3\xa9\xc3\x89]"};
+        return std::string(bytes_ || below(8) != 0 ? pick(kSingles) : pick(kUnicode));
+    }
+
+    std::string term(int depth) {
+        static constexpr std::string_view kQuantifiers[] = {"", "", "", "", "*", "+", "?", "*?", "+?", "{2}", "{0,2}", "*+"};
+        static constexpr std::string_view kSettings[] = {"(?i)", "(?-i)", "(?i)", "(?^)", "(?-i)"};
+        static constexpr std::string_view kAssertions[] = {"\\b", "\\B", "^", "$", "(?m)^"};
+        static constexpr std::string_view kQuoted[] = {"\\Qa\\E", "\\QX.\\E", "\\Q(?i)\\E", "\\Qe\\E", "\\Q[xX]\\E"};
+        switch (below(14)) {
+            case 0:
+                return std::string(pick(kSettings));
+            case 1:
+                return std::string(pick(kAssertions));
+            case 2:
+                return std::string(pick(kQuoted));
+            case 3:
+                if (depth < 2) return (below(2) == 0 ? "(?=" : "(?!") + sequence(depth + 1) + ")";
+                break;
+            case 4:  // lookbehind of fixed length
+                return (below(2) == 0 ? "(?<=" : "(?<!") + single() + (below(2) == 0 ? single() : "") + ")";
+            case 5:
+                if (depth == 0) return "\\K";
+                break;
+            case 6:
+                if (depth < 2) {
+                    return "(?:" + sequence(depth + 1) + "|" + sequence(depth + 1) + ")" + std::string(pick(kQuantifiers));
+                }
+                break;
+            case 7:
+                if (depth < 2) return "(?i:" + sequence(depth + 1) + ")";
+                break;
+            case 8:
+                if (depth < 2) return "(?-i:" + sequence(depth + 1) + ")";
+                break;
+            case 9:
+                return below(2) == 0 ? "([aA]x?)\\1" : "(?i)(e)\\1";
+            default:
+                break;
+        }
+        return single() + std::string(pick(kQuantifiers));
+    }
+
+    std::mt19937 rng_;
+    bool bytes_;
+};
+
+std::string escaped(std::string_view s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        std::size_t run = i;
+        while (run < s.size() && s[run] == s[i]) ++run;
+        if (run - i > 16) {  // padding
+            out += fmt::format("[{} x '{}']", run - i, s[i]);
+            i = run - 1;
+            continue;
+        }
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c == '\\' || c == '"') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c >= 0x20 && c < 0x7f) {
+            out += static_cast<char>(c);
+        } else {
+            out += fmt::format("\\x{:02x}", c);
+        }
+    }
+    return out;
+}
+
+std::string shown(const std::optional<Match>& m) { return m ? fmt::format("{}-{}", m->start, m->end) : "none"; }
+
+std::string shown(const std::vector<Match>& all) {
+    std::string out = fmt::format("{} matches:", all.size());
+    for (std::size_t i = 0; i < all.size() && i < 8; ++i) out += " " + shown(std::optional(all[i]));
+    return out + (all.size() > 8 ? " ..." : "");
+}
+
+// Long subjects: padding after the text (where a match must still be found at its start) and before it.
+std::string padded(const std::string& s, std::size_t n, std::size_t which) {
+    static constexpr char kPads[] = {'.', ' ', 'z', 'a'};
+    const std::string pad(600'000, kPads[n % 4]);
+    return which == 0 ? s + pad : pad + s;
+}
+
+void compare(Subject kind, std::uint32_t seed, int patterns) {
+    Generator gen(seed, kind);
+    int compared = 0;
+    int refused = 0;
+    int failures = 0;
+    for (int p = 0; p < patterns && failures < 8; ++p) {
+        const std::string pattern = gen.pattern();
+        const bool caseless = gen.below(4) == 0;
+        const Options options{.caseless = caseless, .subject = kind};
+        // A bound on the reference's work: over 600 KB, some patterns backtrack at every start.
+        const regex_testing::Reference reference(
+            pattern, (kind == Subject::Utf8 ? PCRE2_UTF | PCRE2_UCP : 0u) | (caseless ? PCRE2_CASELESS : 0u), 4'000'000);
+        Options machine = options;
+        Options interpreted = options;
+        interpreted.jit = false;
+        auto jit = Regex::compile(pattern, machine);
+        auto interpreter = Regex::compile(pattern, interpreted);
+        ASSERT_EQ(jit.has_value(), reference.compiled()) << pattern;
+        ASSERT_EQ(interpreter.has_value(), reference.compiled()) << pattern;
+        if (!jit) continue;
+        const bool long_one = p % 400 == 0;
+        for (std::size_t s = 0; s < (long_one ? 2u : 4u); ++s) {
+            std::string subject = gen.subject();
+            if (long_one) subject = padded(subject, static_cast<std::size_t>(p / 400), s);
+            std::size_t start = gen.below(4) == 0 ? gen.below(subject.size() + 1) : 0;
+            while (start < subject.size() && (static_cast<unsigned char>(subject[start]) & 0xC0) == 0x80) --start;
+            const std::string where =
+                fmt::format("pattern \"{}\"{}{} on \"{}\" ({} bytes) from {}", escaped(pattern), caseless ? ", caseless" : "",
+                            kind == Subject::Bytes ? ", bytes" : "", escaped(subject), subject.size(), start);
+            bool failed = false;
+            const auto expected = reference_first(reference, subject, start, 0, failed);
+            const auto expected_all = reference_all(reference, subject, kind == Subject::Utf8, failed);
+            if (failed) {  // the reference ran into its own limit: no answer to compare with
+                ++refused;
+                continue;
+            }
+            for (const auto& [form, re] : {std::pair{"machine code", &*jit}, std::pair{"interpreter", &*interpreter}}) {
+                const auto found = re->find(subject, start);
+                const auto all = re->find_all(subject);
+                if (!found || !all) {
+                    for (const auto* e : {found ? nullptr : &found.error(), all ? nullptr : &all.error()}) {
+                        ASSERT_TRUE(e == nullptr || std::holds_alternative<tessik_core::error::Timeout>(*e)) << where;
+                    }
+                    ++refused;
+                    continue;
+                }
+                const bool same = *found == expected && *all == expected_all;
+                EXPECT_TRUE(same) << where << "\n  " << form << ": find " << shown(*found) << ", find_all "
+                                  << shown(*all) << "\n  reference: find " << shown(expected) << ", find_all "
+                                  << shown(expected_all);
+                failures += same ? 0 : 1;
+                ++compared;
+            }
+        }
+    }
+    EXPECT_EQ(failures, 0);
+    EXPECT_GT(compared, patterns * 4);  // most random patterns compile
+    EXPECT_LT(refused, compared / 100 + 1);
+}
+
+TEST(RegexReference, EveryFormFindsWhatThePatternMeansOverUtf8) { compare(Subject::Utf8, 20261217, 4'000 / kScale); }
+
+TEST(RegexReference, EveryFormFindsWhatThePatternMeansOverBytes) { compare(Subject::Bytes, 1080, 2'000 / kScale); }
+
+// The cases that first showed it: a class of a letter's two cases that the engine keeps as a caseless
+// required letter, and a required letter that a lookahead asserts at the start of the match.
+TEST(RegexReference, KnownCases) {
+    struct Case {
+        std::string_view pattern;
+        std::string subject;
+        std::optional<Match> expected;
+    };
+    const std::string dots(600'000, '.');
+    const Case cases[] = {
+        {"\\d+[xX]\\d+", "1920X1080", Match{0, 9}},
+        {"0[xX][0-9a-fA-F]+", "value 0X1F", Match{6, 10}},
+        {"\\w+[eE]\\b", "FREE", Match{0, 4}},
+        {"(?=a)\\w*a", "a", Match{0, 1}},
+        {"(?=a)\\w*a", "a" + dots, Match{0, 1}},
+        {"(?=a)(?:x?)a", "a" + dots, Match{0, 1}},
+        {"(?=a)(?:x?)a", "a" + dots + dots + dots + dots + dots + dots + dots + dots + dots, Match{0, 1}},
+    };
+    for (const auto& c : cases) {
+        for (const bool jit : {true, false}) {
+            for (const Subject kind : {Subject::Utf8, Subject::Bytes}) {
+                auto re = Regex::compile(c.pattern, Options{.subject = kind, .jit = jit});
+                ASSERT_TRUE(re.has_value()) << c.pattern;
+                EXPECT_EQ(shown(re->find(c.subject).value()), shown(c.expected))
+                    << c.pattern << " on " << c.subject.size() << " bytes, jit " << jit;
+            }
+        }
+    }
+}
+
+}  // namespace
