@@ -38,17 +38,27 @@ fi
 # It draws the build's step counter on fd 3, the terminal.
 exec 3>&1
 coproc SUPERVISOR { exec python3 scripts/run_supervisor.py "$log" 3; }
-to_supervisor=${SUPERVISOR[1]} from_supervisor=${SUPERVISOR[0]} supervisor_pid=$SUPERVISOR_PID
+exec {to_supervisor}>&"${SUPERVISOR[1]}" {from_supervisor}<&"${SUPERVISOR[0]}"
+eval "exec ${SUPERVISOR[1]}>&- ${SUPERVISOR[0]}<&-"
+supervisor_pid=$SUPERVISOR_PID answer_file=$build/run-answer
 
 # ask <request...>: one request to the supervisor (see run_supervisor.py), its answer in $answer. A
-# signal came when the answer is "stopped": everything has stopped, and so does the run.
+# signal came when the answer is "stopped": everything has stopped, and so does the run. The answer
+# is read by a child and waited for, since "wait" returns for every signal, so that its trap runs at
+# once, and "read" does not for SIGINT. The child keeps no way to the supervisor's input, whose end is
+# how the supervisor learns that this script has gone.
 asking= answer= ended=
 ask() {
-  local IFS=$'\x1f'
+  local IFS=$'\x1f' reader status=0
   asking=1
   printf '%s\n' "$*" >&"$to_supervisor"
-  IFS= read -r answer <&"$from_supervisor" || { asking=; echo "run: the supervisor ended unexpectedly" >&2; exit 1; }
+  { exec {to_supervisor}>&-; trap '' INT HUP TERM; IFS= read -r answer <&"$from_supervisor" && echo "$answer"; } >"$answer_file" &
+  reader=$!
+  wait "$reader" || status=$?
+  while ((status > 128)); do status=0; wait "$reader" || status=$?; done
   asking=
+  ((status == 0)) || { echo "run: the supervisor ended unexpectedly" >&2; exit 1; }
+  answer=$(<"$answer_file")
   [[ $answer != ended ]] || ended=1
   [[ $answer != stopped ]] || stopped
 }
@@ -56,8 +66,9 @@ ask() {
 # this script ends.
 finish() {
   [[ -n $ended ]] || ask end 2>/dev/null || true
-  eval "exec $to_supervisor>&-"
+  exec {to_supervisor}>&-
   wait "$supervisor_pid" 2>/dev/null || true
+  rm -f "$answer_file"
 }
 trap finish EXIT
 

@@ -23,7 +23,7 @@ answer on standard output:
       rest), a step with every process it started; the answer under way, and any later one but to
       env and end, is "stopped" (Kelvarn's is its status)
   end  stops every process below this one and waits for them; "ended", and this program ends
-The end of standard input (the script has gone) is a stop and an end, all over within 14 seconds.
+The end of standard input (the script has gone) is a stop and an end, all over within 11 seconds.
 usage: run_supervisor.py <log> <terminal fd>
 """
 import ctypes
@@ -34,7 +34,7 @@ import sys
 import time
 
 KILL_AFTER = 10  # seconds from a stop to SIGKILL for what is left
-ORPHANED_KILL_AFTER = 11  # ... and at most this many from the script's end
+ORPHANED_KILL_AFTER = 8  # ... and at most this many after the script has gone
 GIVE_UP_AFTER = 3  # seconds from SIGKILL to leaving what stays (another user's, such as sudo)
 PR_SET_CHILD_SUBREAPER = 36
 
