@@ -28,6 +28,7 @@ usage: run_supervisor.py <log> <terminal fd>
 """
 import ctypes
 import os
+import re
 import select
 import signal
 import sys
@@ -39,31 +40,21 @@ GIVE_UP_AFTER = 3  # seconds from SIGKILL to leaving what stays (another user's,
 PR_SET_CHILD_SUBREAPER = 36
 
 
-def processes():
-    """Every process but the zombies: pid -> (parent, session, start time)."""
-    table = {}
-    for name in os.listdir('/proc'):
-        if not name.isdigit():
-            continue
-        try:
-            with open(f'/proc/{name}/stat', 'rb') as f:
-                stat = f.read()
-        except OSError:
-            continue
-        # The fields after the command's name, which may hold spaces and parentheses.
-        fields = stat[stat.rindex(b')') + 2:].split()
-        if fields[0] not in (b'Z', b'X'):
-            table[int(name)] = (int(fields[1]), int(fields[3]), int(fields[19]))
-    return table
-
-
-def start_time(pid):
+def stat(pid):
+    """(parent, session, start time) of a process, None for one that has ended."""
     try:
         with open(f'/proc/{pid}/stat', 'rb') as f:
-            stat = f.read()
+            data = f.read()
     except OSError:
         return None
-    return int(stat[stat.rindex(b')') + 2:].split()[19])
+    # The fields after the command's name, which may hold spaces and parentheses.
+    fields = data[data.rindex(b')') + 2:].split()
+    return None if fields[0] in (b'Z', b'X') else (int(fields[1]), int(fields[3]), int(fields[19]))
+
+
+def processes():
+    """pid -> stat() of every process."""
+    return {int(name): found for name in os.listdir('/proc') if name.isdigit() and (found := stat(name))}
 
 
 def send(pid, start, sig):
@@ -74,7 +65,8 @@ def send(pid, start, sig):
     except OSError:
         return
     try:
-        if start_time(pid) == start:
+        found = stat(pid)
+        if found and found[2] == start:
             signal.pidfd_send_signal(fd, sig)
     except OSError:
         pass  # ended meanwhile, or not ours to signal (sudo)
@@ -85,7 +77,8 @@ def send(pid, start, sig):
 class Unit:
     """A process this program started: a step, a helper or Kelvarn."""
     def __init__(self, pid):
-        self.pid, self.start, self.status = pid, start_time(pid), None
+        found = stat(pid)
+        self.pid, self.start, self.status = pid, found and found[2], None
 
 
 class Supervisor:
@@ -270,11 +263,10 @@ class Supervisor:
                 lines, pending = lines + [pending], b''
             for line in lines:
                 os.write(self.log, line + b'\n')
-                if show and line.startswith(b'[') and b'/' in line.split(b']')[0]:
-                    done, total = line[1:].split(b']')[0].split(b'/', 1)
-                    if done.isdigit() and total.isdigit():
-                        self.to_terminal(b'\rrun:   step %s of %s' % (done, total))
-                        self.counter_open = True
+                counted = show and re.match(rb'\[(\d+)/(\d+)\]', line)
+                if counted:
+                    self.to_terminal(b'\rrun:   step %s of %s' % counted.groups())
+                    self.counter_open = True
         return take
 
     def to_terminal(self, data):

@@ -2,7 +2,7 @@
 # scripts/run.sh, on a copy of the scripts with the stand-ins of run_sandbox.sh, ended in ways it
 # cannot clean up after itself, and a helper's number taken by a stranger:
 # - SIGKILL to run.sh while a step runs, while Kelvarn runs, or 0.25 s into the stop that a SIGTERM
-#   or a Ctrl+C began (with a child of the step that ignores SIGTERM): no process of the run is ever
+#   or a Ctrl+C began: no process of the run is ever
 #   left stopped (state T), none runs 15 s after the kill, Kelvarn got SIGTERM, and the log's last
 #   line says what happened.
 # - As root, which can choose the next process number: the account server dies during the build and a
@@ -57,7 +57,8 @@ stopped_ones() {
   done
 }
 
-# <what comes first: none, TERM to run.sh, INT to its process group> <the step held>
+# <what comes first: none, TERM to run.sh, INT to its process group> <the step held>. A stop of the
+# configure step lasts 10 s, with its child that ignores SIGTERM, so SIGKILL comes in the middle of it.
 while read -r first held_step; do
   what="SIGKILL to run.sh while $held_step"
   [[ $first == none ]] || what="SIG$first, then SIGKILL 0.25 s into the stop, while $held_step"
@@ -82,7 +83,7 @@ done <<'CASES'
 none build
 none setup
 none kelvarn
-TERM build
+TERM configure
 INT  configure
 CASES
 
