@@ -88,12 +88,13 @@ INT  configure
 CASES
 
 # take_number <pid>: a session of two processes, not of the run, on that number (the leader), in
-# $stranger; false when other processes keep taking it.
+# $stranger; false when other processes keep taking it. The second one starts a moment later, so a
+# try that got another number leaves none.
 take_number() {
   local pid
   for _ in $(seq 100); do
     echo $(($1 - 1)) >/proc/sys/kernel/ns_last_pid
-    setsid bash -c 'sleep 300 & wait' </dev/null >/dev/null 2>&1 &
+    setsid bash -c 'sleep 0.5; sleep 300 & wait' </dev/null >/dev/null 2>&1 &
     pid=$!
     [[ $pid != "$1" ]] || { stranger=$pid; return 0; }
     kill -KILL "$pid" 2>/dev/null || true
@@ -113,7 +114,7 @@ else
   for _ in $(seq 100); do [[ -e /proc/$server ]] || break; sleep 0.1; done
   [[ ! -e /proc/$server ]] || fail "$what: the account server was not reaped"
   take_number "$server" || fail "$what: could not take number $server"
-  for _ in $(seq 100); do pgrep -s "$stranger" -x sleep >/dev/null && break; sleep 0.1; done
+  for _ in $(seq 100); do [[ $(pgrep -s "$stranger" -fx 'sleep 300') ]] && break; sleep 0.1; done
   members=$(pgrep -s "$stranger" | sort)
   (($(wc -l <<<"$members") == 2)) || fail "$what: the stranger's session is not up: $members"
   kill -INT -- "-$run_pid"
@@ -121,7 +122,7 @@ else
   wait "$run_pid" || status=$?
   ((status == 130)) || fail "$what: exit status $status"
   for pid in $members; do
-    [[ -e /proc/$pid ]] || fail "$what: the stranger's process $pid was ended"
+    [[ -e /proc/$pid ]] || fail "$what: the stranger's process $pid (of its session $stranger) was ended"
   done
   [[ $(pgrep -s "$stranger" | sort) == "$members" ]] || fail "$what: the stranger's session changed: $(pgrep -s "$stranger")"
   for pid in $members; do
