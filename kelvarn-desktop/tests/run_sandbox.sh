@@ -1,9 +1,9 @@
-# Sourced by the tests of scripts/run.sh: make_run_sandbox <source dir> <work dir> copies run.sh,
-# setup.sh and the development account server into <work>/repo and puts stand-ins in <work>/bin
-# (first on PATH for run.sh): every package installed and a current Node.js, so setup.sh changes
-# nothing. stub <name> <body> adds another. A run.sh started with "$mark" in its environment passes it
-# to every process of the run, whichever session or parent that process ends up in: run_processes
-# lists those still there, one "pid command" a line.
+# Sourced by the tests of scripts/run.sh: make_run_sandbox <source dir> <work dir> copies run.sh, its
+# supervisor, setup.sh and the development account server into <work>/repo and puts stand-ins in
+# <work>/bin (first on PATH for run.sh): every package installed and a current Node.js, so setup.sh
+# changes nothing. stub <name> <body> adds another. A run.sh started with "$mark" in its environment
+# passes it to every process of the run, whichever session or parent that process ends up in:
+# run_processes lists those still there, one "pid command" a line.
 stub() { printf '#!/usr/bin/env bash\n%s\n' "$2" >"$work/bin/$1"; chmod +x "$work/bin/$1"; }
 make_run_sandbox() {
   local source_dir=$1
@@ -11,7 +11,7 @@ make_run_sandbox() {
   repo=$work/repo
   mark=KELVARN_RUN_MARK=$work
   mkdir -p "$repo/scripts" "$repo/tools" "$work/bin"
-  cp "$source_dir/scripts/run.sh" "$source_dir/scripts/setup.sh" "$repo/scripts/"
+  cp "$source_dir/scripts/run.sh" "$source_dir/scripts/run_supervisor.py" "$source_dir/scripts/setup.sh" "$repo/scripts/"
   cp -r "$source_dir/tools/dev-account-server" "$repo/tools/"
   stub dpkg-query 'printf "install ok installed"'
   stub node 'echo v24.0.0'
@@ -24,4 +24,49 @@ run_processes() {
     pid=${file#/proc/} pid=${pid%/environ}
     echo "$pid $({ tr '\0' ' ' <"/proc/$pid/cmdline"; } 2>/dev/null)"
   done
+}
+# stub_run_steps: stand-ins for the packages check, the build, Xvfb and the session bus, each as noisy
+# as the real one. With KELVARN_HOLD=<setup|configure|build> the step waits until a signal ends it and
+# says so in $KELVARN_HOLD_NOTE; with KELVARN_STAND_IN_RUNS=<file> the built Kelvarn runs until SIGTERM.
+stub_run_steps() {
+  # hold <step> [<child>]: a stand-in's first line; with KELVARN_HOLD=<step> it waits on a child of its
+  # own (sleep 300, or <child>; as a build waits on its compilers) and says so in $KELVARN_HOLD_NOTE,
+  # until a signal ends them.
+  hold() { printf '[[ ${KELVARN_HOLD:-} != %s ]] || { %s & echo held >"$KELVARN_HOLD_NOTE"; wait; }\n' "$1" "${2:-sleep 300}"; }
+  stub dpkg-query "$(hold setup)"'
+  printf "install ok installed"'
+  # The build as Ninja runs the page's npm ci: in a process group of its own, it writes into
+  # node_modules and, when stopped, goes on writing for a second as it undoes its work. A build starts
+  # by emptying node_modules, and fails while something still writes there, as npm ci does.
+  stub cmake '
+  if [[ $1 == --build ]]; then
+    modules=$2/web/node_modules
+    rm -rf "$modules" && mkdir -p "$modules" || exit 1
+    for i in $(seq 150); do echo "[$i/150] Building CXX object noise-$i.o"; done
+    if [[ ${KELVARN_HOLD:-} == build ]]; then
+      set -m
+      (trap "for i in \$(seq 100); do : >\"$modules/undone-\$i\"; sleep 0.01; done; exit 0" TERM
+       while :; do : >"$modules/file-$RANDOM"; sleep 0.01; done) &
+      set +m
+      echo held >"$KELVARN_HOLD_NOTE"
+      wait
+    fi
+    app=$2/kelvarn-desktop/src/lib/kelvarn
+    mkdir -p "$(dirname "$app")"
+    # Its output does not end its last line.
+    printf "#!/usr/bin/env bash\nfor i in \$(seq 40); do echo \"(kelvarn:1): Gtk-WARNING **: noise \$i\" >&2; done\nprintf \"(kelvarn:1): last words\" >&2\n" >"$app"
+    # With KELVARN_STAND_IN_RUNS set it runs until SIGTERM, which it notes, and then ends normally.
+    printf "[[ -z \${KELVARN_STAND_IN_RUNS:-} ]] && exit 0\ntrap \"echo TERM >'\$KELVARN_STAND_IN_RUNS'; exit 0\" TERM\necho running >'\$KELVARN_STAND_IN_RUNS'\nwhile :; do sleep 0.1; done\n" >>"$app"
+    chmod +x "$app"
+  else
+    # A child that ignores SIGTERM: run.sh ends it with SIGKILL.
+  '"$(hold configure '(trap "" TERM; exec sleep 300)')"'
+    for i in $(seq 20); do echo "-- Configuring noise $i"; done
+  fi'
+  stub Xvfb 'echo 7 >&3; exec sleep 30'
+  # The session bus starts the accessibility bus launcher, which its parent leaves behind in the bus's
+  # session; stopped, it takes a moment to say so, and does not end its line.
+  stub dbus-daemon 'echo "dbus-daemon noise" >&2; echo unix:path=/nonexistent >&4
+  ( (trap "sleep 0.2; printf \"Failed to launch bus: Bus exited with code 0\" >&2; exit 0" TERM; sleep 30 & wait) & )
+  exec sleep 30'
 }

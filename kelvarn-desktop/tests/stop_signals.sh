@@ -46,7 +46,8 @@ until_true() {
 nothing_left() { [[ -z $(run_processes) ]]; }
 window_up() { xdotool search --onlyvisible --name '^Kelvarn$' >/dev/null 2>&1; }
 has_display() { [[ $(cat "$repo/build/run/run-display" 2>/dev/null) == :* ]]; }
-has_kelvarn() { pgrep -P "$1" -x kelvarn >/dev/null; }
+# kelvarn_of <run.sh>: Kelvarn, a child of run.sh's supervisor.
+kelvarn_of() { pgrep -P "$(pgrep -P "$1" -f run_supervisor.py)" -x kelvarn; }
 # last_said <file>: the last of run.sh's lines there, even where other output before it did not end
 # its line.
 last_said() { grep -ao 'run: .*' "$1" | tail -n 1 | tr -d '\r'; }
@@ -71,9 +72,8 @@ session() {
   DISPLAY=$(cat "$repo/build/run/run-display")
   until_true "$what: no window titled Kelvarn" window_up
   compgen -G "$TMPDIR/kelvarn-tray-*" >/dev/null || fail "$what: no tray folder in $TMPDIR while Kelvarn runs"
-  until_true "$what: Kelvarn is not run.sh's child" has_kelvarn "$leader"
   local kelvarn running
-  kelvarn=$(pgrep -P "$leader" -x kelvarn)
+  until_true "$what: Kelvarn is not a child of run.sh's supervisor" eval 'kelvarn=$(kelvarn_of "$leader")'
   running=$(run_processes)
   for helper in Xvfb dbus-daemon dev_account_server.py kelvarn-desktop/src/lib/kelvarn; do
     grep -qF -- "$helper" <<<"$running" || fail "$what: the run's processes, found by their environment, lack $helper: $running"

@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# scripts/run.sh, on a copy of the scripts with the stand-ins of run_sandbox.sh, ended in ways it
+# cannot clean up after itself, and a helper's number taken by a stranger:
+# - SIGKILL to run.sh while a step runs, while Kelvarn runs, or 0.25 s into the stop that a SIGTERM
+#   or a Ctrl+C began: no process of the run is ever
+#   left stopped (state T), none runs 15 s after the kill, Kelvarn got SIGTERM, and the log's last
+#   line says what happened.
+# - As root, which can choose the next process number: the account server dies during the build and a
+#   session of another user's terminal, say, takes its number; Ctrl+C to run.sh stops the run and
+#   leaves that session running, and not stopped.
+# usage: run_killed.sh <source dir>
+set -euo pipefail
+source_dir=$1
+work=$(mktemp -d)
+stranger=
+cleanup() {
+  local pid
+  [[ -z $stranger ]] || kill -KILL -- "-$stranger" 2>/dev/null || true
+  for pid in $(run_processes | cut -d' ' -f1); do kill -KILL "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  echo "--- processes of the run:" >&2
+  run_processes >&2
+  for f in "$work/out" "$work/err" "$log"; do echo "--- $f" >&2; tail -n 20 "$f" >&2 || true; done
+  exit 1
+}
+
+source "$(dirname "$0")/run_sandbox.sh"
+make_run_sandbox "$source_dir" "$work"
+stub_run_steps
+log=$repo/build/run/run.log
+held=$work/held stand_in=$work/kelvarn-state
+
+# start_run <held step>: run.sh in a session of its own without a display, until the step is held
+# (or, for "kelvarn", Kelvarn's stand-in runs); its pid in $run_pid.
+start_run() {
+  local note=$held
+  rm -f "$held" "$stand_in"
+  [[ $1 != kelvarn ]] || note=$stand_in
+  (cd "$work" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS "PATH=$work/bin:$PATH" \
+    "KELVARN_HOLD=$1" "KELVARN_HOLD_NOTE=$held" "KELVARN_STAND_IN_RUNS=$stand_in" "$mark" \
+    setsid bash "$repo/scripts/run.sh" >"$work/out" 2>"$work/err") &
+  run_pid=$!
+  for _ in $(seq 600); do [[ -s $note ]] && break; sleep 0.1; done
+  [[ -s $note ]] || fail "$1: run.sh did not get there"
+}
+# stopped_ones: the processes of the run in state T.
+stopped_ones() {
+  local pid stat
+  for pid in $(run_processes | cut -d' ' -f1); do
+    stat=$(cat "/proc/$pid/stat" 2>/dev/null) || continue
+    stat=${stat##*) }
+    [[ ${stat%% *} != [Tt] ]] || echo "$pid"
+  done
+}
+
+# <what comes first: none, TERM to run.sh, INT to its process group> <the step held>. A stop of the
+# configure step lasts 10 s, with its child that ignores SIGTERM, so SIGKILL comes in the middle of it.
+while read -r first held_step; do
+  what="SIGKILL to run.sh while $held_step"
+  [[ $first == none ]] || what="SIG$first, then SIGKILL 0.25 s into the stop, while $held_step"
+  start_run "$held_step"
+  case $first in
+    TERM) kill -TERM "$run_pid"; sleep 0.25 ;;
+    INT) kill -INT -- "-$run_pid"; sleep 0.25 ;;
+  esac
+  kill -KILL "$run_pid"
+  killed=$SECONDS
+  wait "$run_pid" 2>/dev/null || true
+  while [[ -n $(run_processes) ]] && ((SECONDS - killed < 15)); do
+    [[ -z $(stopped_ones) ]] || fail "$what: left stopped: $(stopped_ones)"
+    sleep 0.1
+  done
+  [[ -z $(run_processes) ]] || fail "$what: still running 15 s after the kill: $(run_processes)"
+  [[ $held_step != kelvarn || $(cat "$stand_in") == TERM ]] || fail "$what: Kelvarn did not get SIGTERM"
+  [[ $(tail -n 1 "$log") == 'run: run.sh ended before it had stopped what it started; all of that has been stopped.' ]] ||
+    fail "$what: the log's last line is: $(tail -n 1 "$log")"
+  echo "$what: all ended within $((SECONDS - killed)) s"
+done <<'CASES'
+none build
+none setup
+none kelvarn
+TERM configure
+INT  configure
+CASES
+
+# take_number <pid>: a session of two processes, not of the run, on that number (the leader), in
+# $stranger; false when other processes keep taking it. The second one starts a moment later, so a
+# try that got another number leaves none.
+take_number() {
+  local pid
+  for _ in $(seq 100); do
+    echo $(($1 - 1)) >/proc/sys/kernel/ns_last_pid
+    setsid bash -c 'sleep 0.5; sleep 300 & wait' </dev/null >/dev/null 2>&1 &
+    pid=$!
+    [[ $pid != "$1" ]] || { stranger=$pid; return 0; }
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    sleep 0.05
+  done
+  return 1
+}
+if [[ $(id -u) != 0 ]]; then
+  echo "run_killed: not root, so no process number can be chosen: the dead helper's number is not tried"
+else
+  what="Ctrl+C after a stranger took the dead account server's number"
+  start_run build
+  server=$(run_processes | awk '/dev_account_server\.py/ {print $1}')
+  [[ -n $server ]] || fail "$what: no account server"
+  kill -KILL "$server"
+  for _ in $(seq 100); do [[ -e /proc/$server ]] || break; sleep 0.1; done
+  [[ ! -e /proc/$server ]] || fail "$what: the account server was not reaped"
+  take_number "$server" || fail "$what: could not take number $server"
+  for _ in $(seq 100); do [[ $(pgrep -s "$stranger" -fx 'sleep 300') ]] && break; sleep 0.1; done
+  members=$(pgrep -s "$stranger" | sort)
+  (($(wc -l <<<"$members") == 2)) || fail "$what: the stranger's session is not up: $members"
+  kill -INT -- "-$run_pid"
+  status=0
+  wait "$run_pid" || status=$?
+  ((status == 130)) || fail "$what: exit status $status"
+  for pid in $members; do
+    [[ -e /proc/$pid ]] || fail "$what: the stranger's process $pid (of its session $stranger) was ended"
+  done
+  [[ $(pgrep -s "$stranger" | sort) == "$members" ]] || fail "$what: the stranger's session changed: $(pgrep -s "$stranger")"
+  for pid in $members; do
+    stat=$(cat "/proc/$pid/stat")
+    stat=${stat##*) }
+    [[ ${stat%% *} != [Tt] ]] || fail "$what: the stranger's process $pid is left stopped"
+  done
+  [[ -z $(run_processes) ]] || fail "$what: processes of the run are left: $(run_processes)"
+  kill -KILL -- "-$stranger"
+  wait "$stranger" 2>/dev/null || true
+  stranger=
+fi
+echo "run_killed: ok"
