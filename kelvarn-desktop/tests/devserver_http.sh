@@ -23,13 +23,19 @@ fail() { echo "FAIL: $*" >&2; cat "$work/stderr" >&2 || true; exit 1; }
 export HOME=$work/home
 mkdir -p "$HOME"
 unset XDG_DATA_HOME XDG_STATE_HOME
-"$server" --port 0 --account-server http://127.0.0.1:9/api --manifest-url http://127.0.0.1:9/version.json \
-  >"$work/stdout" 2>"$work/stderr" &
-pid=$!
-for _ in $(seq 100); do [[ -s $work/stdout ]] && break; sleep 0.1; done
-first=$(head -1 "$work/stdout")
-[[ $first =~ ^listening\ on\ http://127\.0\.0\.1:([0-9]+)$ ]] || fail "first line was: $first"
-base="http://127.0.0.1:${BASH_REMATCH[1]}"
+# serve <home> <stdout> <stderr> [<account server api>]: starts a server with that home; its pid in
+# $started, its address in $started_base.
+serve() {
+  HOME=$1 "$server" --port 0 --account-server "${4:-http://127.0.0.1:9/api}" --manifest-url http://127.0.0.1:9/version.json \
+    >"$2" 2>"$3" &
+  started=$!
+  for _ in $(seq 100); do [[ -s $2 ]] && break; sleep 0.1; done
+  [[ $(head -1 "$2") =~ ^listening\ on\ (http://127\.0\.0\.1:[0-9]+)$ ]] ||
+    { kill "$started" 2>/dev/null; fail "first line was: $(head -1 "$2")"; }
+  started_base=${BASH_REMATCH[1]}
+}
+serve "$HOME" "$work/stdout" "$work/stderr"
+pid=$started base=$started_base
 
 # call <command> <body> -> "<status> <body>"
 call() { curl -s -o "$work/body" -w '%{http_code}' -X POST -H 'Content-Type: application/json' --data "$2" "$base/__invoke/$1"; }
@@ -123,12 +129,9 @@ pid= silent=
 
 # start_in <home>: starts the server with that home, answers get_auth_state once and stops it.
 start_in() {
-  HOME=$1 "$server" --port 0 --account-server http://127.0.0.1:9/api --manifest-url http://127.0.0.1:9/version.json \
-    >"$work/stdout" 2>"$work/stderr" &
-  pid=$!
-  for _ in $(seq 100); do [[ -s $work/stdout ]] && break; sleep 0.1; done
-  [[ $(head -1 "$work/stdout") =~ ^listening\ on\ http://127\.0\.0\.1:([0-9]+)$ ]] || fail "first line was: $(head -1 "$work/stdout")"
-  curl -s -o /dev/null -X POST --data '{}' "http://127.0.0.1:${BASH_REMATCH[1]}/__invoke/get_auth_state"
+  serve "$1" "$work/stdout" "$work/stderr"
+  pid=$started
+  curl -s -o /dev/null -X POST --data '{}' "$started_base/__invoke/get_auth_state"
   kill -TERM "$pid"
   wait "$pid" || true
   pid=
@@ -160,24 +163,16 @@ for _ in $(seq 100); do [[ -s $work/accounts.out ]] && break; sleep 0.1; done
 api="${BASH_REMATCH[1]}/api"
 home=$work/shared-home
 mkdir -p "$home"
-# serve <out> <err>: starts a server on $home; its pid in $started, its address in $started_base.
-serve() {
-  HOME=$home "$server" --port 0 --account-server "$api" --manifest-url http://127.0.0.1:9/version.json >"$1" 2>"$2" &
-  started=$!
-  for _ in $(seq 100); do [[ -s $1 ]] && break; sleep 0.1; done
-  [[ $(head -1 "$1") =~ ^listening\ on\ (http://127\.0\.0\.1:[0-9]+)$ ]] || fail "first line was: $(head -1 "$1")"
-  started_base=${BASH_REMATCH[1]}
-}
 signup() {
   curl -s -X POST -H 'Content-Type: application/json' "$1/__invoke/signup" \
     --data "{\"email\":\"$2\",\"password\":\"a password\",\"name\":\"$2\"}" |
     python3 -c 'import json, sys; print(json.load(sys.stdin)["message"])'
 }
-serve "$work/first.out" "$work/first.err"
+serve "$home" "$work/first.out" "$work/first.err" "$api"
 pid=$started first_base=$started_base
 config=$home/.local/share/kelvarn/config.json
 config_before=$(stat -c '%i %Y' "$config")
-serve "$work/second.out" "$work/second.err"
+serve "$home" "$work/second.out" "$work/second.err" "$api"
 second=$started second_base=$started_base
 [[ $(grep -c "Not using the data directory $home/.local/share/plovar-tessik (another Kelvarn process is using it); accounts and the session are kept in memory only" \
   "$work/second.err") == 1 ]] || fail "the second server did not say once why it serves from memory: $(cat "$work/second.err")"
@@ -196,7 +191,7 @@ kill -KILL "$pid" "$second"
 wait "$pid" "$second" 2>/dev/null || true
 pid= second=
 # The lock died with the first server: the next one uses the data.
-serve "$work/first.out" "$work/first.err"
+serve "$home" "$work/first.out" "$work/first.err" "$api"
 pid=$started
 ! grep -q 'Not using' "$work/first.err" || fail "a lock outlived its server: $(cat "$work/first.err")"
 kill -TERM "$pid"

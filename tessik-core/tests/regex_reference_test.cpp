@@ -206,11 +206,8 @@ void compare(Subject kind, std::uint32_t seed, int patterns) {
         // A bound on the reference's work: over 600 KB, some patterns backtrack at every start.
         const regex_testing::Reference reference(
             pattern, (kind == Subject::Utf8 ? PCRE2_UTF | PCRE2_UCP : 0u) | (caseless ? PCRE2_CASELESS : 0u), 4'000'000);
-        Options machine = options;
-        Options interpreted = options;
-        interpreted.jit = false;
-        auto jit = Regex::compile(pattern, machine);
-        auto interpreter = Regex::compile(pattern, interpreted);
+        auto jit = Regex::compile(pattern, options);
+        auto interpreter = Regex::compile(pattern, Options{.caseless = caseless, .subject = kind, .jit = false});
         ASSERT_EQ(jit.has_value(), reference.compiled()) << pattern;
         ASSERT_EQ(interpreter.has_value(), reference.compiled()) << pattern;
         if (!jit) continue;

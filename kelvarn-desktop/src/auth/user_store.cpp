@@ -82,14 +82,14 @@ std::optional<Session> load_session(const std::filesystem::path& path) {
 }  // namespace
 
 UserStore::UserStore(std::string_view builtin_server_url)
-    : data_dir_(store_dir()), data_lock_(DataLock::take(data_dir_)), dir_refused_(data_lock_->refused()) {
-    if (dir_refused_) {
+    : data_lock_(DataLock::take(store_dir())) {
+    if (const auto& refused = data_lock_->refused()) {
         log::warn(kTarget, "Not using the data directory {} ({}); accounts and the session are kept in memory only",
-                  data_dir_.string(), *dir_refused_);
+                  data_dir().string(), *refused);
     } else {
-        for (const char* file : {"users.json", "session.json"}) files::remove_stale_temps(data_dir_ / file);
-        users_ = load_users(data_dir_ / "users.json");
-        session_ = load_session(data_dir_ / "session.json");
+        for (const char* file : {"users.json", "session.json"}) files::remove_stale_temps(data_dir() / file);
+        users_ = load_users(data_dir() / "users.json");
+        session_ = load_session(data_dir() / "session.json");
     }
     if (data_lock_->held()) files::remove_stale_temps(config::TessikConfig::config_path());
     config_ = load_config(builtin_server_url);
@@ -102,8 +102,8 @@ config::TessikConfig UserStore::load_config(std::string_view builtin_server_url)
 }
 
 bool UserStore::save_file(std::string_view name, const std::string& text) const {
-    if (dir_refused_) return false;  // said once, at start
-    auto saved = files::write_atomic(data_dir_ / name, text, kPrivateFile);
+    if (data_lock_->refused()) return false;  // said once, at start
+    auto saved = files::write_atomic(data_dir() / name, text, kPrivateFile);
     if (!saved) log::warn(kTarget, "Failed to save {}: {}", name, saved.error());
     return saved.has_value();
 }
@@ -129,13 +129,13 @@ std::string UserStore::server_url() const {
 }
 
 std::optional<std::string> UserStore::account_at_next_start() const {
-    if (dir_refused_) return std::nullopt;
-    auto session_body = files::read_text(data_dir_ / "session.json");
+    if (data_lock_->refused()) return std::nullopt;
+    auto session_body = files::read_text(data_dir() / "session.json");
     if (!session_body) return std::nullopt;
     auto session = read_session(*session_body);
     if (!session || !*session) return std::nullopt;
     // A session whose account users.json does not hold signs nobody in.
-    auto users_body = files::read_text(data_dir_ / "users.json");
+    auto users_body = files::read_text(data_dir() / "users.json");
     if (!users_body) return std::nullopt;
     auto users = read_users(*users_body);
     if (!users || !users->contains((*session)->email)) return std::nullopt;
@@ -145,7 +145,7 @@ std::optional<std::string> UserStore::account_at_next_start() const {
 std::optional<std::string> UserStore::remove_session_left() const {
     auto next = account_at_next_start();
     if (!next) return std::nullopt;
-    auto removed = files::remove_file(data_dir_ / "session.json");
+    auto removed = files::remove_file(data_dir() / "session.json");
     if (removed) return std::nullopt;
     log::warn(kTarget, "Failed to remove session.json: {}", removed.error());
     return next;

@@ -40,7 +40,7 @@ public:
     std::optional<std::string> get_session_email() const;
     // The settings' server_url with every trailing slash removed.
     std::string server_url() const;
-    const std::filesystem::path& data_dir() const { return data_dir_; }
+    const std::filesystem::path& data_dir() const { return data_lock_->dir(); }
     const config::TessikConfig& config() const { return config_; }
     // The settings as a start loads them (TessikConfig::load), while this process has the data lock;
     // the built-in ones, untouched on disk, otherwise.
@@ -86,9 +86,7 @@ private:
     mutable std::shared_mutex session_lock_;
     std::optional<Session> session_;
     std::optional<std::string> sign_out_notice_;  // a sign-out that was not kept; under session_lock_
-    std::filesystem::path data_dir_;
-    std::shared_ptr<const DataLock> data_lock_;
-    std::optional<std::string> dir_refused_;  // why data_dir_ is not used
+    std::shared_ptr<const DataLock> data_lock_;  // its refused() says why the folder is not used
     config::TessikConfig config_;
 };
 
