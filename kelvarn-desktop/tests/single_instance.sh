@@ -50,17 +50,16 @@ until_true() {
   for _ in $(seq 300); do "$@" && return 0; sleep 0.2; done
   fail "$what"
 }
-# Searched again until found: a window that vanishes while xdotool walks the tree ends that search.
-visible() { xdotool search --onlyvisible --name '^Kelvarn$' 2>/dev/null || true; }
-one_window() { [[ $(visible | wc -l) == 1 ]]; }
-no_window() { [[ -z $(visible) ]]; }
+# one_window: exactly one window, its id in $shown.
+one_window() { shown=$(kelvarn_windows) && [[ -n $shown && $shown != *$'\n'* ]]; }
+no_window() { local ids; ids=$(kelvarn_windows) && [[ -z $ids ]]; }
 # The files' identity, times and contents: a save replaces a file, a read leaves it be.
 files_state() { stat -c '%n %i %y' "$store/users.json" "$config"; cat "$store/users.json" "$config"; }
 
 "$app" >"$work/first.out" 2>"$work/first.err" &
 first=$!
 until_true "no window titled Kelvarn" one_window
-wid=$(visible)
+wid=$shown
 until_true "the first Kelvarn wrote no config.json" test -f "$config"
 before=$(files_state)
 
@@ -71,7 +70,7 @@ status=0
 timeout 60 "$app" >"$work/same-bus.out" 2>"$work/same-bus.err" || status=$?
 [[ $status == 0 ]] || fail "a second start on the same session bus ended with status $status"
 until_true "the first Kelvarn's window did not come back" one_window
-[[ $(visible) == "$wid" ]] || fail "the window shown is $(visible), not the first Kelvarn's $wid"
+[[ $shown == "$wid" ]] || fail "the window shown is $shown, not the first Kelvarn's $wid"
 kill -0 "$first" 2>/dev/null || fail "the first Kelvarn ended"
 
 # Another session bus: the sentence and status 3, nothing on standard output.
@@ -82,7 +81,7 @@ DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/other-bus") timeout 60 "$app" >"$work/
 [[ $(cat "$work/other-bus.err") == "Kelvarn is already running for this user (it holds $store)." ]] ||
   fail "a second start on another session bus said: $(cat "$work/other-bus.err")"
 [[ ! -s $work/other-bus.out ]] || fail "a second start wrote to standard output"
-one_window || fail "a second start left $(visible | wc -l) windows"
+one_window || fail "a second start left these windows: $shown"
 [[ $(files_state) == "$before" ]] || fail "the files changed: $(files_state)"
 
 # A killed Kelvarn keeps no one out.

@@ -23,11 +23,9 @@ xvfb_home "$work"
 dbus-run-session -- "$app" >"$work/app.stdout" 2>"$work/app.stderr" &
 app_pid=$!
 
-# Searched again until found: a window that vanishes while xdotool walks the tree (GTK and WebKit make
-# short-lived ones at start-up) ends that search with an X error.
 wid=
 for _ in $(seq 300); do
-  wid=$(xdotool search --onlyvisible --name '^Kelvarn$' 2>/dev/null | head -1) || true
+  wid=$(kelvarn_windows | head -1) || true
   [[ -n $wid ]] && break
   sleep 0.2
 done

@@ -3,6 +3,7 @@
 # (its pid in xvfb_pid). Uses the test's fail.
 xvfb_home() {
   local work=$1
+  xvfb_work=$work
   export HOME=$work/home
   mkdir -p "$HOME"
   unset XDG_DATA_HOME XDG_STATE_HOME XDG_CONFIG_HOME
@@ -13,4 +14,20 @@ xvfb_home() {
   for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
   [[ -s $work/display ]] || fail "Xvfb did not start"
   export DISPLAY=":$(head -1 "$work/display")"
+}
+
+# kelvarn_windows: the ids of the visible windows titled Kelvarn, one a line. A window that vanishes
+# while xdotool walks the tree (GTK and WebKit make short-lived ones) ends that search with an X error
+# and no ids, so the search is made again; false only when every try ended so.
+kelvarn_windows() {
+  local ids
+  for _ in $(seq 50); do
+    if ids=$(xdotool search --onlyvisible --name '^Kelvarn$' 2>"$xvfb_work/search.err"); then
+      printf '%s\n' "$ids"
+      return 0
+    fi
+    grep -q 'X Error' "$xvfb_work/search.err" || return 0
+    sleep 0.05
+  done
+  return 1
 }
