@@ -23,16 +23,21 @@ fail() { echo "FAIL: $*" >&2; cat "$work/stderr" >&2 || true; exit 1; }
 export HOME=$work/home
 mkdir -p "$HOME"
 unset XDG_DATA_HOME XDG_STATE_HOME
+# listening <stdout>: waits for the first line of the server just started ($started), which names its
+# address; the address in $started_base. A server that says anything else is ended.
+listening() {
+  for _ in $(seq 100); do [[ -s $1 ]] && break; sleep 0.1; done
+  [[ $(head -1 "$1") =~ ^listening\ on\ (http://127\.0\.0\.1:[0-9]+)$ ]] ||
+    { kill "$started" 2>/dev/null; fail "first line was: $(head -1 "$1")"; }
+  started_base=${BASH_REMATCH[1]}
+}
 # serve <home> <stdout> <stderr> [<account server api>]: starts a server with that home; its pid in
 # $started, its address in $started_base.
 serve() {
   HOME=$1 "$server" --port 0 --account-server "${4:-http://127.0.0.1:9/api}" --manifest-url http://127.0.0.1:9/version.json \
     >"$2" 2>"$3" &
   started=$!
-  for _ in $(seq 100); do [[ -s $2 ]] && break; sleep 0.1; done
-  [[ $(head -1 "$2") =~ ^listening\ on\ (http://127\.0\.0\.1:[0-9]+)$ ]] ||
-    { kill "$started" 2>/dev/null; fail "first line was: $(head -1 "$2")"; }
-  started_base=${BASH_REMATCH[1]}
+  listening "$2"
 }
 serve "$HOME" "$work/stdout" "$work/stderr"
 pid=$started base=$started_base
@@ -157,10 +162,9 @@ start_in "$home"
 
 # Two servers on one HOME, each signing up an account with the same account server.
 python3 "$(dirname "$0")/../../tools/dev-account-server/dev_account_server.py" --port 0 >"$work/accounts.out" 2>/dev/null &
-accounts=$!
-for _ in $(seq 100); do [[ -s $work/accounts.out ]] && break; sleep 0.1; done
-[[ $(head -1 "$work/accounts.out") =~ ^listening\ on\ (http://127\.0\.0\.1:[0-9]+)$ ]] || fail "no account server"
-api="${BASH_REMATCH[1]}/api"
+started=$! accounts=$!
+listening "$work/accounts.out"
+api=$started_base/api
 home=$work/shared-home
 mkdir -p "$home"
 signup() {

@@ -47,14 +47,17 @@ start_run() {
   for _ in $(seq 600); do [[ -s $note ]] && break; sleep 0.1; done
   [[ -s $note ]] || fail "$1: run.sh did not get there"
 }
+# stopped <pid>: the process is in state T (stopped, or stopped by a tracer).
+stopped() {
+  local stat
+  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+  stat=${stat##*) }
+  [[ ${stat%% *} == [Tt] ]]
+}
 # stopped_ones: the processes of the run in state T.
 stopped_ones() {
-  local pid stat
-  for pid in $(run_processes | cut -d' ' -f1); do
-    stat=$(cat "/proc/$pid/stat" 2>/dev/null) || continue
-    stat=${stat##*) }
-    [[ ${stat%% *} != [Tt] ]] || echo "$pid"
-  done
+  local pid
+  for pid in $(run_processes | cut -d' ' -f1); do ! stopped "$pid" || echo "$pid"; done
 }
 
 # <what comes first: none, TERM to run.sh, INT to its process group> <the step held>. A stop of the
@@ -125,11 +128,7 @@ else
     [[ -e /proc/$pid ]] || fail "$what: the stranger's process $pid (of its session $stranger) was ended"
   done
   [[ $(pgrep -s "$stranger" | sort) == "$members" ]] || fail "$what: the stranger's session changed: $(pgrep -s "$stranger")"
-  for pid in $members; do
-    stat=$(cat "/proc/$pid/stat")
-    stat=${stat##*) }
-    [[ ${stat%% *} != [Tt] ]] || fail "$what: the stranger's process $pid is left stopped"
-  done
+  for pid in $members; do ! stopped "$pid" || fail "$what: the stranger's process $pid is left stopped"; done
   [[ -z $(run_processes) ]] || fail "$what: processes of the run are left: $(run_processes)"
   kill -KILL -- "-$stranger"
   wait "$stranger" 2>/dev/null || true

@@ -24,14 +24,14 @@ std::string object_path(const std::string& id) {
 }
 }  // namespace
 
-bool claim_app_id(const std::string& id, std::function<void()> on_activate) {
+void claim_app_id(const std::string& id, std::function<void()> on_activate) {
     GApplication* app = g_application_new(id.c_str(), G_APPLICATION_DEFAULT_FLAGS);
     // Lives as long as the process, as does the id it holds.
     auto* handler = new std::function<void()>(std::move(on_activate));
     g_signal_connect(app, "activate", G_CALLBACK(on_activate_signal), handler);
     GError* error = nullptr;
     const bool registered = g_application_register(app, nullptr, &error);
-    if (registered && !g_application_get_is_remote(app)) return g_application_get_dbus_connection(app) != nullptr;
+    if (registered && !g_application_get_is_remote(app)) return;
     if (registered)
         log::warn(kTarget, "Another process on this session bus has the id {}: a second start cannot bring this window "
                            "to the front", id);
@@ -40,7 +40,6 @@ bool claim_app_id(const std::string& id, std::function<void()> on_activate) {
     if (error) g_error_free(error);
     g_object_unref(app);
     delete handler;
-    return false;
 }
 
 bool activate_running(const std::string& id) {

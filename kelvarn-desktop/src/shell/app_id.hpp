@@ -7,9 +7,9 @@
 namespace app_lib::shell {
 
 // Takes `id` on the session bus for this process (GApplication's primary instance), for as long as it
-// runs; every Activate sent to it there runs `on_activate` on the main loop. False when another
-// process has the id (said in a warning) or no session bus is reached.
-bool claim_app_id(const std::string& id, std::function<void()> on_activate);
+// runs; every Activate sent to it there runs `on_activate` on the main loop. Another process that has
+// the id, or a bus that refuses it, is said in a warning; without a session bus nothing is taken.
+void claim_app_id(const std::string& id, std::function<void()> on_activate);
 
 // Asks the process that has `id` on the session bus to bring its window to the front (Activate of
 // the interface GApplication serves), without taking the id. True once that process has answered;

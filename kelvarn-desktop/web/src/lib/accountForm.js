@@ -48,8 +48,9 @@ export const SIGN_IN_NOT_KEPT = 'The sign-in could not be kept on this computer:
  */
 export function accountNoticeOf(reply) {
 	if (!reply.success || typeof reply.message !== 'string') return '';
-	const at = reply.message.indexOf(SIGN_IN_NOT_KEPT);
-	const sentence = reply.message.includes(ACCOUNT_NOT_KEPT) ? ACCOUNT_NOT_KEPT : at < 0 ? '' : reply.message.slice(at);
 	// The message leaves its last sentence open; shown alone, it is closed like every other notice.
-	return sentence && !sentence.endsWith('.') ? `${sentence}.` : sentence;
+	const closed = (/** @type {string} */ sentence) => (sentence.endsWith('.') ? sentence : `${sentence}.`);
+	if (reply.message.includes(ACCOUNT_NOT_KEPT)) return closed(ACCOUNT_NOT_KEPT);
+	const at = reply.message.indexOf(SIGN_IN_NOT_KEPT);
+	return at < 0 ? '' : closed(reply.message.slice(at));
 }
