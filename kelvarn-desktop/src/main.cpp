@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <span>
 #include <string>
 #include <string_view>
@@ -34,9 +36,25 @@ int flushed_output() {
     std::fprintf(stderr, "kelvarn: write error: %s\n", std::strerror(err));
     return 1;
 }
+
+// A wrong argument is told on standard error when it can be; a full or closed standard error changes
+// nothing but that, so the status stays the usage error's.
+int wrong_argument(std::string_view arg) {
+    std::fprintf(stderr, "kelvarn: %s '%.*s'\nTry 'kelvarn --help' for the options.\n",
+                 arg.starts_with('-') ? "unknown option" : "unexpected argument", static_cast<int>(arg.size()), arg.data());
+    return kUsageStatus;
+}
+
+// Nothing may leave main as an exception, which would abort with a core: it ends the process as any
+// fatal failure does, without formatting that could itself throw.
+[[noreturn]] void end_on_exception(const char* what) noexcept {
+    std::fprintf(stderr, "kelvarn: unexpected error: %s\n", what);
+    std::fflush(stdout);
+    std::_Exit(101);
+}
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
     app_lib::stop_signals::keep_early();
     app_lib::stop_signals::block();
     if (argc > 1) {
@@ -49,11 +67,12 @@ int main(int argc, char** argv) {
             std::fputs(answer.c_str(), stdout);
             return flushed_output();
         }
-        const std::string_view arg = args.front();
-        fmt::print(stderr, "kelvarn: {} '{}'\nTry 'kelvarn --help' for the options.\n",
-                   arg.starts_with('-') ? "unknown option" : "unexpected argument", arg);
-        return kUsageStatus;
+        return wrong_argument(args.front());
     }
     app_lib::stop_signals::leave_terminal_session();
     app_lib::run();
+} catch (const std::exception& e) {
+    end_on_exception(e.what());
+} catch (...) {
+    end_on_exception("an exception of an unknown type");
 }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The command line of the real application: --help and --version answer and exit 0 without writing a
 # file, the first of them on the line whatever else it holds, and an answer that cannot be written is
-# an error with status 1; a wrong argument is an error with status 2; without a usable display it ends
-# with status 1 and says which display it tried.
+# an error with status 1; a wrong argument is an error with status 2, also where the error cannot be
+# written; without a usable display it ends with status 1 and says which display it tried.
 # usage: command_line.sh <kelvarn>
 set -euo pipefail
 app=$1
@@ -71,6 +71,30 @@ done <<'CASES'
 --help    full   No space left on device
 --version closed Bad file descriptor
 CASES
+
+# A wrong argument whose error cannot be written (a full disk, a closed standard error) ends with the
+# usage error's status all the same, never with an abort; and an answer that can be written nowhere
+# keeps its own status: <status> <standard output> <standard error> <argument>.
+: >"$work/err"
+while read -r want out err arg; do
+  status=0
+  case $out/$err in
+    file/full) "$app" "$arg" >"$work/out" 2>/dev/full || status=$? ;;
+    file/closed) "$app" "$arg" >"$work/out" 2>&- || status=$? ;;
+    full/full) "$app" "$arg" >/dev/full 2>/dev/full || status=$? ;;
+    closed/closed) "$app" "$arg" >&- 2>&- || status=$? ;;
+  esac
+  [[ $status == "$want" ]] || fail "kelvarn $arg, standard output $out, standard error $err: exit status $status, expected $want"
+  [[ $out != file || ! -s $work/out ]] || fail "kelvarn $arg wrote to standard output"
+done <<'CASES'
+2 file   full   --bogus
+2 file   closed --bogus
+2 file   full   stray
+2 file   closed stray
+1 full   full   --version
+1 closed closed --help
+CASES
+nothing_written "a wrong argument told nowhere"
 
 # Without a display: the run error, one sentence naming what was tried.
 opening='^error while running the application: cannot open a display: '

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <regex>
 
 #include "config/tessik_config.hpp"
 #include "support/log_capture.hpp"
@@ -44,7 +47,7 @@ TEST_F(ConfigTest, NewFileGetsTheDefaultPermissionsAndAnExistingOneKeepsItsOwn) 
     }
     // An owner-only file stays owner-only, also behind a link, whatever the umask.
     const auto target = home / "dotfiles/kelvarn.json";
-    write_file(target, "{}");
+    write_file(target, R"({"server_url": "x"})");
     std::filesystem::permissions(target, std::filesystem::perms(0600));
     std::filesystem::remove(config_file());
     std::filesystem::create_symlink(target, config_file());
@@ -56,35 +59,48 @@ TEST_F(ConfigTest, NewFileGetsTheDefaultPermissionsAndAnExistingOneKeepsItsOwn) 
     EXPECT_EQ(mode_of(target), 0600u);
 }
 
+// The files of the config folder other than config.json.
+std::vector<std::filesystem::path> others(const std::filesystem::path& file) {
+    std::vector<std::filesystem::path> out;
+    for (const auto& e : std::filesystem::directory_iterator(file.parent_path()))
+        if (e.path() != file) out.push_back(e.path());
+    return out;
+}
+
+// A server address may carry credentials: no warning ever holds what the file says.
+constexpr std::string_view kSecret = "hunter2";
+
 struct LoadCase {
     const char* name;
     std::string content;
-    std::string warning;  // expected log line ("..." at the end: its beginning); empty for none
+    std::string fault;  // what the warning says is wrong; empty for a file that is read
     friend void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ConfigLoadCases : public ConfigTest, public ::testing::WithParamInterface<LoadCase> {};
 
-TEST_P(ConfigLoadCases, AlwaysAppliesTheBuiltInAddressAndRewritesTheFile) {
+TEST_P(ConfigLoadCases, AlwaysAppliesTheBuiltInAddressAndKeepsADamagedFileAside) {
     const LoadCase& c = GetParam();
     write_file(config_file(), c.content);
     kelvarn_test::LogCapture logs;
     EXPECT_EQ(TessikConfig::load(kBuiltin).server_url, kBuiltin);
     EXPECT_EQ(read_file(config_file()), kWritten);
     auto lines = logs.lines();
-    if (c.warning.empty()) {
+    auto aside = others(config_file());
+    if (c.fault.empty()) {
         EXPECT_TRUE(lines.empty()) << lines.front();
-    } else {
-        ASSERT_EQ(lines.size(), 1u);
-        if (c.warning.ends_with("..."))
-            EXPECT_TRUE(lines[0].starts_with(c.warning.substr(0, c.warning.size() - 3))) << lines[0];
-        else
-            EXPECT_EQ(lines[0], c.warning);
+        EXPECT_TRUE(aside.empty());
+        return;
     }
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_TRUE(std::regex_match(aside[0].filename().string(), std::regex(R"(config\.json\.unreadable-\d{8}T\d{6}Z)")))
+        << aside[0];
+    EXPECT_EQ(read_file(aside[0]), c.content);
+    EXPECT_EQ(lines, (std::vector<std::string>{"WARN app_lib::config: Failed to read " + config_file().string() + ": " +
+                                                c.fault + "; moved it aside to " + aside[0].string() +
+                                                ", so the built-in settings apply"}));
+    for (const auto& line : lines) EXPECT_EQ(line.find(kSecret), std::string::npos) << line;
 }
-
-const std::string kParse = "WARN app_lib::config: Failed to parse config.json: ";
-const std::string kRead = "WARN app_lib::config: Failed to read config.json: ";
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ConfigLoadCases,
@@ -93,33 +109,70 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"ExtraMembers", R"({"theme": [1, 2], "server_url": "x", "theme": null})", ""},
         LoadCase{"PositionalArray", R"(["https://elsewhere.example/api"])", ""},
         LoadCase{"SurroundingWhitespace", " \t\r\n{\"server_url\": \"x\"}\n\n", ""},
-        LoadCase{"Empty object", "{}", kParse + "missing field `server_url` at line 1 column 2"},
-        LoadCase{"MissingOnLaterLine", "{\n  \"url\": 1\n }", kParse + "missing field `server_url` at line 3 column 2"},
-        LoadCase{"Duplicate", R"({"server_url": "a", "server_url": "b"})", kParse + "duplicate field `server_url` at line 1 column 35"},
-        LoadCase{"Number", R"({"server_url": 5})", kParse + "invalid type: integer `5`, expected a string at line 1 column 16"},
-        LoadCase{"PositionalNumber", "[\n 7]", kParse + "invalid type: integer `7`, expected a string at line 2 column 2"},
-        LoadCase{"Null", R"({"server_url": null})", kParse + "invalid type: null, expected a string at line 1 column 16"},
-        LoadCase{"NotAnObject", R"("https://x")", kParse + "invalid type: string \"https://x\", expected struct TessikConfig at line 1 column 1"},
-        LoadCase{"CaseMatters", R"({"Server_URL": "x"})", kParse + "missing field `server_url` at line 1 column 19"},
-        LoadCase{"TrailingText", R"({"server_url": "x"} trailing)", kParse + "parse error at line 1..."},
-        LoadCase{"NotJson", "server_url=x", kParse + "parse error..."},
-        LoadCase{"ByteOrderMark", "\xEF\xBB\xBF{\"server_url\": \"x\"}", kParse + "parse error at line 1, column 1..."},
-        LoadCase{"NotUtf8", "{\"server_url\": \"\xff\xfe\"}", kRead + "stream did not contain valid UTF-8"}),
+        LoadCase{"Empty object", "{}", "missing field `server_url` at line 1 column 2"},
+        LoadCase{"MissingOnLaterLine", "{\n  \"url\": 1\n }", "missing field `server_url` at line 3 column 2"},
+        LoadCase{"Duplicate", R"({"server_url": "http://a:hunter2@x", "server_url": "b"})",
+                 "duplicate field `server_url` at line 1 column 52"},
+        LoadCase{"Number", R"({"server_url": 5})", "invalid type: integer, expected a string at line 1 column 16"},
+        LoadCase{"PositionalNumber", "[\n 7]", "invalid type: integer, expected a string at line 2 column 2"},
+        LoadCase{"Null", R"({"server_url": null})", "invalid type: null, expected a string at line 1 column 16"},
+        LoadCase{"NotAnObject", R"("http://admin:hunter2@corp.example/api")",
+                 "invalid type: string, expected struct TessikConfig at line 1 column 1"},
+        LoadCase{"CaseMatters", R"({"Server_URL": "x"})", "missing field `server_url` at line 1 column 19"},
+        LoadCase{"TrailingText", R"({"server_url": "x"} hunter2)",
+                 "parse error at line 1, column 21: syntax error while parsing value - invalid literal; expected end of input"},
+        LoadCase{"UnendedString", R"({"server_url": "http://admin:hunter2@corp.example/api)",
+                 "parse error at line 1, column 54: syntax error while parsing value - invalid string: missing "
+                 "closing quote"},
+        LoadCase{"NotJson", "server_url=http://admin:hunter2@corp.example",
+                 "parse error at line 1, column 1: syntax error while parsing value - invalid literal"},
+        LoadCase{"ByteOrderMark", "\xEF\xBB\xBF{\"server_url\": \"x\"}",
+                 "parse error at line 1, column 1: syntax error while parsing value - invalid literal"},
+        LoadCase{"NotUtf8", "{\"server_url\": \"\xff\xfe\"}", "stream did not contain valid UTF-8"}),
     [](const auto& info) {
         std::string n = info.param.name;
         std::erase(n, ' ');
         return n;
     });
 
-TEST_F(ConfigTest, DirectoryInPlaceOfTheFileWarnsAndStillAnswersTheBuiltInAddress) {
+TEST_F(ConfigTest, DirectoryInPlaceOfTheFileIsMovedAsideWithWhatItHolds) {
     std::filesystem::create_directories(config_file());
+    write_file(config_file() / "notes", "kept");
     kelvarn_test::LogCapture logs;
     EXPECT_EQ(TessikConfig::load(kBuiltin).server_url, kBuiltin);
-    EXPECT_EQ(logs.lines(), (std::vector<std::string>{
-                                kRead + "Is a directory (os error 21)",
-                                "WARN app_lib::config: Failed to save config.json: " + config_file().string() +
-                                    ": Is a directory (os error 21)"}));
-    EXPECT_TRUE(std::filesystem::is_directory(config_file()));
+    EXPECT_EQ(read_file(config_file()), kWritten);
+    auto aside = others(config_file());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(read_file(aside[0] / "notes"), "kept");
+    EXPECT_EQ(logs.lines(), (std::vector<std::string>{"WARN app_lib::config: Failed to read " + config_file().string() +
+                                                       ": Is a directory (os error 21); moved it aside to " +
+                                                       aside[0].string() + ", so the built-in settings apply"}));
+}
+
+TEST_F(ConfigTest, DamagedFileThatCannotBeMovedAsideIsLeftAsItIs) {
+    const std::string damaged = R"({"server_url": "http://admin:hunter2@corp.example/api")";
+    write_file(config_file(), damaged);
+    const auto dir = config_file().parent_path();
+    // The folder takes no change: for root through the immutable flag, which stops root's writes too.
+    if (geteuid() == 0) {
+        if (!kelvarn_test::set_immutable(dir, true)) GTEST_SKIP() << "the file system takes no immutable flag";
+    } else {
+        std::filesystem::permissions(dir, std::filesystem::perms(0500));
+    }
+    kelvarn_test::LogCapture logs;
+    EXPECT_EQ(TessikConfig::load(kBuiltin).server_url, kBuiltin);
+    if (geteuid() == 0) kelvarn_test::set_immutable(dir, false);
+    std::filesystem::permissions(dir, std::filesystem::perms(0700));
+    EXPECT_EQ(read_file(config_file()), damaged);
+    EXPECT_TRUE(others(config_file()).empty());
+    auto lines = logs.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].starts_with("WARN app_lib::config: Failed to read " + config_file().string() +
+                                     ": parse error at line 1, column 55: syntax error while parsing object - unexpected end of input; "
+                                     "expected '}'; it could not be moved aside either ("))
+        << lines[0];
+    EXPECT_TRUE(lines[0].ends_with("), so it is left as it is")) << lines[0];
+    EXPECT_EQ(lines[0].find(kSecret), std::string::npos) << lines[0];
 }
 
 TEST(ConfigAddress, TrailingSlashesAreAllRemoved) {

@@ -21,6 +21,8 @@ kelvarn_add_test(http_server_test SOURCES http_server_test.cpp LIBS kelvarn_shel
 
 kelvarn_add_test(stop_signals_relay_test SOURCES stop_signals_relay_test.cpp LIBS kelvarn_common)
 
+kelvarn_add_test(tray_folder_test SOURCES tray_folder_test.cpp LIBS kelvarn_shell)
+
 if(NOT KELVARN_BUILD_DESKTOP)
   return()
 endif()
@@ -50,6 +52,9 @@ set_tests_properties(command_line PROPERTIES TIMEOUT 120)
 add_test(NAME stop_signals
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/stop_signals.sh ${PROJECT_SOURCE_DIR} $<TARGET_FILE:kelvarn>)
 set_tests_properties(stop_signals PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE)
+
+add_test(NAME tray_folder_killed COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tray_folder_killed.sh $<TARGET_FILE:kelvarn>)
+set_tests_properties(tray_folder_killed PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
 
 add_test(NAME nohup_terminal
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/nohup_terminal.sh ${PROJECT_SOURCE_DIR} $<TARGET_FILE:kelvarn>)

@@ -5,7 +5,7 @@
 # sends SIGHUP to the session's process group and goes). Each time Kelvarn ends as the tray's "Quit"
 # does, with status 0, run.sh reports a normal end, and nothing of the run is left: no process
 # (Kelvarn, its web processes, Xvfb, the session bus and what it started, the account server) and no
-# tray folder in the temporary directory. A Kelvarn started with SIGHUP ignored (nohup) keeps it
+# tray folder in the runtime directory. A Kelvarn started with SIGHUP ignored (nohup) keeps it
 # ignored. run.sh runs on a copy of the scripts with the real Kelvarn, Xvfb, session bus and account
 # server; only the package check and the build are stand-ins.
 # usage: stop_signals.sh <source dir> <kelvarn>
@@ -33,6 +33,9 @@ if [[ \$1 == --build ]]; then
 fi"
 
 export HOME=$work/home TMPDIR=$work/tmp
+# The tray folder's home, private to the test.
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset XDG_DATA_HOME XDG_STATE_HOME XDG_CONFIG_HOME DBUS_SESSION_BUS_ADDRESS
 run_env=(env -u DISPLAY -u WAYLAND_DISPLAY "PATH=$work/bin:$PATH" "$mark")
 
@@ -71,7 +74,7 @@ session() {
   export DISPLAY
   DISPLAY=$(cat "$repo/build/run/run-display")
   until_true "$what: no window titled Kelvarn" window_up
-  compgen -G "$TMPDIR/kelvarn-tray-*" >/dev/null || fail "$what: no tray folder in $TMPDIR while Kelvarn runs"
+  compgen -G "$XDG_RUNTIME_DIR/kelvarn-tray-*" >/dev/null || fail "$what: no tray folder in $XDG_RUNTIME_DIR while Kelvarn runs"
   local kelvarn running
   until_true "$what: Kelvarn is not a child of run.sh's supervisor" eval 'kelvarn=$(kelvarn_of "$leader")'
   running=$(run_processes)
@@ -103,7 +106,7 @@ session() {
     [[ $(last_said "$work/out") == 'run: Kelvarn ended normally.' ]] || fail "$what: run.sh does not report a normal end"
   fi
   until_true "$what: processes of the run are left" nothing_left
-  ! compgen -G "$TMPDIR/kelvarn-tray-*" >/dev/null || fail "$what: the tray folder is left in $TMPDIR"
+  ! compgen -G "$XDG_RUNTIME_DIR/kelvarn-tray-*" >/dev/null || fail "$what: the tray folder is left in $XDG_RUNTIME_DIR"
   [[ $(last_said "$repo/build/run/run.log") == 'run: Kelvarn ended normally.' ]] || fail "$what: the log does not report a normal end"
 }
 

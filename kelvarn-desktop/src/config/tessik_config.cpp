@@ -4,14 +4,17 @@
 #include "common/files.hpp"
 #include "common/json_read.hpp"
 #include "common/log.hpp"
+#include "common/move_aside.hpp"
 
 namespace app_lib::config {
 
 namespace {
 constexpr std::string_view kTarget = "app_lib::config";
 
+// The settings may hold a server address with credentials in it: an error names the place and the
+// kind of fault, never the text.
 std::expected<TessikConfig, std::string> parse(std::string_view text) {
-    auto doc = json::parse_document(text);
+    auto doc = json::parse_document(text, json::Quoting::none);
     if (!doc) return std::unexpected(doc.error());
     json::RecordReader r(*doc, doc->value, {}, "TessikConfig", {"server_url"});
     TessikConfig config{r.text("server_url")};
@@ -30,19 +33,30 @@ std::filesystem::path TessikConfig::config_path() {
 
 TessikConfig TessikConfig::load(std::string_view builtin_server_url) {
     TessikConfig result = defaults(builtin_server_url);
-    auto path = config_path();
+    const auto path = config_path();
     std::error_code ec;
-    if (std::filesystem::exists(path, ec)) {
-        if (auto text = files::read_text(path); !text) {
-            log::warn(kTarget, "Failed to read config.json: {}", text.error().text);
-        } else if (auto parsed = parse(*text); !parsed) {
-            log::warn(kTarget, "Failed to parse config.json: {}", parsed.error());
-        } else {
-            result = *parsed;
+    bool keep_file = false;  // a file that is not ours to read, or could not be moved aside
+    if (std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
+        auto text = files::read_text(path);
+        if (!text && text.error().refused) {
+            log::warn(kTarget, "Not reading {}: {}", path.string(), text.error().text);
+            keep_file = true;
+        } else if (text || std::filesystem::exists(path, ec)) {  // else a link to a file the save makes
+            auto parsed = text ? parse(*text) : std::unexpected(text.error().text);
+            if (parsed) {
+                result = *parsed;
+            } else if (auto moved = files::move_aside(path)) {
+                log::warn(kTarget, "Failed to read {}: {}; moved it aside to {}, so the built-in settings apply",
+                          path.string(), parsed.error(), moved->string());
+            } else {
+                log::warn(kTarget, "Failed to read {}: {}; it could not be moved aside either ({}), so it is left as it is",
+                          path.string(), parsed.error(), moved.error());
+                keep_file = true;
+            }
         }
     }
     result.server_url = std::string(builtin_server_url);
-    save(result);
+    if (!keep_file) save(result);
     return result;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The settings file kelvarn/config.json: the account server's base address. Every load puts the
-// built-in address back in place and rewrites the file, so the built-in address always applies.
+// built-in address back in place and rewrites the file, so the built-in address always applies; a file
+// that cannot be read as settings is first moved aside, so nothing it holds is lost.
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -16,8 +17,10 @@ struct TessikConfig {
     static TessikConfig defaults(std::string_view builtin_server_url);
     // <per-user data directory or .>/kelvarn/config.json, worked out anew at each call.
     static std::filesystem::path config_path();
-    // Reads the file (warning once when it cannot be read or parsed), then writes it back holding the
-    // built-in address and returns that. Never fails.
+    // Reads the file, then writes it back holding the built-in address and returns that. Never fails.
+    // A file that cannot be read or parsed is moved aside first, with one warning naming the file, the
+    // kind of fault and the name it was moved to, never its text; one that may not be read (files.hpp's
+    // rules), or could not be moved, is left in place and not written.
     static TessikConfig load(std::string_view builtin_server_url);
     // Writes the record whole; a failure is logged at warn level.
     static void save(const TessikConfig& config);

@@ -1,6 +1,5 @@
 #include <gtk/gtk.h>
 #include <libayatana-appindicator/app-indicator.h>
-#include <glib/gstdio.h>
 #include <glib-unix.h>
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
@@ -20,6 +19,7 @@
 #include "shell/asset_request.hpp"
 #include "shell/backend.hpp"
 #include "shell/bridge_script.hpp"
+#include "shell/tray_folder.hpp"
 
 namespace app_lib::shell {
 
@@ -35,7 +35,7 @@ struct GtkState {
     std::map<std::string, GtkWindow*, std::less<>> windows;
     std::map<std::string, WebKitWebView*, std::less<>> views;
     std::vector<AppIndicator*> indicators;
-    std::string icon_dir;
+    std::optional<TrayFolder> tray_folder;  // the images of the tray icons
     int exit_status = 0;
 };
 GtkState* g_state = nullptr;  // the one running application; GTK callbacks run on the main thread
@@ -165,19 +165,16 @@ void on_menu_item(GtkMenuItem* item, gpointer) {
 }
 
 Status add_indicator(const TrayIcon& icon) {
-    if (g_state->icon_dir.empty()) {
-        char* dir = g_dir_make_tmp("kelvarn-tray-XXXXXX", nullptr);
-        if (!dir) return std::unexpected(std::string("cannot create a directory for the tray images"));
-        g_state->icon_dir = dir;
-        g_free(dir);
+    if (!g_state->tray_folder) {
+        auto made = TrayFolder::create();
+        if (!made) return std::unexpected(made.error());
+        g_state->tray_folder.emplace(std::move(*made));
     }
     std::string name = "tray-" + icon.id;
-    std::string file = g_state->icon_dir + "/" + name + ".png";
-    if (!g_file_set_contents(file.c_str(), reinterpret_cast<const char*>(icon.icon.png.data()),
-                             static_cast<gssize>(icon.icon.png.size()), nullptr))
-        return std::unexpected(fmt::format("cannot write the tray image {}", file));
-    AppIndicator* indicator = app_indicator_new_with_path(icon.id.c_str(), name.c_str(),
-                                                          APP_INDICATOR_CATEGORY_APPLICATION_STATUS, g_state->icon_dir.c_str());
+    if (auto written = g_state->tray_folder->write(name + ".png", icon.icon.png); !written)
+        return std::unexpected(written.error());
+    AppIndicator* indicator = app_indicator_new_with_path(icon.id.c_str(), name.c_str(), APP_INDICATOR_CATEGORY_APPLICATION_STATUS,
+                                                          g_state->tray_folder->path().c_str());
     if (!indicator) return std::unexpected(std::string("cannot create the tray icon"));
     app_indicator_set_title(indicator, icon.tooltip.c_str());
     // An indicator is only shown with a menu; an icon without one gets an empty menu.
@@ -222,13 +219,7 @@ gboolean on_stop_descriptor(gint descriptor, GIOCondition, gpointer) {
 void remove_tray_icons() {
     for (AppIndicator* indicator : g_state->indicators) g_object_unref(indicator);
     g_state->indicators.clear();
-    if (g_state->icon_dir.empty()) return;
-    if (GDir* dir = g_dir_open(g_state->icon_dir.c_str(), 0, nullptr)) {
-        while (const char* name = g_dir_read_name(dir)) g_remove((g_state->icon_dir + "/" + name).c_str());
-        g_dir_close(dir);
-    }
-    g_rmdir(g_state->icon_dir.c_str());
-    g_state->icon_dir.clear();
+    g_state->tray_folder.reset();
 }
 
 void on_window_destroyed(GtkWidget* widget, gpointer) {
