@@ -513,6 +513,11 @@ const std::string& Regex::pattern() const { return impl_->pattern; }
 
 std::size_t Regex::capture_count() const { return impl_->capture_count; }
 
+bool Regex::machine_code() const {
+    const pcre2_code* code = impl_->code();
+    return code != nullptr && has_machine_code(code);
+}
+
 std::expected<bool, TessikError> Regex::is_match(std::string_view subject) const {
     auto md = match_data(1);
     auto at = impl_->first(md.get(), subject, 0);

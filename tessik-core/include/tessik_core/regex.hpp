@@ -80,6 +80,9 @@ public:
     const std::string& pattern() const;
     // Number of capturing groups, not counting group 0.
     std::size_t capture_count() const;
+    // Whether searches run as machine code: `jit` is on, the pattern is none of those above that the
+    // interpreter answers, and the engine could make it here. Makes it, if no search has yet.
+    bool machine_code() const;
 
     std::expected<bool, TessikError> is_match(std::string_view subject) const;
     // The first match that begins at or after `start` (a byte offset no greater than the subject's size).
