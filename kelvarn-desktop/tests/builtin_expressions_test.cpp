@@ -110,6 +110,13 @@ TEST(BuiltinExpressions, BothFormsAgreeOnALongPageOfLinks) {
     }
 }
 
+// None recurses, calls a group or holds a verb, which would cost it its machine code.
+TEST(BuiltinExpressions, EveryOneRunsAsMachineCode) {
+    if (!compiled("a", {}).machine_code()) GTEST_SKIP() << "no machine code on this platform";
+    const Builtins builtins(true);
+    for (const auto& e : builtins.all) EXPECT_TRUE(e.re->machine_code()) << e.name;
+}
+
 // An attack at the start of a line that runs on for 3 KB of ordinary text is still found, where it
 // was found alone.
 TEST_P(BuiltinExpressions, AttacksFollowedByOrdinaryTextStillMatch) {

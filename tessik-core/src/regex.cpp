@@ -110,7 +110,9 @@ struct StepBudget {
 int take_step(pcre2_callout_block* block, void* data) {
     auto& budget = *static_cast<StepBudget*>(data);
     if (budget.entry == PCRE2_UNSET) budget.entry = block->pattern_position;
-    // At the first item, before anything is read (so \K has not moved the start).
+    // At the first item, before anything is read. A recursion comes back to it within the attempt, but
+    // only the interpreter runs such a pattern (see recurses_or_has_verbs), and its block keeps the
+    // attempt's start wherever \K moved the match's: the check is made again only where it passed.
     if (block->pattern_position == budget.entry && block->current_position == block->start_match &&
         !budget.may_begin(block)) {
         return PCRE2_ERROR_NOMATCH;
@@ -187,13 +189,9 @@ MatchDataPtr match_data(std::uint32_t pairs) {
     return MatchDataPtr(pcre2_match_data_create(pairs, nullptr));
 }
 
-std::uint32_t compile_flags(const Options& options, std::string_view pattern) {
-    // The engine's start-up optimizations decide where (*COMMIT), (*PRUNE) and (*SKIP) take effect,
-    // and the interpreter drops some of them (see Regex::Impl::make): without them, every program
-    // of such a pattern starts at the same places. A "(*" that is no verb costs speed only.
-    const bool verbs = pattern.find("(*") != std::string_view::npos;
+std::uint32_t compile_flags(const Options& options) {
     return kCommonFlags | (options.subject == Subject::Utf8 ? kUtf8Flags : kBytesFlags) |
-           (options.caseless ? PCRE2_CASELESS : 0u) | (verbs ? PCRE2_NO_START_OPTIMIZE : 0u);
+           (options.caseless ? PCRE2_CASELESS : 0u);
 }
 
 // Fails with the engine's message and the offset in the pattern.
@@ -208,6 +206,51 @@ TESSIK_START_UP std::expected<CodePtr, TessikError> compile_code(std::string_vie
         return std::unexpected(error::Pattern{fmt::format("{} at offset {}", engine_message(code), offset)});
     }
     return compiled;
+}
+
+// Whether the text of one item, as the engine parsed it, recurses or calls a group ((?R), (?1), (?+1),
+// (?-1), (?&name), (?P>name), \g<1>, \g'name') or is a verb ((*THEN), (*PRUNE:x), ...). The text may
+// run on over what the engine skips (a comment, spaces under (?x)), so a call spelled there counts too,
+// which costs speed only.
+bool calls_or_controls(std::string_view item) {
+    for (std::size_t at = item.find_first_of("(\\"); at != std::string_view::npos; at = item.find_first_of("(\\", at + 1)) {
+        const std::string_view rest = item.substr(at + 1);
+        if (item[at] == '\\') {
+            if (rest.starts_with("g<") || rest.starts_with("g'")) return true;
+            ++at;  // an escaped '(' or '\\' is no item's start
+            continue;
+        }
+        if (rest.starts_with('*')) return true;
+        if (!rest.starts_with('?') || rest.size() < 2) continue;
+        const char c = rest[1];
+        const bool digit_after_sign = rest.size() > 2 && rest[2] >= '0' && rest[2] <= '9';
+        if (c == 'R' || c == '&' || rest.substr(1).starts_with("P>") || (c >= '0' && c <= '9') ||
+            ((c == '+' || c == '-') && digit_after_sign)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether the pattern recurses, calls a group or holds a backtracking-control verb. There PCRE2's machine
+// code and its interpreter can answer differently (backtracking into a repeated recursion, a verb inside
+// an atomic or repeated group), and machine code reports a recursion after \K as the start of a new
+// attempt (see take_step). Read from the engine's own parse: with automatic callouts it has one before
+// every item, which it enumerates with the item's place in the pattern, so quoting, escapes, classes
+// and comments are the engine's to read.
+bool recurses_or_has_verbs(const pcre2_code* code, std::string_view pattern) {
+    struct Walk {
+        std::string_view pattern;
+        bool found = false;
+    } walk{pattern};
+    const auto visit = [](pcre2_callout_enumerate_block* block, void* data) {
+        auto& w = *static_cast<Walk*>(data);
+        const std::size_t at = std::min<std::size_t>(block->pattern_position, w.pattern.size());
+        w.found = w.found || calls_or_controls(w.pattern.substr(at, block->next_item_length));
+        return 0;
+    };
+    // Should the walk fail, the pattern counts as one: that costs speed only.
+    return pcre2_callout_enumerate(code, visit, &walk) != 0 || walk.found;
 }
 
 bool has_machine_code(const pcre2_code* code) {
@@ -238,7 +281,7 @@ Required required_unit(const pcre2_code* code) {
 }
 
 // Whether the pattern may hold a lookahead, which can fix the first code unit without moving past it:
-// "(?=" or "(?*" (the "(*" spellings turn the engine's start-up checks off already, see compile_flags).
+// "(?=" or "(?*" (the "(*" spellings turn the engine's start-up checks off already, see Regex::compile).
 // Read from the text, so a quoted or escaped one counts too, which costs speed only.
 bool may_look_ahead(std::string_view pattern) {
     return pattern.find("(?=") != std::string_view::npos || pattern.find("(?*") != std::string_view::npos;
@@ -317,6 +360,7 @@ struct Regex::Impl {
     std::size_t capture_count = 0;
     Options options;
     std::uint32_t compiled_with = 0;  // the program's compile flags
+    bool machine_code = false;        // whether to make machine code for it
     Required required;  // as the first compilation found it: the engine's own check may be off
     mutable Program program;
 
@@ -326,7 +370,7 @@ struct Regex::Impl {
     }
 
     void make() const {
-        if (options.jit) pcre2_jit_compile(program.code.get(), PCRE2_JIT_COMPLETE);
+        if (machine_code) pcre2_jit_compile(program.code.get(), PCRE2_JIT_COMPLETE);
         const bool caseless_letter = required.other != required.unit && may_fold_case(pattern, options.caseless);
         if (!has_machine_code(program.code.get()) && caseless_letter && (compiled_with & PCRE2_NO_START_OPTIMIZE) == 0) {
             // Ahead of each start it tries, the interpreter looks for a caseless required letter in both
@@ -435,11 +479,14 @@ Regex::~Regex() = default;
 std::expected<Regex, TessikError> Regex::compile(std::string_view pattern, Options options) {
     MatchContextPtr mc(pcre2_match_context_create(nullptr));
     if (!mc) return std::unexpected(error::Internal{"out of memory for a regular expression context"});
-    std::uint32_t flags = compile_flags(options, pattern);
+    std::uint32_t flags = compile_flags(options);
     auto compiled = compile_code(pattern, flags);
     if (!compiled) return std::unexpected(std::move(compiled.error()));
     const Required required = required_unit(compiled->get());
-    if (first_may_be_required(compiled->get(), pattern, required)) {
+    // Where the engine's two programs may differ, the interpreter answers, with its start-up
+    // optimizations off: they would decide where (*COMMIT), (*PRUNE) and (*SKIP) take effect.
+    const bool interpreted = recurses_or_has_verbs(compiled->get(), pattern);
+    if (interpreted || first_may_be_required(compiled->get(), pattern, required)) {
         flags |= PCRE2_NO_START_OPTIMIZE;
         compiled = compile_code(pattern, flags);
         if (!compiled) return std::unexpected(std::move(compiled.error()));
@@ -458,12 +505,18 @@ std::expected<Regex, TessikError> Regex::compile(std::string_view pattern, Optio
     impl->capture_count = groups;
     impl->options = options;
     impl->compiled_with = flags;
+    impl->machine_code = options.jit && !interpreted;
     return Regex(std::move(impl));
 }
 
 const std::string& Regex::pattern() const { return impl_->pattern; }
 
 std::size_t Regex::capture_count() const { return impl_->capture_count; }
+
+bool Regex::machine_code() const {
+    const pcre2_code* code = impl_->code();
+    return code != nullptr && has_machine_code(code);
+}
 
 std::expected<bool, TessikError> Regex::is_match(std::string_view subject) const {
     auto md = match_data(1);

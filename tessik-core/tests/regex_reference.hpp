@@ -1,7 +1,8 @@
 #pragma once
 // What a pattern means, for the expression tests to hold every call form to: the engine's interpreter
 // with all its start-up optimizations off, the same line ends and `$`, and the given compile flags. A
-// search that takes more than `steps` (each item tried, and each byte it moves over) is an error.
+// search that takes more than `steps` (each item tried, and each byte it moves over) is an error; so is
+// a walk of searches that does, where each after the first goes on with what the last one left.
 #include "tessik_core/regex.hpp"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
@@ -32,10 +33,11 @@ public:
 
     bool compiled() const { return code_ != nullptr; }
 
-    // The first match from `start` on, with its groups; none on an error, which sets `failed`.
+    // The first match from `start` on, with its groups; none on an error, which sets `failed`. With
+    // `go_on`, the search spends what the last one left of its steps.
     std::optional<tessik_core::regex::Captures> first(std::string_view subject, std::size_t start, std::uint32_t flags,
-                                                      bool& failed) const {
-        budget_ = {steps_, start};
+                                                      bool& failed, bool go_on = false) const {
+        budget_ = {go_on ? budget_.left : steps_, start};
         const int rc = pcre2_match(code_.get(), reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), start,
                                    flags, md_.get(), mc_.get());
         failed = failed || (rc < 0 && rc != PCRE2_ERROR_NOMATCH);

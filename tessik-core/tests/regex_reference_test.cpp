@@ -1,7 +1,8 @@
 // What every search finds, against the pattern's meaning: the engine's interpreter with all its start-up
 // optimizations off, for the same pattern, options and start. Seeded random patterns of the items that
 // decide where a match may begin (letters and classes of both cases, case switched on and off inside
-// the pattern, quoting, lookaround, \K, backreferences, alternations) over random subjects and slices
+// the pattern, quoting, lookaround, \K, backreferences, alternations, recursion and calls of groups
+// with \K before them, verbs inside atomic and repeated groups) over random subjects and slices
 // of a text, some padded past the lengths where the engine changes how it prunes start positions; with
 // machine code and without, over UTF-8 and over bytes. Valid UTF-8 only: the forms test covers
 // barriers.
@@ -34,10 +35,12 @@ constexpr int kScale = 1;
 #endif
 
 // The reference's first match from `start` on, and every match as the header describes find_all: after
-// an empty match, a non-empty one at the same place first, else on by one character.
+// an empty match, a non-empty one at the same place first, else on by one character. The walk has one
+// budget, as find_all has: else a pattern that reads the rest of a long subject at each of its many
+// empty matches takes hours.
 std::optional<Match> reference_first(const regex_testing::Reference& reference, std::string_view subject,
-                                     std::size_t start, std::uint32_t flags, bool& failed) {
-    const auto groups = reference.first(subject, start, flags, failed);
+                                     std::size_t start, std::uint32_t flags, bool& failed, bool go_on = false) {
+    const auto groups = reference.first(subject, start, flags, failed, go_on);
     return groups ? groups->front() : std::nullopt;
 }
 
@@ -46,9 +49,10 @@ std::vector<Match> reference_all(const regex_testing::Reference& reference, std:
     std::vector<Match> out;
     std::size_t pos = 0;
     std::uint32_t flags = 0;
-    while (pos <= subject.size() && !failed) {
+    for (bool go_on = false; pos <= subject.size() && !failed; go_on = true) {
         // The subject's UTF-8 is checked at the first call only: each check reads the whole subject.
-        const auto m = reference_first(reference, subject, pos, flags | (out.empty() ? 0u : PCRE2_NO_UTF_CHECK), failed);
+        const auto m =
+            reference_first(reference, subject, pos, flags | (out.empty() ? 0u : PCRE2_NO_UTF_CHECK), failed, go_on);
         if (!m) {
             if (flags == 0) break;
             ++pos;
@@ -74,7 +78,10 @@ public:
     explicit Generator(std::uint32_t seed, Subject subject) : rng_(seed), bytes_(subject == Subject::Bytes) {}
 
     // Now and then a lookahead at the head, which can fix where a match begins without reading past it.
-    std::string pattern() { return (below(5) == 0 ? "(?=" + single() + ")" : std::string()) + sequence(0); }
+    std::string pattern() {
+        groups_ = 0;
+        return (below(5) == 0 ? "(?=" + single() + ")" : std::string()) + sequence(0);
+    }
 
     std::string subject() {
         static constexpr std::string_view kPieces[] = {"a", "A", "x", "X", "e", "E", "f", "F", "1", "0", "9", " ",
@@ -113,12 +120,49 @@ private:
         return std::string(bytes_ || below(8) != 0 ? pick(kSingles) : pick(kUnicode));
     }
 
+    // \K, where it may stand: not inside lookaround.
+    std::string keep_out() { return looking_ == 0 && below(3) == 0 ? "\\K" : ""; }
+
+    // A call of the whole pattern or of a group, after one character so that it cannot call itself at
+    // the same place without end; or a group that calls itself.
+    std::string call(int depth) {
+        static constexpr std::string_view kRepeats[] = {"?", "*", "??", "{0,2}", "*+"};
+        switch (below(4)) {
+            case 0:
+                return single() + keep_out() + (below(2) == 0 ? "(?R)" : "(?0)") + std::string(pick(kRepeats));
+            case 1:
+                if (groups_ > 0) {
+                    return single() + keep_out() + fmt::format("(?{})", 1 + below(groups_)) + std::string(pick(kRepeats));
+                }
+                break;
+            case 2: {
+                ++groups_;
+                const std::string group = "(" + sequence(depth + 1) + ")";
+                return keep_out() + "(?+1)" + std::string(pick(kRepeats)) + group;
+            }
+            default:
+                break;
+        }
+        ++groups_;
+        return "(" + single() + keep_out() + "(?-1)" + std::string(pick(kRepeats)) + sequence(depth + 1) + ")";
+    }
+
+    // A backtracking-control verb inside an atomic or a repeated group.
+    std::string verb(int depth) {
+        static constexpr std::string_view kVerbs[] = {"(*THEN)", "(*PRUNE)", "(*SKIP)"};
+        static constexpr std::string_view kRepeats[] = {"*", "+", "?", "{1,2}", "*?", "{0,2}"};
+        const bool atomic = below(2) == 0;
+        std::string body = sequence(depth + 1) + std::string(pick(kVerbs)) + sequence(depth + 1);
+        if (below(2) == 0) body += "|" + sequence(depth + 1);
+        return (atomic ? "(?>" : "(?:") + body + ")" + (atomic && below(2) == 0 ? "" : std::string(pick(kRepeats)));
+    }
+
     std::string term(int depth) {
         static constexpr std::string_view kQuantifiers[] = {"", "", "", "", "*", "+", "?", "*?", "+?", "{2}", "{0,2}", "*+"};
         static constexpr std::string_view kSettings[] = {"(?i)", "(?-i)", "(?i)", "(?^)", "(?-i)"};
         static constexpr std::string_view kAssertions[] = {"\\b", "\\B", "^", "$", "(?m)^"};
         static constexpr std::string_view kQuoted[] = {"\\Qa\\E", "\\QX.\\E", "\\Q(?i)\\E", "\\Qe\\E", "\\Q[xX]\\E"};
-        switch (below(14)) {
+        switch (below(16)) {
             case 0:
                 return std::string(pick(kSettings));
             case 1:
@@ -126,7 +170,12 @@ private:
             case 2:
                 return std::string(pick(kQuoted));
             case 3:
-                if (depth < 2) return (below(2) == 0 ? "(?=" : "(?!") + sequence(depth + 1) + ")";
+                if (depth < 2) {
+                    ++looking_;
+                    std::string look = (below(2) == 0 ? "(?=" : "(?!") + sequence(depth + 1) + ")";
+                    --looking_;
+                    return look;
+                }
                 break;
             case 4:  // lookbehind of fixed length
                 return (below(2) == 0 ? "(?<=" : "(?<!") + single() + (below(2) == 0 ? single() : "") + ")";
@@ -145,7 +194,14 @@ private:
                 if (depth < 2) return "(?-i:" + sequence(depth + 1) + ")";
                 break;
             case 9:
+                ++groups_;
                 return below(2) == 0 ? "([aA]x?)\\1" : "(?i)(e)\\1";
+            case 10:
+                if (depth < 2) return call(depth);
+                break;
+            case 11:
+                if (depth < 2) return verb(depth);
+                break;
             default:
                 break;
         }
@@ -154,6 +210,8 @@ private:
 
     std::mt19937 rng_;
     bool bytes_;
+    std::size_t groups_ = 0;  // capturing groups so far, which a call may name
+    int looking_ = 0;         // lookarounds the next item is inside
 };
 
 std::string escaped(std::string_view s) {
@@ -256,12 +314,15 @@ TEST(RegexReference, EveryFormFindsWhatThePatternMeansOverUtf8) { compare(Subjec
 TEST(RegexReference, EveryFormFindsWhatThePatternMeansOverBytes) { compare(Subject::Bytes, 1080, 2'000 / kScale); }
 
 // The cases that first showed it: a class of a letter's two cases that the engine keeps as a caseless
-// required letter, and a required letter that a lookahead asserts at the start of the match.
+// required letter, a required letter that a lookahead asserts at the start of the match, a recursion
+// after \K (which machine code reports as the start of a new attempt), and backtracking into a
+// repeated recursion (where machine code and the interpreter disagree).
 TEST(RegexReference, KnownCases) {
     struct Case {
         std::string_view pattern;
         std::string subject;
         std::optional<Match> expected;
+        std::optional<std::vector<Match>> all{};  // what find_all finds, where the case is about it
     };
     const std::string dots(600'000, '.');
     const Case cases[] = {
@@ -272,6 +333,8 @@ TEST(RegexReference, KnownCases) {
         {"(?=a)\\w*a", "a" + dots, Match{0, 1}},
         {"(?=a)(?:x?)a", "a" + dots, Match{0, 1}},
         {"(?=a)(?:x?)a", "a" + dots + dots + dots + dots + dots + dots + dots + dots + dots, Match{0, 1}},
+        {"aY\\K(?R)?", "aY", Match{2, 2}, std::vector{Match{2, 2}}},
+        {"\\w(?R)*\\w", "grtgt", Match{0, 2}, std::vector{Match{0, 2}, Match{2, 4}}},
     };
     for (const auto& c : cases) {
         for (const bool jit : {true, false}) {
@@ -280,6 +343,9 @@ TEST(RegexReference, KnownCases) {
                 ASSERT_TRUE(re.has_value()) << c.pattern;
                 EXPECT_EQ(shown(re->find(c.subject).value()), shown(c.expected))
                     << c.pattern << " on " << c.subject.size() << " bytes, jit " << jit;
+                if (c.all) {
+                    EXPECT_EQ(shown(re->find_all(c.subject).value()), shown(*c.all)) << c.pattern << ", jit " << jit;
+                }
             }
         }
     }

@@ -75,6 +75,42 @@ TEST(RegexCompile, KeepsSourceAndCountsGroups) {
 }
 
 // A catastrophic pattern must end in an error from every entry point, never in "no match".
+// Machine code and the interpreter may answer differently for a pattern that recurses, calls a group or
+// holds a verb, so those run in the interpreter; a look-alike that is quoted, escaped, a backreference
+// or a condition keeps its machine code.
+TEST(RegexCompile, CallsAndVerbsRunInTheInterpreter) {
+    if (!compiled("a").machine_code()) GTEST_SKIP() << "no machine code on this platform";
+    const std::pair<std::string_view, bool> cases[] = {
+        {"a(?R)?b", false},
+        {"a(?0)?b", false},
+        {"(a(?1)?b)", false},
+        {"(?1)(a)", false},
+        {"(?+1)(a)", false},
+        {"(a)(?-1)", false},
+        {"(?<n>a)(?&n)", false},
+        {"(?P<n>a)(?P>n)", false},
+        {"(a)\\g<1>", false},
+        {"(?<n>a)\\g'n'", false},
+        {"(?(DEFINE)(?<n>a))b(?&n)", false},
+        {"\\\\(?R)?x", false},  // an escaped backslash, then a recursion
+        {"(?C1)(?R)?a", false},   // no automatic callout right after an explicit one
+        {"(?x)a #x\n(?R)?", false},
+        {"(?>a(*THEN)b|c)", false},
+        {"(?:a(*PRUNE))*b", false},
+        {"a(*SKIP)b", false},
+        {"a(*COMMIT)b", false},
+        {"(*:m)a", false},
+        {"a\\Q(?R)(*THEN)\\E", true},
+        {"\\(?R", true},
+        {"(?-i)a(?i)b", true},
+        {"(?(R)a|b)", true},
+        {"(a)\\g1\\g{1}\\g-1(?P<n>b)(?P=n)", true},
+        {"(*UTF)(*LIMIT_MATCH=1000)a", true},
+    };
+    for (const auto& [pattern, machine_code] : cases) EXPECT_EQ(compiled(pattern).machine_code(), machine_code) << pattern;
+    EXPECT_FALSE(compiled("a", Options{.jit = false}).machine_code());
+}
+
 TEST(RegexLimits, HittingTheLimitIsAnErrorNotNoMatch) {
     const std::string subject = std::string(40, 'a') + "b";
     for (const Options options : {Options{}, Options{.match_limit = 1000}}) {

@@ -10,7 +10,11 @@
 // classes on ((*UTF), (*UCP)) does not compile. Either way `$` matches only at the very end and `.`
 // matches anything but a line feed. Every call (find, captures, is_match, find_all), with machine
 // code or without, finds the same first match at any subject length: the one the pattern means, which
-// no shortcut of the engine's (a code unit it seeks ahead of the starts it tries) may drop.
+// no shortcut of the engine's (a code unit it seeks ahead of the starts it tries) may drop. That is
+// PCRE2's interpreter with PCRE2_NO_START_OPTIMIZE, as Debian 12 ships it (10.42). Where its machine
+// code can answer otherwise (a pattern that recurses or calls a group, as (?R), (?1), (?&name) or
+// \g<1>, or that holds a backtracking-control verb such as (*THEN), (*PRUNE) or (*SKIP)), the
+// expression gets no machine code, whatever `jit` says, and runs slower.
 //
 // The work of one search is bounded: one budget for all its start positions together, and the heap
 // for backtracking frames. Running into a bound, like any other engine failure, is an error value and
@@ -34,7 +38,8 @@ enum class Subject : std::uint8_t { Utf8, Bytes };
 struct Options {
     bool caseless = false;
     Subject subject = Subject::Utf8;
-    // Machine code for the expression, made at its first match; off, the interpreter runs it.
+    // Machine code for the expression, made at its first match (for no expression that recurses, calls
+    // a group or holds a verb, see above); off, the interpreter runs it.
     bool jit = true;
     // Steps of one search (one call; for find_all, the whole walk), all its start positions together:
     // `match_limit`, or `steps_per_byte` for each byte of a longer subject, so a search is linear in its
@@ -75,6 +80,9 @@ public:
     const std::string& pattern() const;
     // Number of capturing groups, not counting group 0.
     std::size_t capture_count() const;
+    // Whether searches run as machine code: `jit` is on, the pattern is none of those above that the
+    // interpreter answers, and the engine could make it here. Makes it, if no search has yet.
+    bool machine_code() const;
 
     std::expected<bool, TessikError> is_match(std::string_view subject) const;
     // The first match that begins at or after `start` (a byte offset no greater than the subject's size).
