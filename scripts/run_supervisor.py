@@ -404,8 +404,10 @@ def main():
         signal.signal(ignored, signal.SIG_IGN)
     supervisor = Supervisor(log, terminal, run_lock)
     # A plain kill, or the end of a login session that signals every process: nothing is left behind.
+    # One ignored from the start (nohup) stays so, as it does for the rest of the run.
     for ending in (signal.SIGTERM, signal.SIGHUP):
-        signal.signal(ending, supervisor.ended_by)
+        if signal.getsignal(ending) != signal.SIG_IGN:
+            signal.signal(ending, supervisor.ended_by)
     supervisor.serve()
 
 

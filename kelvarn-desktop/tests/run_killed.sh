@@ -40,9 +40,10 @@ stub_run_steps
 log=$repo/build/run/run.log
 held=$work/held stand_in=$work/kelvarn-state
 
-# start_run <held step> [boxed]: run.sh in a session of its own without a display, until the step is
-# held (or, for "kelvarn", Kelvarn's stand-in runs); its pid in $run_pid. Boxed, it runs in a user and
-# process namespace of its own (see box_init), beside a stranger; the box's unshare in $box_pid.
+# start_run <held step> [boxed|nohup]: run.sh in a session of its own without a display, until the
+# step is held (or, for "kelvarn", Kelvarn's stand-in runs); its pid in $run_pid. Boxed, it runs in a
+# user and process namespace of its own (see box_init), beside a stranger; the box's unshare in
+# $box_pid. With nohup, it starts with SIGHUP ignored.
 start_run() {
   local note=$held
   rm -f "$held" "$stand_in" "$work/status" "$stranger_note" "$stranger_note.pid"
@@ -54,7 +55,8 @@ start_run() {
       bash -c "$box_init" box "$repo/scripts/run.sh" "$mark" "$work" "$stranger_note" "$stranger_code" 2>"$work/box.err") &
     box_pid=$!
   else
-    (cd "$work" && exec "${run_env[@]}" "$mark" setsid bash "$repo/scripts/run.sh" >"$work/out" 2>"$work/err") &
+    (cd "$work" && { [[ ${2:-} != nohup ]] || trap '' HUP; } &&
+      exec "${run_env[@]}" "$mark" setsid bash "$repo/scripts/run.sh" >"$work/out" 2>"$work/err") &
     run_pid=$!
   fi
   for _ in $(seq 600); do [[ -s $note ]] && break; sleep 0.1; done
@@ -155,6 +157,17 @@ HUP  build
 TERM configure
 HUP  kelvarn
 CASES
+
+what="SIGHUP to the supervisor of a run started with SIGHUP ignored (nohup)"
+start_run kelvarn nohup
+kill -HUP "$(pgrep -P "$run_pid" -f 'run_supervisor\.py')"
+sleep 1
+[[ -n $(pgrep -P "$run_pid" -f 'run_supervisor\.py') && $(cat "$stand_in") == running ]] || fail "$what: the run did not go on"
+kill -TERM "$run_pid"
+status=0
+wait "$run_pid" || status=$?
+((status == 0)) || fail "$what: run.sh ended with status $status"
+all_end "$what"
 
 # <signal to run.sh> in the box, while building; the stranger gets nothing.
 if ! unshare --user --map-root-user --pid --fork true 2>/dev/null; then
