@@ -3,20 +3,40 @@
 # against it (in build/run, so the test build keeps its built-in addresses) and starts Kelvarn.
 # Without a display it starts it on a virtual one (Xvfb, with a session bus of its own) and says so.
 # Every process of the run is started, stopped and waited for by run_supervisor.py beside this
-# script, which outlives it: however the script ends, SIGKILL included, all it started ends too.
+# script, which outlives it: however the script ends, SIGKILL included, all it started ends too; and
+# should the supervisor end first (SIGTERM or SIGHUP to it), it has stopped all of that, and the
+# script says so and ends with status 1.
 # Ctrl+C, a closed terminal (SIGHUP) or SIGTERM end Kelvarn as its tray's "Quit" does, and then the
 # helpers; before Kelvarn runs, they stop the step under way with every process it started, and the
 # script says so. The build's and the session's output go to build/run/run.log; the terminal shows a
-# line per step and, once the window is up, what to do next.
+# line per step and, once the window is up, what to do next. One run at a time per checkout: a second
+# one ends at once and leaves the first's files alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=build/run
 log=$build/run.log
 mkdir -p "$build"
+say() { echo "run: $*"; }
+# Held by this script and its supervisor, so that it is free again only once all of a run has ended.
+exec {run_lock}>>"$build/run.lock"
+lock_status=0
+flock -n -E 75 "$run_lock" || lock_status=$?
+if ((lock_status == 75)); then
+  echo "run: scripts/run.sh is already running in this checkout (its output goes to $log); it was left alone." >&2
+  exit 3
+elif ((lock_status != 0)); then
+  echo "run: cannot lock $build/run.lock, so another run of this checkout could meet this one; nothing was started." >&2
+  exit 1
+fi
 : >"$log"
 
-say() { echo "run: $*"; }
+headless=
+[[ -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} ]] || {
+  headless=1
+  say "no display found; Kelvarn will start under Xvfb (a virtual display nobody sees)."
+}
+
 # log_line <text>: a line of this script in the log, on a line of its own even when the output before
 # it (the accessibility bus's last words, say) did not end its line.
 log_line() {
@@ -24,10 +44,13 @@ log_line() {
   [[ ! -s $log || $(tail -c 1 "$log" | wc -l) == 1 ]] || newline=$'\n'
   printf '%s%s\n' "$newline" "$*" >>"$log"
 }
-# report <text>: a closing line, kept in the log too; a terminal that has gone is no error.
+# report [-e] <text>: a closing line, kept in the log too, on the terminal (-e: as an error); a
+# terminal that has gone is no error.
 report() {
+  local to=1
+  [[ $1 != -e ]] || { to=2; shift; }
   { log_line "run: $*"; } 2>/dev/null || true
-  echo "run: $*" 2>/dev/null || true
+  echo "run: $*" >&"$to" 2>/dev/null || true
 }
 
 # The supervisor runs on Python 3: a machine without it gets the packages first, unsupervised.
@@ -35,15 +58,18 @@ if ! command -v python3 >/dev/null; then
   say "installing the missing system packages first (Python 3 among them)..."
   bash scripts/setup.sh >>"$log" 2>&1 || { echo "run: installing the packages failed; see $log" >&2; exit 1; }
 fi
-# It draws the build's step counter on fd 3, the terminal.
+# It draws the build's step counter on fd 3, the terminal. A request to a supervisor that has gone
+# fails, as the answer does, rather than ending this script before it can say so.
 exec 3>&1
-coproc SUPERVISOR { exec python3 scripts/run_supervisor.py "$log" 3; }
+trap '' PIPE
+coproc SUPERVISOR { exec python3 scripts/run_supervisor.py "$log" 3 "$run_lock"; }
 exec {to_supervisor}>&"${SUPERVISOR[1]}" {from_supervisor}<&"${SUPERVISOR[0]}"
 eval "exec ${SUPERVISOR[1]}>&- ${SUPERVISOR[0]}<&-"
 supervisor_pid=$SUPERVISOR_PID answer_file=$build/run-answer
 
 # ask <request...>: one request to the supervisor (see run_supervisor.py), its answer in $answer. A
-# signal came when the answer is "stopped": everything has stopped, and so does the run. The answer
+# signal came when the answer is "stopped": everything has stopped, and so does the run. No answer
+# means that the supervisor has gone, having stopped everything (SIGKILL aside). The answer
 # is read by a child and waited for, since "wait" returns for every signal, so that its trap runs at
 # once, and "read" does not for SIGINT. The child keeps no way to the supervisor's input, whose end is
 # how the supervisor learns that this script has gone.
@@ -51,21 +77,27 @@ asking= answer= ended=
 ask() {
   local IFS=$'\x1f' reader status=0
   asking=1
-  printf '%s\n' "$*" >&"$to_supervisor"
+  printf '%s\n' "$*" 2>/dev/null >&"$to_supervisor" || supervisor_gone
   { exec {to_supervisor}>&-; trap '' INT HUP TERM; IFS= read -r answer <&"$from_supervisor" && echo "$answer"; } >"$answer_file" &
   reader=$!
   wait "$reader" || status=$?
   while ((status > 128)); do status=0; wait "$reader" || status=$?; done
   asking=
-  ((status == 0)) || { echo "run: the supervisor ended unexpectedly" >&2; exit 1; }
+  ((status == 0)) || supervisor_gone
   answer=$(<"$answer_file")
   [[ $answer != ended ]] || ended=1
   [[ $answer != stopped ]] || stopped
 }
+supervisor_gone() {
+  ended=1
+  rm -f "$answer_file"
+  report -e "the supervisor (scripts/run_supervisor.py) ended unexpectedly, and so does this run."
+  exit 1
+}
 # The supervisor is asked to stop everything and waited for, so that nothing of the run is left when
 # this script ends.
 finish() {
-  [[ -n $ended ]] || ask end 2>/dev/null || true
+  [[ -n $ended ]] || ask end || true
   exec {to_supervisor}>&-
   wait "$supervisor_pid" 2>/dev/null || true
   rm -f "$answer_file"
@@ -133,6 +165,8 @@ ask helper 1 "$server_log" "${server[@]}" 8787
 }
 server_origin=${BASH_REMATCH[1]}
 say "development account server at $server_origin"
+[[ $server_origin == *:8787 ]] ||
+  say "  (port 8787 is taken: Kelvarn is built anew for this address, and accounts made before are not there)"
 
 step "configuring the build in $build" "configuring the build" session plain cmake -S . -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DKELVARN_BUILD_BENCH=OFF \
@@ -160,6 +194,13 @@ run_kelvarn() {
   ask end
   if ((status == 0)); then
     report "Kelvarn ended normally."
+  elif ((status == 3)); then
+    # Another Kelvarn of this user holds the data: its own sentence says which folder, and the build's
+    # output has nothing to add.
+    local held
+    held=$(grep -ao 'Kelvarn is already running for this user.*' "$log" | tail -n 1) || true
+    echo "${held:-Kelvarn is already running for this user.}" >&2 2>/dev/null || true
+    log_line "run: Kelvarn ended with status 3: it is already running for this user."
   else
     { echo "run: Kelvarn ended with status $status; the last lines of $log:" && tail -n 30 "$log"; } >&2 2>/dev/null || true
     log_line "run: Kelvarn ended with status $status."
@@ -167,12 +208,11 @@ run_kelvarn() {
   exit "$status"
 }
 
-if [[ -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} ]]; then
+if [[ -z $headless ]]; then
   next_steps "" "Quit from the tray menu (\"Quit\"), close the window or press Ctrl+C"
   run_kelvarn
 fi
 
-say "no display found; starting Kelvarn under Xvfb (a virtual display nobody sees)."
 rm -f "$build/run-display"
 ask helper 3 - Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp
 [[ $answer =~ ^ready\ ([0-9]+)$ ]] || failed "Xvfb did not start"

@@ -4,9 +4,13 @@ script ends, SIGKILL included, nothing it started runs on for long.
 
 It is a child subreaper, so a process of the run whose parent ends becomes its child, not init's:
 every process of the run stays below it, whatever session or process group it moves to, and the
-processes below it are all the run has. A number is signalled only through a pidfd opened for the
-process found there, with its start time checked, so a process that has ended is never mistaken for
-a later one with its number. Nothing is ever frozen (a frozen process stays so when its freezer is
+processes below it are all the run has. Processes are known by the numbers /proc gives them, which
+differ from this program's own when /proc belongs to an outer process namespace (a box made with
+unshare --pid but no --mount-proc): the kernel tells which number there is this program's or a
+child's, and where /proc does not show this program at all it refuses to start. A process is
+signalled only through a descriptor of its /proc folder, which is that process whatever its number,
+with its start time read through it, so a process that has ended is never mistaken for a later one
+with its number. Nothing is ever frozen (a frozen process stays so when its freezer is
 killed): a stop sends SIGTERM, and SIGCONT for one that someone else stopped, to every process found,
 again as new ones show up, and SIGKILL after 10 seconds.
 
@@ -23,8 +27,9 @@ answer on standard output:
       rest), a step with every process it started; the answer under way, and any later one but to
       env and end, is "stopped" (Kelvarn's is its status)
   end  stops every process below this one and waits for them; "ended", and this program ends
-The end of standard input (the script has gone) is a stop and an end, all over within 11 seconds.
-usage: run_supervisor.py <log> <terminal fd>
+The end of standard input (the script has gone) is a stop and an end, all over within 11 seconds;
+so is SIGTERM or SIGHUP to this program, after which it answers nothing more.
+usage: run_supervisor.py <log> <terminal fd> <run lock fd>  (the lock is held until it ends)
 """
 import ctypes
 import os
@@ -40,10 +45,12 @@ GIVE_UP_AFTER = 3  # seconds from SIGKILL to leaving what stays (another user's,
 PR_SET_CHILD_SUBREAPER = 36
 
 
-def stat(pid):
-    """(parent, session, start time) of a process, None for one that has ended."""
+def stat(pid, proc_dir=None):
+    """(parent, session, start time) of a process, None for one that has ended; read through
+    `proc_dir`, a descriptor of its /proc folder, when given."""
     try:
-        with open(f'/proc/{pid}/stat', 'rb') as f:
+        with open(f'/proc/{pid}/stat' if proc_dir is None else 'stat', 'rb',
+                  opener=lambda path, flags: os.open(path, flags, dir_fd=proc_dir)) as f:
             data = f.read()
     except OSError:
         return None
@@ -57,15 +64,35 @@ def processes():
     return {int(name): found for name in os.listdir('/proc') if name.isdigit() and (found := stat(name))}
 
 
-def send(pid, start, sig):
-    """Signals the process only if it is still the one seen: its start time is read once the pidfd
-    is open, so the pidfd is that process."""
+def proc_number(pid):
+    """The number /proc gives the process this program knows as `pid` (its child or itself), as its
+    pidfd shows it; None where /proc does not show it."""
     try:
         fd = os.pidfd_open(pid)
     except OSError:
+        return None
+    try:
+        with open(f'/proc/self/fdinfo/{fd}') as f:
+            for line in f:
+                if line.startswith('Pid:'):
+                    number = int(line.split()[1])
+                    return number if number > 0 else None
+    except OSError:
+        pass
+    finally:
+        os.close(fd)
+    return None
+
+
+def send(proc, start, sig):
+    """Signals the process /proc shows as `proc` only if it is still the one seen: a descriptor of
+    its /proc folder is that process, and its start time is read through it."""
+    try:
+        fd = os.open(f'/proc/{proc}', os.O_RDONLY | os.O_DIRECTORY)
+    except OSError:
         return
     try:
-        found = stat(pid)
+        found = stat(proc, fd)
         if found and found[2] == start:
             signal.pidfd_send_signal(fd, sig)
     except OSError:
@@ -77,15 +104,21 @@ def send(pid, start, sig):
 class Unit:
     """A process this program started: a step, a helper or Kelvarn."""
     def __init__(self, pid):
-        found = stat(pid)
-        self.pid, self.start, self.status = pid, found and found[2], None
+        self.pid, self.proc, self.status = pid, proc_number(pid), None  # waited for by pid, seen by proc
+        found = self.proc and stat(self.proc)
+        self.start = found and found[2]
 
 
 class Supervisor:
-    def __init__(self, log, terminal):
+    def __init__(self, log, terminal, run_lock):
+        self.proc = proc_number(os.getpid())
+        if self.proc is None:
+            sys.exit('run: /proc here does not show the processes of this process namespace, so the run cannot '
+                     'tell its own processes from others; start it where /proc is its own (unshare --mount-proc).')
         self.log = os.open(log, os.O_RDWR | os.O_APPEND | os.O_CREAT, 0o644)
         self.terminal = terminal
-        os.set_inheritable(terminal, False)
+        for fd in (terminal, run_lock):
+            os.set_inheritable(fd, False)
         self.counter_open = False
         # Started where run.sh runs: its process group is the one its steps and Kelvarn share with it,
         # on the terminal. This program leaves it, so that no signal meant for them reaches it.
@@ -97,7 +130,8 @@ class Supervisor:
         self.pending = b''
         self.requests = []
         self.stopping = False
-        self.orphaned_at = None  # when run.sh went
+        self.orphaned_at = None  # when run.sh went, or a signal came that is taken for that
+        self.signalled = None
         libc = ctypes.CDLL(None, use_errno=True)
         if libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) != 0:
             sys.exit(f'run_supervisor: cannot become a subreaper: {os.strerror(ctypes.get_errno())}')
@@ -143,7 +177,14 @@ class Supervisor:
                 code = os.waitstatus_to_exitcode(status)
                 unit.status = code if code >= 0 else 128 - code
 
+    def ended_by(self, signum, _frame):
+        """SIGTERM or SIGHUP: as if run.sh had gone; what it asked is not answered."""
+        if self.orphaned_at is None:
+            self.orphaned_at, self.signalled = time.monotonic(), signal.Signals(signum).name
+
     def answer(self, text):
+        if self.orphaned_at is not None:
+            return
         try:
             os.write(1, text.encode() + b'\n')
         except BrokenPipeError:
@@ -190,7 +231,7 @@ class Supervisor:
         # A child of this program is a helper's when it is in a helper's session: a helper's leader, or
         # a process of a helper whose parent ended. The rest inherit it from their parent. A parent
         # starts before its child; one that did not took the number of the real one meanwhile.
-        todo = [(pid, table[pid][1] in self.helper_sessions) for pid in children.get(os.getpid(), ())]
+        todo = [(pid, table[pid][1] in self.helper_sessions) for pid in children.get(self.proc, ())]
         while todo:
             pid, helper = todo.pop()
             start = table[pid][2]
@@ -287,7 +328,7 @@ class Supervisor:
         if unit is None:
             os.close(reader)
             return 'failed'
-        self.helper_sessions.add(unit.pid)
+        self.helper_sessions.add(unit.proc)
         said = bytearray()
         self.readers[reader] = said.extend
         deadline = time.monotonic() + 10
@@ -295,7 +336,7 @@ class Supervisor:
             if self.interrupted():
                 break
             if unit.status is not None or time.monotonic() >= deadline:
-                send(unit.pid, unit.start, signal.SIGTERM)  # the rest of it stops at the end
+                send(unit.proc, unit.start, signal.SIGTERM)  # the rest of it stops at the end
                 break
             self.pump()
         if reader in self.readers:
@@ -316,9 +357,9 @@ class Supervisor:
             if self.interrupted() and begun is None:
                 # As its tray's "Quit" does: it ends its web view's processes itself.
                 begun = time.monotonic()
-                send(unit.pid, unit.start, signal.SIGTERM)
+                send(unit.proc, unit.start, signal.SIGTERM)
             elif begun is not None and time.monotonic() >= self.kill_at(begun):
-                send(unit.pid, unit.start, signal.SIGKILL)
+                send(unit.proc, unit.start, signal.SIGKILL)
             self.pump()
         return f'status {unit.status}'
 
@@ -330,8 +371,10 @@ class Supervisor:
             kind, *args = self.requests.pop(0)
             if kind == 'end':
                 self.stop(everything=True)
-                self.answer('ended')
-                return
+                if self.orphaned_at is None:
+                    self.answer('ended')
+                    return
+                continue
             if kind == 'env':
                 for setting in args:
                     name, _, value = setting.partition('=')
@@ -343,20 +386,29 @@ class Supervisor:
                 self.answer(getattr(self, kind)(*args))
             else:
                 self.answer(f'unknown request {kind}')
-        # run.sh has gone: what runs stops as for a signal (a step or Kelvarn that ran has done so), then
-        # everything else.
+        # run.sh has gone, or a signal came: what runs stops as for a signal (a step or Kelvarn that ran
+        # has done so), then everything else.
         self.stop(everything=False)
         self.stop(everything=True)
-        self.log_line('run: run.sh ended before it had stopped what it started; all of that has been stopped.')
+        if self.signalled:
+            self.log_line(f'run: the supervisor received {self.signalled}; all that the run started has been stopped.')
+        else:
+            self.log_line('run: run.sh ended before it had stopped what it started; all of that has been stopped.')
 
 
 def main():
-    log, terminal = sys.argv[1], int(sys.argv[2])
+    log, terminal, run_lock = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
     # Terminal signals are for run.sh and Kelvarn; this program acts on run.sh's word, or its end. It
     # writes the step counter to the terminal from a process group of its own, which SIGTTOU would stop.
     for ignored in (signal.SIGINT, signal.SIGQUIT, signal.SIGTTOU):
         signal.signal(ignored, signal.SIG_IGN)
-    Supervisor(log, terminal).serve()
+    supervisor = Supervisor(log, terminal, run_lock)
+    # A plain kill, or the end of a login session that signals every process: nothing is left behind.
+    # One ignored from the start (nohup) stays so, as it does for the rest of the run.
+    for ending in (signal.SIGTERM, signal.SIGHUP):
+        if signal.getsignal(ending) != signal.SIG_IGN:
+            signal.signal(ending, supervisor.ended_by)
+    supervisor.serve()
 
 
 if __name__ == '__main__':

@@ -5,6 +5,11 @@
 #   or a Ctrl+C began: no process of the run is ever
 #   left stopped (state T), none runs 15 s after the kill, Kelvarn got SIGTERM, and the log's last
 #   line says what happened.
+# - SIGTERM or SIGHUP to the supervisor alone (a plain kill, or a session's end) while a step or
+#   Kelvarn runs: the same, and run.sh ends with status 1 and a closing line, last in the log.
+# - In a box made with unshare --user --map-root-user --pid --fork but no --mount-proc, where /proc
+#   shows the outer numbers: SIGTERM to run.sh, or SIGKILL, while building stops every process of the
+#   run, and a stranger in the box is never signalled.
 # - As root, which can choose the next process number: the account server dies during the build and a
 #   session of another user's terminal, say, takes its number; Ctrl+C to run.sh stops the run and
 #   leaves that session running, and not stopped.
@@ -12,10 +17,11 @@
 set -euo pipefail
 source_dir=$1
 work=$(mktemp -d)
-stranger=
+stranger= box_pid=
 cleanup() {
   local pid
   [[ -z $stranger ]] || kill -KILL -- "-$stranger" 2>/dev/null || true
+  [[ -z $box_pid ]] || end_box
   for pid in $(run_processes | cut -d' ' -f1); do kill -KILL "$pid" 2>/dev/null || true; done
   rm -rf "$work"
 }
@@ -34,18 +40,64 @@ stub_run_steps
 log=$repo/build/run/run.log
 held=$work/held stand_in=$work/kelvarn-state
 
-# start_run <held step>: run.sh in a session of its own without a display, until the step is held
-# (or, for "kelvarn", Kelvarn's stand-in runs); its pid in $run_pid.
+# start_run <held step> [boxed|nohup]: run.sh in a session of its own without a display, until the
+# step is held (or, for "kelvarn", Kelvarn's stand-in runs); its pid in $run_pid. Boxed, it runs in a
+# user and process namespace of its own (see box_init), beside a stranger; the box's unshare in
+# $box_pid. With nohup, it starts with SIGHUP ignored.
 start_run() {
   local note=$held
-  rm -f "$held" "$stand_in"
+  rm -f "$held" "$stand_in" "$work/status" "$stranger_note" "$stranger_note.pid"
   [[ $1 != kelvarn ]] || note=$stand_in
-  (cd "$work" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS "PATH=$work/bin:$PATH" \
-    "KELVARN_HOLD=$1" "KELVARN_HOLD_NOTE=$held" "KELVARN_STAND_IN_RUNS=$stand_in" "$mark" \
-    setsid bash "$repo/scripts/run.sh" >"$work/out" 2>"$work/err") &
-  run_pid=$!
+  local run_env=(env -u DISPLAY -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS "PATH=$work/bin:$PATH"
+    "KELVARN_HOLD=$1" "KELVARN_HOLD_NOTE=$held" "KELVARN_STAND_IN_RUNS=$stand_in")
+  if [[ ${2:-} == boxed ]]; then
+    (cd "$work" && exec "${run_env[@]}" unshare --user --map-root-user --pid --fork \
+      bash -c "$box_init" box "$repo/scripts/run.sh" "$mark" "$work" "$stranger_note" "$stranger_code" 2>"$work/box.err") &
+    box_pid=$!
+  else
+    (cd "$work" && { [[ ${2:-} != nohup ]] || trap '' HUP; } &&
+      exec "${run_env[@]}" "$mark" setsid bash "$repo/scripts/run.sh" >"$work/out" 2>"$work/err") &
+    run_pid=$!
+  fi
   for _ in $(seq 600); do [[ -s $note ]] && break; sleep 0.1; done
   [[ -s $note ]] || fail "$1: run.sh did not get there"
+  [[ ${2:-} != boxed ]] || run_pid=$(pgrep -o -fx "bash $repo/scripts/run.sh") || fail "$1: no run.sh in the box"
+}
+# The box's first process (its init, so that the box lasts after run.sh): a stranger in a session of
+# its own, not of the run, then run.sh, whose status goes into <work>/status; then it waits to be
+# killed. usage: bash -c "$box_init" box <run.sh> <mark> <work> <note> <the stranger's code>
+box_init='
+  setsid bash -c "$5" stranger "$4" </dev/null >/dev/null 2>&1 &
+  status=0
+  env "$2" setsid bash "$1" >"$3/out" 2>"$3/err" || status=$?
+  echo "$status" >"$3/status"
+  exec sleep 300'
+# The stranger notes its number as /proc shows it in <note>.pid, and every signal it gets in <note>.
+stranger_note=$work/stranger-signals
+stranger_code='read -r pid _ </proc/self/stat; echo "$pid" >"$1.pid"
+  for s in TERM HUP INT CONT USR1; do trap "echo $s >>$1" "$s"; done
+  while :; do sleep 0.1; done'
+# stranger_untouched: the stranger runs, is not stopped and got no signal.
+stranger_untouched() {
+  local pid
+  pid=$(cat "$stranger_note.pid" 2>/dev/null) && [[ -e /proc/$pid ]] && ! stopped "$pid" && [[ ! -s $stranger_note ]]
+}
+# end_box: kills the box's first process, and with it all of the box.
+end_box() {
+  local init
+  init=$(pgrep -P "$box_pid") && kill -KILL "$init" 2>/dev/null
+  wait "$box_pid" 2>/dev/null || true
+  box_pid=
+}
+# all_end <what>: no process of the run is ever left stopped, and none runs 15 s from now.
+all_end() {
+  local from=$SECONDS
+  while [[ -n $(run_processes) ]] && ((SECONDS - from < 15)); do
+    [[ -z $(stopped_ones) ]] || fail "$1: left stopped: $(stopped_ones)"
+    sleep 0.1
+  done
+  [[ -z $(run_processes) ]] || fail "$1: still running 15 s later: $(run_processes)"
+  echo "$1: all ended within $((SECONDS - from)) s"
 }
 # stopped <pid>: the process is in state T (stopped, or stopped by a tracer).
 stopped() {
@@ -71,17 +123,11 @@ while read -r first held_step; do
     INT) kill -INT -- "-$run_pid"; sleep 0.25 ;;
   esac
   kill -KILL "$run_pid"
-  killed=$SECONDS
   wait "$run_pid" 2>/dev/null || true
-  while [[ -n $(run_processes) ]] && ((SECONDS - killed < 15)); do
-    [[ -z $(stopped_ones) ]] || fail "$what: left stopped: $(stopped_ones)"
-    sleep 0.1
-  done
-  [[ -z $(run_processes) ]] || fail "$what: still running 15 s after the kill: $(run_processes)"
+  all_end "$what"
   [[ $held_step != kelvarn || $(cat "$stand_in") == TERM ]] || fail "$what: Kelvarn did not get SIGTERM"
   [[ $(tail -n 1 "$log") == 'run: run.sh ended before it had stopped what it started; all of that has been stopped.' ]] ||
     fail "$what: the log's last line is: $(tail -n 1 "$log")"
-  echo "$what: all ended within $((SECONDS - killed)) s"
 done <<'CASES'
 none build
 none setup
@@ -89,6 +135,61 @@ none kelvarn
 TERM configure
 INT  configure
 CASES
+
+# <signal to the supervisor> <the step held>: it stops everything as for a killed run.sh, says so, and
+# ends; run.sh then ends with status 1 (not by SIGPIPE), its closing line last in the log.
+while read -r signal held_step; do
+  what="SIG$signal to the supervisor while $held_step"
+  start_run "$held_step"
+  kill "-$signal" "$(pgrep -P "$run_pid" -f 'run_supervisor\.py')"
+  all_end "$what"
+  status=0
+  wait "$run_pid" || status=$?
+  ((status == 1)) || fail "$what: run.sh ended with status $status"
+  [[ $held_step != kelvarn || $(cat "$stand_in") == TERM ]] || fail "$what: Kelvarn did not get SIGTERM"
+  closing='run: the supervisor (scripts/run_supervisor.py) ended unexpectedly, and so does this run.'
+  [[ $(tail -n 2 "$log") == "run: the supervisor received SIG$signal; all that the run started has been stopped."$'\n'"$closing" ]] ||
+    fail "$what: the log ends: $(tail -n 2 "$log")"
+  [[ $(tail -n 1 "$work/err") == "$closing" ]] || fail "$what: run.sh's last words are: $(tail -n 1 "$work/err")"
+done <<'CASES'
+TERM kelvarn
+HUP  build
+TERM configure
+HUP  kelvarn
+CASES
+
+what="SIGHUP to the supervisor of a run started with SIGHUP ignored (nohup)"
+start_run kelvarn nohup
+kill -HUP "$(pgrep -P "$run_pid" -f 'run_supervisor\.py')"
+sleep 1
+[[ -n $(pgrep -P "$run_pid" -f 'run_supervisor\.py') && $(cat "$stand_in") == running ]] || fail "$what: the run did not go on"
+kill -TERM "$run_pid"
+status=0
+wait "$run_pid" || status=$?
+((status == 0)) || fail "$what: run.sh ended with status $status"
+all_end "$what"
+
+# <signal to run.sh> in the box, while building; the stranger gets nothing.
+if ! unshare --user --map-root-user --pid --fork true 2>/dev/null; then
+  echo "run_killed: no user namespaces here (unshare fails): the run in a box is not tried"
+else
+  while read -r signal; do
+    what="SIG$signal to run.sh in a box without its own /proc, while building"
+    start_run build boxed
+    kill "-$signal" "$run_pid"
+    all_end "$what"
+    for _ in $(seq 100); do [[ -s $work/status ]] && break; sleep 0.1; done
+    expected=143 last='run: SIGTERM received; stopped while building, before Kelvarn started.'
+    [[ $signal == TERM ]] || expected=137 last='run: run.sh ended before it had stopped what it started; all of that has been stopped.'
+    [[ $(cat "$work/status" 2>/dev/null) == "$expected" ]] || fail "$what: run.sh ended with status $(cat "$work/status" 2>/dev/null)"
+    [[ $(tail -n 1 "$log") == "$last" ]] || fail "$what: the log's last line is: $(tail -n 1 "$log")"
+    stranger_untouched || fail "$what: the stranger in the box was signalled, stopped or ended: $(cat "$stranger_note" 2>/dev/null)"
+    end_box
+  done <<'CASES'
+TERM
+KILL
+CASES
+fi
 
 # take_number <pid>: a session of two processes, not of the run, on that number (the leader), in
 # $stranger; false when other processes keep taking it. The second one starts a moment later, so a

@@ -27,7 +27,8 @@ run_processes() {
 }
 # stub_run_steps: stand-ins for the packages check, the build, Xvfb and the session bus, each as noisy
 # as the real one. With KELVARN_HOLD=<setup|configure|build> the step waits until a signal ends it and
-# says so in $KELVARN_HOLD_NOTE; with KELVARN_STAND_IN_RUNS=<file> the built Kelvarn runs until SIGTERM.
+# says so in $KELVARN_HOLD_NOTE; with KELVARN_STAND_IN_RUNS=<file> the built Kelvarn runs until SIGTERM,
+# and with KELVARN_STAND_IN_LOCK=<folder> it holds the user's data lock there, as Kelvarn does.
 stub_run_steps() {
   # hold <step> [<child>]: a stand-in's first line; with KELVARN_HOLD=<step> it waits on a child of its
   # own (sleep 300, or <child>; as a build waits on its compilers) and says so in $KELVARN_HOLD_NOTE,
@@ -53,10 +54,22 @@ stub_run_steps() {
     fi
     app=$2/kelvarn-desktop/src/lib/kelvarn
     mkdir -p "$(dirname "$app")"
-    # Its output does not end its last line.
-    printf "#!/usr/bin/env bash\nfor i in \$(seq 40); do echo \"(kelvarn:1): Gtk-WARNING **: noise \$i\" >&2; done\nprintf \"(kelvarn:1): last words\" >&2\n" >"$app"
-    # With KELVARN_STAND_IN_RUNS set it runs until SIGTERM, which it notes, and then ends normally.
-    printf "[[ -z \${KELVARN_STAND_IN_RUNS:-} ]] && exit 0\ntrap \"echo TERM >'\$KELVARN_STAND_IN_RUNS'; exit 0\" TERM\necho running >'\$KELVARN_STAND_IN_RUNS'\nwhile :; do sleep 0.1; done\n" >>"$app"
+    # First, as Kelvarn does: with KELVARN_STAND_IN_LOCK=<folder>, the data lock there, or the sentence
+    # and status 3 of a second start. Its output does not end its last line. With KELVARN_STAND_IN_RUNS
+    # set it runs until SIGTERM, which it notes, and then ends normally.
+    cat >"$app" <<"APP"
+#!/usr/bin/env bash
+if [[ -n ${KELVARN_STAND_IN_LOCK:-} ]]; then
+  exec 9>>"$KELVARN_STAND_IN_LOCK/kelvarn.lock"
+  flock -n 9 || { echo "Kelvarn is already running for this user (it holds $KELVARN_STAND_IN_LOCK)." >&2; exit 3; }
+fi
+for i in $(seq 40); do echo "(kelvarn:1): Gtk-WARNING **: noise $i" >&2; done
+printf "(kelvarn:1): last words" >&2
+[[ -z ${KELVARN_STAND_IN_RUNS:-} ]] && exit 0
+trap "echo TERM >\"$KELVARN_STAND_IN_RUNS\"; exit 0" TERM
+echo running >"$KELVARN_STAND_IN_RUNS"
+while :; do sleep 0.1; done
+APP
     chmod +x "$app"
   else
     # A child that ignores SIGTERM: run.sh ends it with SIGKILL.

@@ -4,7 +4,8 @@
 # what to do next, while the noise goes to build/run/run.log; once run.sh has ended, nothing of the
 # run is left and its closing line is the log's last, on a line of its own. Then, on a desktop
 # (DISPLAY set), the terminal closes under a running Kelvarn: run.sh ends it with SIGTERM, waits for
-# it, stops the account server and says how the run ended. Last, signals before Kelvarn runs: each
+# it, stops the account server and says how the run ended. A second run while that one runs ends with
+# status 3 and the sentence that says why, and leaves the first alone. Last, signals before Kelvarn runs: each
 # stops the step under way with every process it started, whatever process group it is in, and waits
 # for them; run.sh says which signal stopped which step, and a build started at once succeeds.
 # usage: run_script.sh <source dir>
@@ -17,7 +18,11 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; echo "--- terminal:" >&2; cat "$work/out" "$work/err" >&2 || true; exit 1; }
+fail() {
+  echo "FAIL: $*" >&2
+  for f in "$work"/out "$work"/err "$work"/*.out "$work"/*.err; do [[ ! -e $f ]] || { echo "--- $f" && cat "$f"; } >&2; done
+  exit 1
+}
 
 source "$(dirname "$0")/run_sandbox.sh"
 make_run_sandbox "$source_dir" "$work"
@@ -35,6 +40,8 @@ run_normally || status=$?
 log=$repo/build/run/run.log
 lines=$(wc -l <"$work/out")
 ((lines <= 20)) || fail "$lines lines on the terminal"
+[[ $(head -n 1 "$work/out") == 'run: no display found; Kelvarn will start under Xvfb (a virtual display nobody sees).' ]] ||
+  fail "the terminal's first line is not about the display: $(head -n 1 "$work/out")"
 [[ ! -s $work/err ]] || fail "error output"
 ! grep -q 'noise' "$work/out" || fail "build or session noise on the terminal"
 for noise in '\[150/150\] Building' '-- Configuring noise 20' 'Gtk-WARNING \*\*: noise 40' 'dbus-daemon noise' 'Failed to launch bus'; do
@@ -47,13 +54,45 @@ for told in 'building Kelvarn' 'development account server at http://127\.0\.0\.
   grep -Eq -- "$told" "$work/out" || fail "the terminal does not say: $told"
 done
 
-stand_in=$work/kelvarn-state
-(cd "$work" && exec env -u WAYLAND_DISPLAY DISPLAY=:7 PATH="$work/bin:$PATH" KELVARN_STAND_IN_RUNS="$stand_in" "$mark" \
-  bash "$repo/scripts/run.sh" >"$work/out" 2>"$work/err") &
+# on_desktop <checkout> <output name> [<mark>]: becomes run.sh of that checkout on a desktop (DISPLAY
+# set), with the user's data lock in $data, its output in $work/<name>.out and .err.
+stand_in=$work/kelvarn-state data=$work/data
+mkdir -p "$data"
+on_desktop() {
+  cd "$work" && exec env -u WAYLAND_DISPLAY DISPLAY=:7 PATH="$work/bin:$PATH" KELVARN_STAND_IN_RUNS="$stand_in" \
+    KELVARN_STAND_IN_LOCK="$data" "${3:-$mark}" bash "$1/scripts/run.sh" >"$work/$2.out" 2>"$work/$2.err"
+}
+on_desktop "$repo" first &
 run_pid=$!
 for _ in $(seq 600); do [[ -s $stand_in ]] && break; sleep 0.1; done
 [[ $(cat "$stand_in" 2>/dev/null) == running ]] || fail "Kelvarn's stand-in did not start"
 grep -q -- 'dev_account_server.py' <<<"$(run_processes)" || fail "no account server among the run's processes"
+
+# <where the second run is> <what it says on standard error, all of it>
+kept=$work/first-run.log
+cp "$log" "$kept"
+other=$work/other other_mark=KELVARN_RUN_MARK=$work/other
+mkdir -p "$other"
+cp -r "$repo/scripts" "$repo/tools" "$other/"
+while read -r where; do
+  what="a second run in $where checkout while one runs"
+  said_first="Kelvarn is already running for this user (it holds $data)."
+  [[ $where == other ]] || said_first="run: scripts/run.sh is already running in this checkout (its output goes to build/run/run.log); it was left alone."
+  status=0
+  (on_desktop "$([[ $where == other ]] && echo "$other" || echo "$repo")" second "$other_mark") || status=$?
+  ((status == 3)) || fail "$what: exit status $status"
+  [[ $(cat "$work/second.err") == "$said_first" ]] || fail "$what: it says on standard error: $(cat "$work/second.err")"
+  ! grep -q 'Kelvarn ended' "$work/second.out" || fail "$what: it reports an end of Kelvarn"
+  [[ -z $(mark=$other_mark run_processes) ]] || fail "$what: processes of the second run are left: $(mark=$other_mark run_processes)"
+  cmp -s "$log" "$kept" || fail "$what: the first run's log changed"
+  [[ -e $repo/build/run/run-answer ]] || fail "$what: the first run's answer file is gone"
+done <<'CASES'
+this
+other
+CASES
+[[ $(tail -n 1 "$other/build/run/run.log") == 'run: Kelvarn ended with status 3: it is already running for this user.' ]] ||
+  fail "a second run in another checkout: its log's last line is: $(tail -n 1 "$other/build/run/run.log")"
+
 kill -HUP "$run_pid"
 status=0
 wait "$run_pid" || status=$?
@@ -61,11 +100,13 @@ wait "$run_pid" || status=$?
 [[ $(cat "$stand_in") == TERM ]] || fail "SIGHUP: Kelvarn did not get SIGTERM"
 for _ in $(seq 600); do [[ -z $(run_processes) ]] && break; sleep 0.1; done
 [[ -z $(run_processes) ]] || fail "SIGHUP: processes of the run are left: $(run_processes)"
+[[ ! -s $work/first.err ]] || fail "SIGHUP: error output: $(cat "$work/first.err")"
 for told in '^run: SIGHUP received \(the terminal closed\): ending Kelvarn and what this script started\.$' \
             '^run: Kelvarn ended normally\.$'; do
-  grep -Eq -- "$told" "$work/out" || fail "SIGHUP: the terminal does not say: $told"
+  grep -Eq -- "$told" "$work/first.out" || fail "SIGHUP: the terminal does not say: $told"
   grep -Eq -- "$told" "$log" || fail "SIGHUP: the log does not say: $told"
 done
+[[ $(tail -n 1 "$log") == 'run: Kelvarn ended normally.' ]] || fail "SIGHUP: the log's last line is: $(tail -n 1 "$log")"
 
 # Before Kelvarn runs: <signal> <to run.sh alone, to its process group as Ctrl+C and a closing
 # terminal send it, or to that group on a terminal of its own while the build's step counter is the

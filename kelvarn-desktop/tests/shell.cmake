@@ -41,10 +41,10 @@ add_test(NAME single_instance
 set_tests_properties(single_instance PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
 
 add_test(NAME run_script COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/run_script.sh ${PROJECT_SOURCE_DIR})
-set_tests_properties(run_script PROPERTIES TIMEOUT 120)
+set_tests_properties(run_script PROPERTIES TIMEOUT 240)
 
 add_test(NAME run_killed COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/run_killed.sh ${PROJECT_SOURCE_DIR})
-set_tests_properties(run_killed PROPERTIES TIMEOUT 180)
+set_tests_properties(run_killed PROPERTIES TIMEOUT 300)
 
 add_test(NAME command_line COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/command_line.sh $<TARGET_FILE:kelvarn>)
 set_tests_properties(command_line PROPERTIES TIMEOUT 120)
