@@ -1,11 +1,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <functional>
+#include <iostream>
 #include <regex>
 
 #include <fmt/format.h>
@@ -437,9 +440,82 @@ TEST_F(StoreTest, SaveIntoARemovedDirectoryIsLoggedAndMemoryKeepsTheChange) {
     EXPECT_TRUE(result.state.logged_in);
     EXPECT_FALSE(std::filesystem::exists(store_dir()));
     EXPECT_EQ(store.get_auth_state().user->name, "Ada");
-    const std::string gone = store_dir().string() + ": No such file or directory (os error 2)";
-    EXPECT_EQ(logs.lines(), (std::vector<std::string>{"WARN app_lib::auth: Failed to save users.json: " + gone,
-                                                      "WARN app_lib::auth: Failed to save session.json: " + gone}));
+    EXPECT_EQ(logs.lines(), std::vector<std::string>{fmt::format(
+                                "WARN app_lib::auth: The data directory {0} that this process holds is no longer the one "
+                                "at that path ({0}: No such file or directory (os error 2)); changes are kept in memory only",
+                                store_dir().string())});
+}
+
+// A folder moved away while its holder runs, and another made at the path (as a later start makes
+// it): the saves land in neither, and the log says why once. Moved back, it takes them again.
+TEST_F(StoreTest, SavesGoOnlyToTheHeldFolderWhileTheDataPathLeadsToIt) {
+    UserStore store(kBuiltin);
+    ASSERT_EQ(store.oauth_login("a@b.c", "Ada", "GitHub").message, "Signed in with GitHub");
+    const std::string users_before = read_file(users_file()), session_before = read_file(session_file());
+    const auto moved = home / "moved";
+    std::filesystem::rename(store_dir(), moved);
+    std::filesystem::create_directories(store_dir());
+    {
+        kelvarn_test::LogCapture logs;
+        EXPECT_EQ(store.oauth_login("b@c.d", "Bea", "GitHub").message,
+                  "Signed in with GitHub. The account could not be kept on this computer, so you will need to sign in "
+                  "again the next time Kelvarn starts");
+        EXPECT_FALSE(store.update_profile("Grace", std::nullopt).success);
+        EXPECT_EQ(logs.lines(), std::vector<std::string>{fmt::format(
+                                    "WARN app_lib::auth: The data directory {0} that this process holds is no longer the "
+                                    "one at that path ({0} is now another folder); changes are kept in memory only",
+                                    store_dir().string())});
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(store_dir()));
+    EXPECT_EQ(read_file(moved / "users.json"), users_before);
+    EXPECT_EQ(read_file(moved / "session.json"), session_before);
+
+    std::filesystem::remove(store_dir());
+    std::filesystem::rename(moved, store_dir());
+    EXPECT_TRUE(store.update_profile("Grace", std::nullopt).success);
+    EXPECT_EQ(users_json()["b@c.d"]["name"], "Grace");
+}
+
+// A folder that takes no new file has no lock file: it is read, and nothing is written there or
+// through its links, whatever the changes; each says it was not kept.
+TEST_F(StoreTest, FolderThatTakesNoNewFileIsReadAndNeverWritten) {
+    std::filesystem::create_directories(store_dir());
+    const auto linked = home / "dotfiles/users.json";
+    write_file(linked, fmt::format(R"({{"a@b.c":{}}})", record("a@b.c")));
+    std::filesystem::create_symlink(linked, users_file());
+    write_file(session_file(), R"(["tok","a@b.c"])");
+    const std::string users_before = read_file(linked);
+    if (::geteuid() != 0) {
+        std::filesystem::permissions(store_dir(), std::filesystem::perms(0500));
+    } else if (!kelvarn_test::set_immutable(store_dir(), true)) {
+        GTEST_SKIP() << "the file system takes no immutable flag";
+    }
+    std::string lines;
+    {
+        kelvarn_test::LogCapture logs;
+        UserStore store(kBuiltin);
+        EXPECT_EQ(store.get_auth_state().user->name, "Ada");
+        EXPECT_EQ(store.oauth_login("b@c.d", "Bea", "GitHub").message,
+                  "Signed in with GitHub. The sign-in could not be kept on this computer: Kelvarn will sign a@b.c in "
+                  "again the next time it starts");
+        EXPECT_EQ(store.update_profile("Grace", std::nullopt).message,
+                  "Profile could not be saved on this computer; the change lasts only until Kelvarn closes");
+        EXPECT_EQ(store.logout().notice, "You are signed out, but the sign-out could not be kept on this computer: "
+                                         "Kelvarn will sign a@b.c in the next time it starts.");
+        EXPECT_EQ(store.load_config(kBuiltin).server_url, kBuiltin);
+        lines = fmt::format("{}", fmt::join(logs.lines(), "\n"));
+    }
+    if (::geteuid() != 0) std::filesystem::permissions(store_dir(), std::filesystem::perms(0700));
+    else kelvarn_test::set_immutable(store_dir(), false);
+    EXPECT_TRUE(lines.starts_with(fmt::format("WARN app_lib::auth: Reading the data directory {} without its lock, as it "
+                                              "takes no new file ({}: ",
+                                              store_dir().string(), (store_dir() / app_lib::auth::kLockFile).string())))
+        << lines;
+    EXPECT_EQ(lines.find('\n'), std::string::npos) << lines;
+    EXPECT_EQ(read_file(linked), users_before);
+    EXPECT_EQ(read_file(session_file()), R"(["tok","a@b.c"])");
+    EXPECT_FALSE(std::filesystem::exists(store_dir() / app_lib::auth::kLockFile));
+    EXPECT_FALSE(std::filesystem::exists(config_file())) << "the settings were written without the lock";
 }
 
 TEST_F(StoreTest, ProviderSignInFindsTheAccountByNormalisedEmail) {
@@ -565,6 +641,132 @@ TEST_F(StoreTest, LockFileThatIsNoPlainFileRefusesTheFolder) {
                                     store_dir().string(), c.why)})
             << c.name;
         EXPECT_FALSE(store.get_auth_state().logged_in) << c.name;
+    }
+}
+
+// Runs `probe` as the user nobody in a child process when this one is root (whose opens pass any
+// permission), in this process otherwise; what it answered.
+std::string as_normal_user(const std::function<std::string()>& probe) {
+    if (::geteuid() != 0) return probe();
+    int out[2];
+    if (::pipe(out) != 0) return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(out[0]);
+        std::string answer = ::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0
+                                 ? probe()
+                                 : std::string("could not become nobody");
+        if (::write(out[1], answer.data(), answer.size()) < 0) ::_exit(1);
+        ::_exit(0);
+    }
+    ::close(out[1]);
+    std::string answer;
+    char buf[512];
+    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) answer.append(buf, static_cast<std::size_t>(n));
+    ::close(out[0]);
+    ::waitpid(child, nullptr, 0);
+    return answer;
+}
+
+// How the data lock of the store's folder turned out.
+std::string lock_outcome() {
+    auto lock = app_lib::auth::DataLock::take(app_lib::auth::store_dir());
+    if (lock->held()) return "held";
+    if (lock->refused()) return "refused: " + *lock->refused();
+    if (lock->read_only()) return "read only: " + *lock->read_only();
+    return "none of them";
+}
+
+// A lock file that is there but cannot be opened may be another process's lock: the folder is
+// refused, never read without the lock. Only a folder that takes no new file is read without it.
+TEST_F(StoreTest, LockFileThatCannotBeOpenedRefusesTheFolder) {
+    const std::filesystem::path lock = store_dir() / app_lib::auth::kLockFile;
+    const uid_t user = ::geteuid() == 0 ? 65534 : ::geteuid();  // whom the probe runs as
+    struct Case {
+        const char* name;
+        std::optional<mode_t> lock_mode;  // none: no lock file
+        uid_t lock_owner;
+        mode_t dir_mode;
+        std::string outcome;
+    };
+    const std::string denied = lock.string() + ": Permission denied (os error 13)";
+    const std::vector<Case> cases{
+        {"own lock file at mode 000", 0000, user, 0700, "refused: " + denied},
+        {"another user's lock file", 0600, 0, 0700, "refused: " + denied},
+        {"own lock file in a folder that takes no new file", 0000, user, 0500, "refused: " + denied},
+        {"no lock file in a folder that takes no new file", std::nullopt, user, 0500, "read only: " + denied},
+    };
+    // As nobody, the walk down to the folder passes through the home, root's.
+    if (::geteuid() == 0) std::filesystem::permissions(home, std::filesystem::perms(0711));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.lock_owner != user && ::geteuid() != 0) {
+            std::cout << "[ SKIPPED  ] " << c.name << ": a file of another user needs root to make\n";
+            continue;
+        }
+        std::filesystem::remove_all(store_dir());
+        std::filesystem::create_directories(store_dir());
+        if (c.lock_mode) {
+            write_file(lock, "");
+            ASSERT_EQ(::chown(lock.c_str(), c.lock_owner, c.lock_owner), 0);
+            ASSERT_EQ(::chmod(lock.c_str(), *c.lock_mode), 0);
+        }
+        ASSERT_EQ(::chown(store_dir().c_str(), user, user), 0);
+        ASSERT_EQ(::chmod(store_dir().c_str(), c.dir_mode), 0);
+        EXPECT_EQ(as_normal_user(lock_outcome), c.outcome);
+        ::chmod(store_dir().c_str(), 0700);
+    }
+}
+
+// The holder's process id, as a later start reads it from the lock file.
+TEST_F(StoreTest, HolderPidIsTheOneTheHolderWrote) {
+    using app_lib::auth::DataLock;
+    const std::filesystem::path lock = store_dir() / app_lib::auth::kLockFile;
+    int ready[2], done[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        const auto taken = DataLock::take(store_dir());
+        char held = taken->held() ? 'y' : 'n';
+        if (::write(ready[1], &held, 1) != 1 || ::read(done[0], &held, 1) < 0) ::_exit(1);
+        ::_exit(0);
+    }
+    char held = 0;
+    ASSERT_EQ(::read(ready[0], &held, 1), 1);
+    EXPECT_EQ(held, 'y');
+    EXPECT_EQ(read_file(lock), fmt::format("{}\n", holder));
+    {
+        auto seen = DataLock::take(store_dir());
+        EXPECT_TRUE(seen->held_elsewhere());
+        EXPECT_EQ(seen->holder_pid(), holder);
+    }
+    ASSERT_EQ(::write(done[1], "x", 1), 1);
+    ::waitpid(holder, nullptr, 0);
+    for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
+
+    // Taken here, the lock file names this process alone (the old, longer text is gone), and the
+    // holder itself knows of no other.
+    write_file(lock, "1234567890\n");
+    auto mine = DataLock::take(store_dir());
+    ASSERT_TRUE(mine->held());
+    EXPECT_EQ(mine->holder_pid(), std::nullopt);
+    EXPECT_EQ(read_file(lock), fmt::format("{}\n", ::getpid()));
+}
+
+TEST_F(StoreTest, HolderPidIsNoneUnlessTheFileNamesOne) {
+    std::filesystem::create_directories(store_dir());
+    const std::vector<std::pair<std::string, std::optional<pid_t>>> cases{
+        {"4242\n", 4242}, {"4242", std::nullopt}, {"", std::nullopt}, {" 4242\n", std::nullopt},
+        {"+4242\n", std::nullopt}, {"-4242\n", std::nullopt}, {"0\n", std::nullopt},
+        {"99999999999999999999\n", std::nullopt}, {"12\n34\n", std::nullopt}, {"abc\n", std::nullopt},
+    };
+    for (const auto& [text, pid] : cases) {
+        write_file(store_dir() / app_lib::auth::kLockFile, text);
+        OtherProcessLock other(store_dir());
+        auto seen = app_lib::auth::DataLock::take(store_dir());
+        EXPECT_TRUE(seen->held_elsewhere()) << text;
+        EXPECT_EQ(seen->holder_pid(), pid) << text;
     }
 }
 

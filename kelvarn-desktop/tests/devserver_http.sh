@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Drives kelvarn-devserver over HTTP: the listening line, get_status and its rows, an unknown command,
 # the asset handling, the bridge script, a foreign origin, SIGTERM ending it with status 0, the
-# fatal end when the log directory cannot be created (without claiming to listen), and sign-ins left
-# waiting on an account server that never answers by peers that have gone keeping no one out.
+# fatal end when the log directory cannot be created (without claiming to listen), sign-ins left
+# waiting on an account server that never answers by peers that have gone keeping no one out, and two
+# servers on one data folder: held, behind a lock file that cannot be opened, and moved away.
 # usage: devserver_http.sh <kelvarn-devserver>
 set -euo pipefail
 server=$1
@@ -31,11 +32,12 @@ listening() {
     { kill "$started" 2>/dev/null; fail "first line was: $(head -1 "$1")"; }
   started_base=${BASH_REMATCH[1]}
 }
-# serve <home> <stdout> <stderr> [<account server api>]: starts a server with that home; its pid in
-# $started, its address in $started_base.
+# serve <home> <stdout> <stderr> [<account server api>]: starts a server with that home (as the user
+# in $run_as, when set); its pid in $started, its address in $started_base.
+run_as=()
 serve() {
-  HOME=$1 "$server" --port 0 --account-server "${4:-http://127.0.0.1:9/api}" --manifest-url http://127.0.0.1:9/version.json \
-    >"$2" 2>"$3" &
+  HOME=$1 "${run_as[@]}" "$server" --port 0 --account-server "${4:-http://127.0.0.1:9/api}" \
+    --manifest-url http://127.0.0.1:9/version.json >"$2" 2>"$3" &
   started=$!
   listening "$2"
 }
@@ -167,6 +169,12 @@ listening "$work/accounts.out"
 api=$started_base/api
 home=$work/shared-home
 mkdir -p "$home"
+# kill_servers: ends the two servers of a case ($pid and $second).
+kill_servers() {
+  kill -KILL "$pid" "$second"
+  wait "$pid" "$second" 2>/dev/null || true
+  pid= second=
+}
 signup() {
   curl -s -X POST -H 'Content-Type: application/json' "$1/__invoke/signup" \
     --data "{\"email\":\"$2\",\"password\":\"a password\",\"name\":\"$2\"}" |
@@ -191,9 +199,7 @@ import json, sys
 assert list(json.load(open(sys.argv[1]))) == ["x@example.com"]
 PY
 [[ $(stat -c '%i %Y' "$config") == "$config_before" ]] || fail "the second server rewrote config.json"
-kill -KILL "$pid" "$second"
-wait "$pid" "$second" 2>/dev/null || true
-pid= second=
+kill_servers
 # The lock died with the first server: the next one uses the data.
 serve "$home" "$work/first.out" "$work/first.err" "$api"
 pid=$started
@@ -201,4 +207,78 @@ pid=$started
 kill -TERM "$pid"
 wait "$pid" || true
 pid=
+# From here the servers run as a normal user, as root passes every permission check: as nobody, in
+# homes nobody owns, which the work folder lets it reach.
+if [[ $(id -u) == 0 ]]; then
+  run_as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  chmod 711 "$work"
+fi
+# new_home <name>: a home of the servers' user holding a data folder with an account file; the home
+# in $home, the folder in $store.
+new_home() {
+  home=$work/$1 store=$work/$1/.local/share/plovar-tessik
+  mkdir -p "$store"
+  chmod 700 "$store"
+  echo '{}' >"$store/users.json"
+  if [[ $(id -u) == 0 ]]; then chown -R nobody:nogroup "$home"; fi
+}
+not_kept="Account created successfully. The account could not be kept on this computer, so you will need to sign in again the next time Kelvarn starts"
+# A kelvarn.lock that is there but cannot be opened (the user's own at mode 000; as root, also
+# another user's at 0600) may be another process's lock: two servers both refuse the folder, each
+# saying once which file and why; every sign-up says it was not kept, and users.json is untouched.
+lock_cases=(own)
+[[ $(id -u) == 0 ]] && lock_cases+=(others)
+for case in "${lock_cases[@]}"; do
+  new_home "lock-$case"
+  touch "$store/kelvarn.lock"
+  if [[ $case == own ]]; then
+    chmod 000 "$store/kelvarn.lock"
+    [[ $(id -u) == 0 ]] && chown nobody:nogroup "$store/kelvarn.lock"
+  else
+    chmod 600 "$store/kelvarn.lock"  # root's
+  fi
+  serve "$home" "$work/first.out" "$work/first.err" "$api"
+  pid=$started first_base=$started_base
+  serve "$home" "$work/second.out" "$work/second.err" "$api"
+  second=$started second_base=$started_base
+  for base in "$first_base" "$second_base" "$first_base" "$second_base"; do
+    said=$(signup "$base" "$case-$RANDOM$RANDOM@example.com")
+    [[ $said == "$not_kept" ]] || fail "$case lock: a sign-up said: $said"
+  done
+  [[ $(cat "$store/users.json") == '{}' ]] || fail "$case lock: users.json became: $(cat "$store/users.json")"
+  for err in "$work/first.err" "$work/second.err"; do
+    [[ $(grep -cF "Not using the data directory $store ($store/kelvarn.lock: Permission denied (os error 13)); accounts and the session are kept in memory only" "$err") == 1 ]] ||
+      fail "$case lock: a server did not say once why it serves from memory: $(cat "$err")"
+  done
+  kill_servers
+done
+# The folder moved away under the server holding it, and a second server started on a new one at
+# the path: the first keeps nothing and says why once, the moved folder stays as it was, and the new
+# one holds exactly the second's accounts.
+new_home moved
+serve "$home" "$work/first.out" "$work/first.err" "$api"
+pid=$started first_base=$started_base
+said=$(signup "$first_base" before-move@example.com)
+[[ $said == "Account created successfully" ]] || fail "the sign-up before the move said: $said"
+mv "$store" "$store.moved"
+# Every entry, with its mode, size and time, and the text of each file.
+snapshot() { (cd "$1" && find . -printf '%p %m %s %T@\n' | sort && find . -type f -print0 | sort -z | xargs -0 cat); }
+moved_before=$(snapshot "$store.moved")
+serve "$home" "$work/second.out" "$work/second.err" "$api"
+second=$started second_base=$started_base
+! grep -q 'Not using' "$work/second.err" || fail "the second server did not use the new folder: $(cat "$work/second.err")"
+for n in 1 2; do
+  said=$(signup "$first_base" "first-$n@example.com")
+  [[ $said == "$not_kept" ]] || fail "the moved folder's holder said: $said"
+  said=$(signup "$second_base" "second-$n@example.com")
+  [[ $said == "Account created successfully" ]] || fail "the new folder's holder said: $said"
+done
+python3 - "$store/users.json" <<'PY' || fail "users.json: $(cat "$store/users.json")"
+import json, sys
+assert list(json.load(open(sys.argv[1]))) == ["second-1@example.com", "second-2@example.com"]
+PY
+[[ $(snapshot "$store.moved") == "$moved_before" ]] || fail "the moved folder was changed"
+[[ $(grep -cF "The data directory $store that this process holds is no longer the one at that path ($store is now another folder); changes are kept in memory only" "$work/first.err") == 1 ]] ||
+  fail "the first server did not say once why it keeps nothing: $(cat "$work/first.err")"
+kill_servers
 echo "devserver_http: ok"

@@ -187,19 +187,20 @@ TEST_P(SaveCases, LeaveTheDiskAsExpectedAndAnswerWhatHappened) {
         return text;
     };
     // The sign-in saves users.json, then session.json; the profile edit users.json again. A directory
-    // that is not used is reported once, and its saves are not.
+    // that is not used, or only read, is reported once at start, and its saves are not.
     std::vector<std::string> want_logs;
     const bool dir_not_used = c.cause.find("Not using") != std::string::npos;
+    const bool said_at_start = dir_not_used || c.cause.find("Reading the data directory") != std::string::npos;
     if (dir_not_used) {
         EXPECT_NE(signed_in.state.user->id, kPlantedId) << "read a file of the folder it does not use";
-        want_logs.push_back(place(c.cause));
     }
+    if (said_at_start) want_logs.push_back(place(c.cause));
     // A users.json that the rules forbid (a refusal, not a disk that fails to write) is not read at
     // start either, and that is said first.
     const std::string why = c.cause.starts_with(kUsersFailed) ? c.cause.substr(kUsersFailed.size()) : "";
-    if (!dir_not_used && !c.users_saved && !why.starts_with("cannot "))
+    if (!said_at_start && !c.users_saved && !why.starts_with("cannot "))
         want_logs.push_back(place("WARN app_lib::auth: Not reading {store}/users.json: " + why));
-    if (!dir_not_used) {
+    if (!said_at_start) {
         if (!c.users_saved) want_logs.push_back(place(c.cause));
         if (!c.session_saved) want_logs.push_back("WARN app_lib::auth: Failed to save session.json: ");
         if (!c.users_saved) want_logs.push_back(place(c.cause));
@@ -228,6 +229,21 @@ std::string not_used(std::string_view why, std::string_view dir = "{store}") {
 const std::string kSharedRefused =
     root() ? "the folder {home}/shared belongs to another user" : "other users can write to the folder {home}/shared";
 const std::string kSession = kStore + "/session.json";
+
+// Makes the store's folder take no new file; "" or why that cannot be done here.
+std::string make_read_only(Saves& t) {
+    if (!root()) {
+        fs::permissions(t.store_dir(), fs::perms(0500));
+        t.undo = [dir = t.store_dir()] { fs::permissions(dir, fs::perms(0700)); };
+        return "";
+    }
+    // Root writes through permissions; an immutable folder stops it too.
+    if (!set_immutable(t.store_dir(), true)) return "the file system takes no immutable flag";
+    t.undo = [dir = t.store_dir()] { set_immutable(dir, false); };
+    return "";
+}
+const std::string kReadWithoutLock =
+    "WARN app_lib::auth: Reading the data directory {store} without its lock, as it takes no new file ({store}/kelvarn.lock: ";
 
 std::string chain(Saves& t, int links) {
     write_file(t.store_dir() / "final.json", "{}");
@@ -344,17 +360,16 @@ INSTANTIATE_TEST_SUITE_P(
                  [](Saves& t) {
                      write_file(t.store_dir() / "users.json", "{}");
                      fs::permissions(t.store_dir() / "users.json", fs::perms(0600));
-                     if (!root()) {
-                         fs::permissions(t.store_dir(), fs::perms(0500));
-                         t.undo = [dir = t.store_dir()] { fs::permissions(dir, fs::perms(0700)); };
-                     } else {
-                         // Root writes through permissions; an immutable folder stops it too.
-                         if (!set_immutable(t.store_dir(), true)) return std::string("the file system takes no immutable flag");
-                         t.undo = [dir = t.store_dir()] { set_immutable(dir, false); };
-                     }
-                     return std::string();
+                     return make_read_only(t);
                  },
-                 false, false, {}, kUsersFailed + "cannot create a file in {store}: "},
+                 false, false, {}, kReadWithoutLock},
+        // The folder takes no new file, but its link leads to one that does: still nothing is written.
+        SaveCase{"ReadOnlyDirectoryWithALinkOut",
+                 [](Saves& t) {
+                     t.link_users_to(t.home / "dotfiles/users.json");
+                     return make_read_only(t);
+                 },
+                 false, false, {}, kReadWithoutLock},
         SaveCase{"FullDisk",
                  [](Saves& t) {
                      write_file(t.store_dir() / "users.json", "{}");

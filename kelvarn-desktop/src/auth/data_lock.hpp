@@ -3,12 +3,18 @@
 // settings. One process of the user has it at a time, whatever display or session bus it runs on: the
 // one holding the lock of the store folder's lock file. It is taken before anything there is read and
 // kept while a DataLock of the process lives; the kernel lets go of it when the process ends, however
-// it ends, so a process that died never keeps another out.
+// it ends, so a process that died never keeps another out. The holder writes its process id into the
+// file, for a later start to tell whom it met.
+#include <sys/types.h>
+
+#include <expected>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "common/files.hpp"
 
 namespace app_lib::auth {
 
@@ -32,18 +38,30 @@ public:
     bool held() const { return fd_ >= 0; }
     // Another process holds the lock: everything it would read or write is that one's.
     bool held_elsewhere() const { return held_elsewhere_; }
-    // Why the folder is not used at all (another process has it, or the folder's rules refuse it), or
-    // none. A folder that takes no new file, and so no lock file, is read without the lock: nobody
-    // can replace its files either.
+    // The process id the holder wrote into the lock file, when another process holds the lock and the
+    // file names one; none otherwise.
+    std::optional<pid_t> holder_pid() const;
+    // Why the folder is not used at all (another process has it, its lock file cannot be opened, or
+    // the folder's rules refuse it), or none.
     const std::optional<std::string>& refused() const { return refused_; }
+    // Why the folder is read without the lock, or none: it takes no new file, so it has no lock file,
+    // and nobody can replace its files either. Nothing is written there.
+    const std::optional<std::string>& read_only() const { return read_only_; }
+    // The folder the lock was taken in (or, read_only, read without it), to reach its files through,
+    // while the data path still leads to that very folder, the one the next start reads; otherwise
+    // why not. Never one for a refused folder.
+    std::expected<const files::Dir*, std::string> folder() const;
 
 private:
     explicit DataLock(std::filesystem::path dir) : dir_(std::move(dir)) {}
 
     std::filesystem::path dir_;
+    std::optional<files::Dir> folder_;
     int fd_ = -1;
     bool held_elsewhere_ = false;
+    std::optional<pid_t> holder_pid_;
     std::optional<std::string> refused_;
+    std::optional<std::string> read_only_;
 };
 
 }  // namespace app_lib::auth

@@ -21,18 +21,14 @@ constexpr mode_t kPrivateFile = 0600;
 
 // An accounts file we cannot use is kept under another name, so the next save cannot destroy the
 // accounts it may still hold. The name it now has, or why it could not be moved.
-std::expected<std::filesystem::path, std::string> move_aside(const std::filesystem::path& path) {
+std::expected<std::string, std::string> move_aside(const files::Dir& dir, const std::string& name) {
     auto stamp = fmt::format("{:%Y%m%dT%H%M%SZ}", std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()));
-    std::filesystem::path target = path;
-    target += ".unreadable-" + stamp;
-    std::error_code ec;
-    for (int n = 2; std::filesystem::exists(target, ec); ++n) {
-        target = path;
-        target += fmt::format(".unreadable-{}-{}", stamp, n);
+    for (int n = 1;; ++n) {
+        std::string target = n == 1 ? fmt::format("{}.unreadable-{}", name, stamp) : fmt::format("{}.unreadable-{}-{}", name, stamp, n);
+        auto renamed = files::rename_unless_taken(dir, name, target);
+        if (!renamed) return std::unexpected(renamed.error());
+        if (*renamed) return target;
     }
-    std::filesystem::rename(path, target, ec);
-    if (ec) return std::unexpected(ec.message());
-    return target;
 }
 
 // Start-up runs before the log facility; these warnings are held for it (log::hold_until_installed).
@@ -41,32 +37,33 @@ void report_unread(const std::filesystem::path& path, const files::ReadError& er
     else log::warn(kTarget, "Failed to read {}: {}", path.string(), error.text);
 }
 
-UserMap load_users(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return {};
-    auto body = files::read_text(path);
+// `may_write`: the file may be moved aside (only with the data lock).
+UserMap load_users(const files::Dir& dir, bool may_write) {
+    const std::string name = "users.json";
+    const std::filesystem::path path = dir.path() / name;
+    auto body = files::read_text(dir, name);
+    if (!body && body.error().missing) return {};  // none yet, or a link to a file a save will make
     if (!body && body.error().refused) {
         report_unread(path, body.error());  // not ours to read, nor to move
         return {};
     }
-    if (!body && !std::filesystem::exists(path, ec)) return {};  // a link to a file a save will make
     std::expected<UserMap, std::string> users =
         body ? read_users(*body) : std::unexpected(body.error().text);
     if (users) return std::move(*users);
-    auto moved = move_aside(path);
+    auto moved = may_write ? move_aside(dir, name) : std::unexpected(std::string("nothing is written without the data lock"));
     if (moved)
         log::warn(kTarget, "Failed to read {}: {}; moved it aside to {}, so Kelvarn starts with no accounts",
-                  path.string(), users.error(), moved->string());
+                  path.string(), users.error(), (dir.path() / *moved).string());
     else
         log::warn(kTarget, "Failed to read {}: {}; it could not be moved aside either: {}", path.string(),
                   users.error(), moved.error());
     return {};
 }
 
-std::optional<Session> load_session(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return std::nullopt;
-    auto body = files::read_text(path);
+std::optional<Session> load_session(const files::Dir& dir) {
+    const std::filesystem::path path = dir.path() / "session.json";
+    auto body = files::read_text(dir, "session.json");
+    if (!body && body.error().missing) return std::nullopt;
     if (!body) {
         report_unread(path, body.error());
         return std::nullopt;
@@ -83,13 +80,20 @@ std::optional<Session> load_session(const std::filesystem::path& path) {
 
 UserStore::UserStore(std::string_view builtin_server_url)
     : data_lock_(DataLock::take(store_dir())) {
-    if (const auto& refused = data_lock_->refused()) {
+    if (auto folder = data_lock_->folder(); !folder) {
+        said_displaced_ = true;  // a folder moved since the lock was taken is said here, once
         log::warn(kTarget, "Not using the data directory {} ({}); accounts and the session are kept in memory only",
-                  data_dir().string(), *refused);
+                  data_dir().string(), folder.error());
     } else {
-        for (const char* file : {"users.json", "session.json"}) files::remove_stale_temps(data_dir() / file);
-        users_ = load_users(data_dir() / "users.json");
-        session_ = load_session(data_dir() / "session.json");
+        if (const auto& why = data_lock_->read_only())
+            log::warn(kTarget, "Reading the data directory {} without its lock, as it takes no new file ({}); changes are "
+                      "kept in memory only",
+                      data_dir().string(), *why);
+        const bool held = data_lock_->held();
+        if (held)
+            for (const char* file : {"users.json", "session.json"}) files::remove_stale_temps(**folder, file);
+        users_ = load_users(**folder, held);
+        session_ = load_session(**folder);
     }
     if (data_lock_->held()) files::remove_stale_temps(config::TessikConfig::config_path());
     config_ = load_config(builtin_server_url);
@@ -101,9 +105,25 @@ config::TessikConfig UserStore::load_config(std::string_view builtin_server_url)
     return config::TessikConfig::load(builtin_server_url);
 }
 
+const files::Dir* UserStore::current_folder(bool to_write) const {
+    // A folder not used, or read without the lock, was said once at start.
+    if (data_lock_->refused() || (to_write && !data_lock_->held())) return nullptr;
+    auto folder = data_lock_->folder();
+    if (folder) {
+        said_displaced_ = false;
+        return *folder;
+    }
+    if (!said_displaced_.exchange(true))
+        log::warn(kTarget, "The data directory {} that this process holds is no longer the one at that path ({}); "
+                  "changes are kept in memory only",
+                  data_dir().string(), folder.error());
+    return nullptr;
+}
+
 bool UserStore::save_file(std::string_view name, const std::string& text) const {
-    if (data_lock_->refused()) return false;  // said once, at start
-    auto saved = files::write_atomic(data_dir() / name, text, kPrivateFile);
+    const files::Dir* folder = current_folder(true);
+    if (!folder) return false;
+    auto saved = files::write_atomic(*folder, name, text, kPrivateFile);
     if (!saved) log::warn(kTarget, "Failed to save {}: {}", name, saved.error());
     return saved.has_value();
 }
@@ -129,13 +149,14 @@ std::string UserStore::server_url() const {
 }
 
 std::optional<std::string> UserStore::account_at_next_start() const {
-    if (data_lock_->refused()) return std::nullopt;
-    auto session_body = files::read_text(data_dir() / "session.json");
+    const files::Dir* folder = current_folder(false);
+    if (!folder) return std::nullopt;
+    auto session_body = files::read_text(*folder, "session.json");
     if (!session_body) return std::nullopt;
     auto session = read_session(*session_body);
     if (!session || !*session) return std::nullopt;
     // A session whose account users.json does not hold signs nobody in.
-    auto users_body = files::read_text(data_dir() / "users.json");
+    auto users_body = files::read_text(*folder, "users.json");
     if (!users_body) return std::nullopt;
     auto users = read_users(*users_body);
     if (!users || !users->contains((*session)->email)) return std::nullopt;
@@ -145,7 +166,9 @@ std::optional<std::string> UserStore::account_at_next_start() const {
 std::optional<std::string> UserStore::remove_session_left() const {
     auto next = account_at_next_start();
     if (!next) return std::nullopt;
-    auto removed = files::remove_file(data_dir() / "session.json");
+    const files::Dir* folder = current_folder(true);
+    if (!folder) return next;
+    auto removed = files::remove_file(*folder, "session.json");
     if (removed) return std::nullopt;
     log::warn(kTarget, "Failed to remove session.json: {}", removed.error());
     return next;

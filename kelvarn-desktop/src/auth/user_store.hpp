@@ -5,6 +5,7 @@
 // Locks: `session_lock_` before `users_lock_` when both are held. No lock is held across a network
 // exchange or a call to another operation that takes its own lock. A save holds the read lock of what
 // it writes over the file write, so no change lands between the snapshot and the file.
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -24,16 +25,18 @@ public:
     // Creates the store directory (owner-only), takes the data lock (DataLock), reads both files and
     // loads the settings, whose built-in account-server address is handed in. Never fails: unreadable
     // files read as empty, and each is said in a warning. A directory that another user owns or can
-    // write, or whose lock another process holds, is not used at all: the store then keeps everything
-    // in memory, and says why in one warning. Without the lock the settings are the built-in ones,
-    // neither read nor written. (At start-up these warnings are held until the log facility runs:
-    // log::hold_until_installed.)
+    // write, whose lock file cannot be opened, or whose lock another process holds, is not used at all:
+    // the store then keeps everything in memory, and says why in one warning. A directory that takes
+    // no new file is read, and never written. Every save goes through the folder the lock was taken
+    // in, and only while the data path still leads to it. Without the lock the settings are the
+    // built-in ones, neither read nor written. (At start-up these warnings are held until the log
+    // facility runs: log::hold_until_installed.)
     explicit UserStore(std::string_view builtin_server_url);
     UserStore(const UserStore&) = delete;
     UserStore& operator=(const UserStore&) = delete;
 
     // Write the file from memory, whole and atomically, owner-only when new. False when it could not
-    // be saved; the cause is logged at warn level.
+    // be saved; the cause is logged at warn level (once, for a folder no longer at the data path).
     [[nodiscard]] bool save_users() const;
     [[nodiscard]] bool save_session() const;
 
@@ -70,7 +73,10 @@ private:
     // (`account_kept` false) or the session could not be kept on disk, the message says whom the
     // next start signs in instead.
     AuthResult start_session(const std::string& email, bool account_kept, std::string message);
-    // Writes a store file; false in a directory the store does not use.
+    // The locked folder, to read (`to_write` false) or write its files, while it is still the one at
+    // the data path; none otherwise, and the first time it is no longer there, the log says why.
+    const files::Dir* current_folder(bool to_write) const;
+    // Writes a store file; false in a directory the store does not use or may only read.
     [[nodiscard]] bool save_file(std::string_view name, const std::string& text) const;
     // The account the next start would sign in, read from disk as a new store reads it: the session
     // in session.json, when users.json holds its account. None in a directory the store does not use.
@@ -87,6 +93,7 @@ private:
     std::optional<Session> session_;
     std::optional<std::string> sign_out_notice_;  // a sign-out that was not kept; under session_lock_
     std::shared_ptr<const DataLock> data_lock_;  // its refused() says why the folder is not used
+    mutable std::atomic<bool> said_displaced_{false};  // the log told that the folder is no longer at its path
     config::TessikConfig config_;
 };
 

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 #include <deque>
 #include <functional>
@@ -237,6 +238,14 @@ std::expected<Place, std::string> locate(const fs::path& path) {
     return walk(std::move(dir->dir), std::move(dir->dir_shown), Trust::Full, path.filename().string(), Want::File);
 }
 
+// The file `name` of the opened folder `dir`, found by the rules; it need not exist.
+std::expected<Place, std::string> locate_in(const Dir& dir, std::string_view name) {
+    if (name.empty() || name.find('/') != std::string_view::npos) return failed_at(dir.shown() / name, EINVAL);
+    Fd start(::fcntl(dir.fd(), F_DUPFD_CLOEXEC, 0));
+    if (!start) return failed_at(dir.shown(), errno);
+    return walk(std::move(start), dir.shown(), Trust::Full, name, Want::File);
+}
+
 std::string temp_prefix(std::string_view name) { return fmt::format(".{}{}", name, kTempInfix); }
 
 // A new file beside `place` under a random name; `temp` receives its name.
@@ -295,12 +304,11 @@ std::expected<void, std::string> replace(const Place& place, std::string_view co
 
 }  // namespace
 
-std::expected<std::string, ReadError> read_text(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return std::unexpected(ReadError{os_error(EISDIR)});
-    auto place = locate(path);
+namespace {
+
+std::expected<std::string, ReadError> read_place(std::expected<Place, std::string> place) {
     if (!place) return std::unexpected(ReadError{place.error(), true});
-    if (!place->st) return std::unexpected(ReadError{os_error(ENOENT)});
+    if (!place->st) return std::unexpected(ReadError{os_error(ENOENT), false, true});
     if (before_read_open) before_read_open();
     // The name may have been taken by something else since the check: the opened file is checked
     // again, and a FIFO or device is opened without waiting for it.
@@ -330,6 +338,29 @@ std::expected<std::string, ReadError> read_text(const std::filesystem::path& pat
     return text;
 }
 
+std::expected<void, std::string> remove_place(std::expected<Place, std::string> place) {
+    if (!place) return std::unexpected(place.error());
+    if (!place->st) return {};
+    if (::unlinkat(place->dir.get(), place->name.c_str(), 0) != 0 && errno != ENOENT) return failed_at(place->shown(), errno);
+    return {};
+}
+
+}  // namespace
+
+std::expected<std::string, ReadError> read_text(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return std::unexpected(ReadError{os_error(EISDIR)});
+    return read_place(locate(path));
+}
+
+std::expected<std::string, ReadError> read_text(const Dir& dir, std::string_view name) {
+    struct stat st{};
+    // As by path: a folder in the file's place is an error of the file, not a refusal.
+    if (::fstatat(dir.fd(), std::string(name).c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode))
+        return std::unexpected(ReadError{os_error(EISDIR)});
+    return read_place(locate_in(dir, name));
+}
+
 std::expected<void, std::string> write_atomic(const std::filesystem::path& path, std::string_view content,
                                               std::optional<mode_t> new_mode) {
     auto place = locate(path);
@@ -337,36 +368,86 @@ std::expected<void, std::string> write_atomic(const std::filesystem::path& path,
     return replace(*place, content, new_mode);
 }
 
-std::expected<void, std::string> remove_file(const std::filesystem::path& path) {
-    auto place = locate(path);
+std::expected<void, std::string> write_atomic(const Dir& dir, std::string_view name, std::string_view content,
+                                              std::optional<mode_t> new_mode) {
+    auto place = locate_in(dir, name);
     if (!place) return std::unexpected(place.error());
-    if (!place->st) return {};
-    if (::unlinkat(place->dir.get(), place->name.c_str(), 0) != 0 && errno != ENOENT) return failed_at(place->shown(), errno);
-    return {};
+    return replace(*place, content, new_mode);
 }
 
-std::expected<void, std::string> claim_dir(const std::filesystem::path& dir, mode_t keep) {
+std::expected<void, std::string> remove_file(const std::filesystem::path& path) { return remove_place(locate(path)); }
+
+std::expected<void, std::string> remove_file(const Dir& dir, std::string_view name) {
+    return remove_place(locate_in(dir, name));
+}
+
+std::expected<bool, std::string> rename_unless_taken(const Dir& dir, std::string_view from, std::string_view to) {
+    const std::string from_name(from), to_name(to);
+    if (::renameat2(dir.fd(), from_name.c_str(), dir.fd(), to_name.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno == EEXIST) return false;
+    return failed_at(dir.shown() / from_name, errno);
+}
+
+Dir::Dir(int fd, std::filesystem::path path, std::filesystem::path shown, dev_t dev, ino_t ino)
+    : fd_(fd), path_(std::move(path)), shown_(std::move(shown)), dev_(dev), ino_(ino) {}
+
+Dir::Dir(Dir&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)), shown_(std::move(other.shown_)), dev_(other.dev_),
+      ino_(other.ino_) {}
+
+Dir& Dir::operator=(Dir&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+        path_ = std::move(other.path_);
+        shown_ = std::move(other.shown_);
+        dev_ = other.dev_;
+        ino_ = other.ino_;
+    }
+    return *this;
+}
+
+Dir::~Dir() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::optional<std::string> Dir::moved() const {
+    auto now = open_own_dir(path_);
+    if (!now) return now.error();
+    if (now->st->st_dev != dev_ || now->st->st_ino != ino_)
+        return fmt::format("{} is now another folder", now->dir_shown.string());
+    return std::nullopt;
+}
+
+std::expected<Dir, std::string> claim_dir(const std::filesystem::path& dir, mode_t keep) {
     auto place = open_own_dir(dir);
     if (!place) return std::unexpected(place.error());
     const mode_t mode = place->st->st_mode & 07777;
-    if ((mode & ~keep) == 0) return {};
-    // An O_PATH descriptor takes no fchmod; the folder itself, reopened, does.
-    Fd opened(::openat(place->dir.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (opened) ::fchmod(opened.get(), mode & keep);  // a folder that cannot be tightened is still used
-    return {};
+    if ((mode & ~keep) != 0) {
+        // An O_PATH descriptor takes no fchmod; the folder itself, reopened, does.
+        Fd opened(::openat(place->dir.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (opened) ::fchmod(opened.get(), mode & keep);  // a folder that cannot be tightened is still used
+    }
+    const struct stat st = *place->st;
+    return Dir(place->dir.release(), dir, std::move(place->dir_shown), st.st_dev, st.st_ino);
 }
 
-std::expected<int, LockError> lock_file(const std::filesystem::path& dir, std::string_view name) {
-    auto place = open_own_dir(dir);
-    if (!place) return std::unexpected(LockError{place.error()});
-    const fs::path shown = place->dir_shown / name;
+std::expected<int, LockError> lock_file(const Dir& dir, std::string_view name) {
+    const fs::path shown = dir.shown() / name;
+    const std::string entry(name);
     // O_NOFOLLOW: a link planted here would let whoever aims it choose the file that decides.
-    Fd fd(::openat(place->dir.get(), std::string(name).c_str(),
-                   O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
+    Fd fd(::openat(dir.fd(), entry.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
     if (!fd) {
         const int err = errno;
         if (err == ELOOP) return std::unexpected(LockError{fmt::format("{} is a symbolic link", shown.string())});
-        const bool read_only = err == EACCES || err == EPERM || err == EROFS;
+        // Only a lock file that is not there, in a folder that itself takes no new file, leaves the
+        // folder readable without the lock. One that is there and cannot be opened may be another
+        // process's lock: taking it for none would let both write.
+        struct stat st{};
+        const bool absent = ::fstatat(dir.fd(), entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
+        const bool read_only = absent && (err == EACCES || err == EPERM || err == EROFS) &&
+                               ::faccessat(dir.fd(), ".", W_OK | X_OK, AT_EACCESS) != 0 &&
+                               (errno == EACCES || errno == EPERM || errno == EROFS);
         return std::unexpected(LockError{error_at(shown, err), false, read_only});
     }
     struct stat st{};
@@ -375,15 +456,21 @@ std::expected<int, LockError> lock_file(const std::filesystem::path& dir, std::s
     while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR) continue;
         const int err = errno;
-        return std::unexpected(LockError{error_at(shown, err), err == EWOULDBLOCK});
+        LockError error{error_at(shown, err), err == EWOULDBLOCK};
+        if (error.held) {
+            char buf[32];
+            const ssize_t n = ::pread(fd.get(), buf, sizeof buf, 0);
+            if (n > 0) error.holder_text.assign(buf, static_cast<std::size_t>(n));
+        }
+        return std::unexpected(std::move(error));
     }
     return fd.release();
 }
 
 void test_hooks::set_before_read_open(std::function<void()> hook) { before_read_open = std::move(hook); }
 
-void remove_stale_temps(const std::filesystem::path& path) {
-    auto place = locate(path);
+namespace {
+void remove_stale_temps_at(const std::expected<Place, std::string>& place) {
     if (!place) return;
     const std::string prefix = temp_prefix(place->name);
     Fd listing(::openat(place->dir.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -406,5 +493,11 @@ void remove_stale_temps(const std::filesystem::path& path) {
     }
     ::closedir(entries);
 }
+
+}  // namespace
+
+void remove_stale_temps(const std::filesystem::path& path) { remove_stale_temps_at(locate(path)); }
+
+void remove_stale_temps(const Dir& dir, std::string_view name) { remove_stale_temps_at(locate_in(dir, name)); }
 
 }  // namespace app_lib::files

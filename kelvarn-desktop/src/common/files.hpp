@@ -26,6 +26,8 @@ struct ReadError {
     std::string text;
     // The rules above forbid the file (its text says why); the file itself may be fine.
     bool refused = false;
+    // Nothing is there (or the last link names a file not made yet); the text is ENOENT's.
+    bool missing = false;
 };
 
 // The whole file as UTF-8 text. The error reads "Is a directory (os error 21)", "No such file or
@@ -45,28 +47,70 @@ std::expected<std::string, ReadError> read_text(const std::filesystem::path& pat
 // replace. A file that is not there is no error; the error says what failed and why.
 [[nodiscard]] std::expected<void, std::string> remove_file(const std::filesystem::path& path);
 
-// Checks that `dir` is a folder the files may live in (reached by the rules above, the user's own,
-// writable by no one else) and takes from it every permission bit outside `keep`. The error says why
-// the folder may not be used.
-[[nodiscard]] std::expected<void, std::string> claim_dir(const std::filesystem::path& dir, mode_t keep);
+// A folder the files may live in (reached by the rules above, the user's own, writable by no one
+// else), held open: its files are reached from it, never by its path walked anew, so a folder moved
+// or replaced meanwhile is never written by mistake for the one now at the path.
+class Dir {
+public:
+    Dir(Dir&& other) noexcept;
+    Dir& operator=(Dir&& other) noexcept;
+    Dir(const Dir&) = delete;
+    Dir& operator=(const Dir&) = delete;
+    ~Dir();
+
+    // The path it was opened by, and the folder as the walk found it (for messages).
+    const std::filesystem::path& path() const { return path_; }
+    const std::filesystem::path& shown() const { return shown_; }
+    int fd() const { return fd_; }  // O_PATH, close-on-exec
+    // Why the path, walked by the rules again, no longer leads to this very folder (it leads nowhere,
+    // to a folder the rules refuse, or to another folder), or none.
+    std::optional<std::string> moved() const;
+
+private:
+    friend std::expected<Dir, std::string> claim_dir(const std::filesystem::path& dir, mode_t keep);
+    Dir(int fd, std::filesystem::path path, std::filesystem::path shown, dev_t dev, ino_t ino);
+
+    int fd_ = -1;
+    std::filesystem::path path_, shown_;
+    dev_t dev_ = 0;
+    ino_t ino_ = 0;
+};
+
+// Opens the folder `dir` by the rules (as Dir has it) and takes from it every permission bit outside
+// `keep`. The error says why the folder may not be used.
+[[nodiscard]] std::expected<Dir, std::string> claim_dir(const std::filesystem::path& dir, mode_t keep);
+
+// read_text, write_atomic and remove_file of the file `name` of the folder `dir`, which may be a link
+// followed by the rules.
+std::expected<std::string, ReadError> read_text(const Dir& dir, std::string_view name);
+[[nodiscard]] std::expected<void, std::string> write_atomic(const Dir& dir, std::string_view name, std::string_view content,
+                                                            std::optional<mode_t> new_mode = std::nullopt);
+[[nodiscard]] std::expected<void, std::string> remove_file(const Dir& dir, std::string_view name);
+// Renames the entry `from` of `dir` (a link itself, not what it names) to `to`, unless `to` is taken:
+// false then, and nothing changed.
+[[nodiscard]] std::expected<bool, std::string> rename_unless_taken(const Dir& dir, std::string_view from, std::string_view to);
 
 struct LockError {
     std::string text;
     bool held = false;       // another open file of the lock holds it (another process, as a rule)
-    bool read_only = false;  // the file is not there and the folder takes no new file
+    bool read_only = false;  // the file is not there, and the folder itself takes no new file
+    std::string holder_text = {};  // when held: the start of what the holder wrote into the file
 };
 
 // Takes the lock (flock, exclusive, without waiting) of the file `name` in the folder `dir`, creating
-// it owner-only when it is not there. The folder must be one the files may live in (as claim_dir has
-// it), and the file a plain one of the user's, never reached through a link. The descriptor holds the
-// lock until it is closed, and the kernel lets go of it when the process ends, however it ends; it is
+// it owner-only when it is not there, and opened for reading and writing. The file must be a plain
+// one of the user's, never reached through a link; one that is there and cannot be opened is an error
+// like any other, never taken for a folder that takes no new file. The descriptor holds the lock until
+// it is closed, and the kernel lets go of it when the process ends, however it ends; it is
 // close-on-exec, so no program started later keeps the lock alive.
-[[nodiscard]] std::expected<int, LockError> lock_file(const std::filesystem::path& dir, std::string_view name);
+[[nodiscard]] std::expected<int, LockError> lock_file(const Dir& dir, std::string_view name);
 
 // Removes the temporary files write_atomic left beside `path` (or the file it links to) when the
 // process died mid-write (they may hold accounts). Only files of exactly its names, untouched for a
 // minute, so the write of another running instance is never taken away. Failures are silent.
 void remove_stale_temps(const std::filesystem::path& path);
+// The same beside the file `name` of `dir`.
+void remove_stale_temps(const Dir& dir, std::string_view name);
 
 namespace test_hooks {
 // Runs inside read_text after the file was checked and before it is opened, so that a test can swap
