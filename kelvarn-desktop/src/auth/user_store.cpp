@@ -4,13 +4,13 @@
 
 #include <sys/stat.h>
 
-#include <chrono>
 #include <mutex>
 
-#include <fmt/chrono.h>
+#include <fmt/format.h>
 
 #include "common/files.hpp"
 #include "common/log.hpp"
+#include "common/move_aside.hpp"
 
 namespace app_lib::auth {
 
@@ -18,18 +18,6 @@ namespace {
 
 constexpr std::string_view kTarget = "app_lib::auth";
 constexpr mode_t kPrivateFile = 0600;
-
-// An accounts file we cannot use is kept under another name, so the next save cannot destroy the
-// accounts it may still hold. The name it now has, or why it could not be moved.
-std::expected<std::string, std::string> move_aside(const files::Dir& dir, const std::string& name) {
-    auto stamp = fmt::format("{:%Y%m%dT%H%M%SZ}", std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()));
-    for (int n = 1;; ++n) {
-        std::string target = n == 1 ? fmt::format("{}.unreadable-{}", name, stamp) : fmt::format("{}.unreadable-{}-{}", name, stamp, n);
-        auto renamed = files::rename_unless_taken(dir, name, target);
-        if (!renamed) return std::unexpected(renamed.error());
-        if (*renamed) return target;
-    }
-}
 
 // Start-up runs before the log facility; these warnings are held for it (log::hold_until_installed).
 void report_unread(const std::filesystem::path& path, const files::ReadError& error) {
@@ -50,7 +38,7 @@ UserMap load_users(const files::Dir& dir, bool may_write) {
     std::expected<UserMap, std::string> users =
         body ? read_users(*body) : std::unexpected(body.error().text);
     if (users) return std::move(*users);
-    auto moved = may_write ? move_aside(dir, name) : std::unexpected(std::string("nothing is written without the data lock"));
+    auto moved = may_write ? files::move_aside(dir, name) : std::unexpected(std::string("nothing is written without the data lock"));
     if (moved)
         log::warn(kTarget, "Failed to read {}: {}; moved it aside to {}, so Kelvarn starts with no accounts",
                   path.string(), users.error(), (dir.path() / *moved).string());

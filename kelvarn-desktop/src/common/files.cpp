@@ -23,6 +23,7 @@
 
 #include <fmt/format.h>
 
+#include "common/fd.hpp"
 #include "common/text.hpp"
 
 namespace app_lib::files {
@@ -43,28 +44,6 @@ std::string error_at(const fs::path& path, int err) { return fmt::format("{}: {}
 std::unexpected<std::string> failed_at(const fs::path& path, int err) { return std::unexpected(error_at(path, err)); }
 
 std::function<void()> before_read_open;  // see test_hooks
-
-class Fd {
-public:
-    Fd() = default;
-    explicit Fd(int fd) : fd_(fd) {}
-    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Fd& operator=(Fd&& other) noexcept {
-        if (this != &other) {
-            close();
-            fd_ = std::exchange(other.fd_, -1);
-        }
-        return *this;
-    }
-    ~Fd() { close(); }
-    int get() const { return fd_; }
-    explicit operator bool() const { return fd_ >= 0; }
-    int close() { return fd_ >= 0 ? ::close(std::exchange(fd_, -1)) : 0; }
-    int release() { return std::exchange(fd_, -1); }
-
-private:
-    int fd_ = -1;
-};
 
 // An entry that is no link, in an opened folder; or, with an empty name, the folder itself.
 struct Place {

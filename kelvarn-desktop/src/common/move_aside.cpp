@@ -7,18 +7,25 @@
 
 namespace app_lib::files {
 
-std::expected<std::filesystem::path, std::string> move_aside(const std::filesystem::path& path) {
-    auto stamp = fmt::format("{:%Y%m%dT%H%M%SZ}", std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()));
-    std::filesystem::path target = path;
-    target += ".unreadable-" + stamp;
-    std::error_code ec;
-    for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(target, ec)); ++n) {
-        target = path;
-        target += fmt::format(".unreadable-{}-{}", stamp, n);
+std::expected<std::string, std::string> move_aside(const Dir& dir, const std::string& name) {
+    const auto stamp =
+        fmt::format("{:%Y%m%dT%H%M%SZ}", std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()));
+    for (int n = 1;; ++n) {
+        std::string target =
+            n == 1 ? fmt::format("{}.unreadable-{}", name, stamp) : fmt::format("{}.unreadable-{}-{}", name, stamp, n);
+        auto renamed = rename_unless_taken(dir, name, target);
+        if (!renamed) return std::unexpected(renamed.error());
+        if (*renamed) return target;
     }
-    std::filesystem::rename(path, target, ec);
-    if (ec) return std::unexpected(ec.message());
-    return target;
+}
+
+std::expected<std::filesystem::path, std::string> move_aside(const std::filesystem::path& path) {
+    const std::filesystem::path parent = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    auto dir = claim_dir(parent, 07777);  // keeps every permission bit: only opens it by the rules
+    if (!dir) return std::unexpected(dir.error());
+    auto moved = move_aside(*dir, path.filename().string());
+    if (!moved) return std::unexpected(moved.error());
+    return parent / *moved;
 }
 
 }  // namespace app_lib::files

@@ -5,10 +5,16 @@
 #include <filesystem>
 #include <string>
 
+#include "common/files.hpp"
+
 namespace app_lib::files {
 
-// Renames `path` to `<path>.unreadable-<UTC time>` (with "-2", "-3", ... when that name is taken).
-// The name it now has, or why it could not be moved.
+// Renames the entry `name` of `dir` (a link itself, not what it names) to `<name>.unreadable-<UTC
+// time>`, with "-2", "-3", ... when that name is taken; never over another file. The name it now has,
+// or why it could not be moved.
+std::expected<std::string, std::string> move_aside(const Dir& dir, const std::string& name);
+
+// The same for the file `path`, in its folder opened by the rules. The path it now has.
 std::expected<std::filesystem::path, std::string> move_aside(const std::filesystem::path& path);
 
 }  // namespace app_lib::files
