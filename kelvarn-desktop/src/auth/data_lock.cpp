@@ -1,8 +1,10 @@
 #include "auth/data_lock.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <map>
 #include <mutex>
 
@@ -23,6 +25,8 @@ std::expected<void, std::string> make_private_dir(const std::filesystem::path& d
     return files::claim_dir(dir, kPrivateDir);
 }
 
+std::string fd_path(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
 // A second open file of the lock would be refused by the first: the process keeps one for each folder.
 std::mutex taken_mutex;
 std::map<std::filesystem::path, std::weak_ptr<const DataLock>> taken;
@@ -41,6 +45,13 @@ std::shared_ptr<const DataLock> DataLock::take(const std::filesystem::path& dir)
     auto fd = files::lock_file(dir, kLockFile);
     if (fd) {
         lock->fd_ = *fd;
+        // The lock's descriptor is read-only; a second one for the same file names this process in it.
+        const int named = ::open(fd_path(*fd).c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (named >= 0) {
+            const std::string pid = std::to_string(::getpid()) + "\n";
+            [[maybe_unused]] const auto written = ::write(named, pid.data(), pid.size());
+            ::close(named);
+        }
         taken[dir] = lock;
     } else if (fd.error().held) {
         lock->held_elsewhere_ = true;
@@ -49,6 +60,20 @@ std::shared_ptr<const DataLock> DataLock::take(const std::filesystem::path& dir)
         lock->refused_ = fd.error().text;
     }
     return lock;
+}
+
+std::optional<pid_t> DataLock::holder_pid() const {
+    if (!held_elsewhere_) return std::nullopt;
+    const int fd = ::open((dir_ / kLockFile).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    char text[32];
+    const ssize_t got = ::read(fd, text, sizeof text);
+    ::close(fd);
+    pid_t pid = 0;
+    if (got <= 0) return std::nullopt;
+    const auto [end, ec] = std::from_chars(text, text + got, pid);
+    if (ec != std::errc() || end == text || pid <= 0) return std::nullopt;
+    return pid;
 }
 
 DataLock::~DataLock() {

@@ -4,6 +4,8 @@
 // one holding the lock of the store folder's lock file. It is taken before anything there is read and
 // kept while a DataLock of the process lives; the kernel lets go of it when the process ends, however
 // it ends, so a process that died never keeps another out.
+#include <sys/types.h>
+
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -36,6 +38,9 @@ public:
     // none. A folder that takes no new file, and so no lock file, is read without the lock: nobody
     // can replace its files either.
     const std::optional<std::string>& refused() const { return refused_; }
+    // The process id the holder wrote into the lock file, when another process holds the lock and the
+    // file names one; none otherwise.
+    std::optional<pid_t> holder_pid() const;
 
 private:
     explicit DataLock(std::filesystem::path dir) : dir_(std::move(dir)) {}
