@@ -71,7 +71,7 @@ before=$(files_state)
 xdotool windowunmap "$wid"
 until_true "the window stayed on the screen" no_window
 status=0
-timeout 60 "$app" >"$work/same-bus.out" 2>"$work/same-bus.err" || status=$?
+timeout -k 5 60 "$app" >"$work/same-bus.out" 2>"$work/same-bus.err" || status=$?
 [[ $status == 0 ]] || fail "a second start on the same session bus ended with status $status"
 until_true "the first Kelvarn's window did not come back" one_window
 [[ $shown == "$wid" ]] || fail "the window shown is $shown, not the first Kelvarn's $wid"
@@ -92,7 +92,7 @@ wait "${others[-1]}" || status=$?
 
 # Another session bus: the sentence and status 3, nothing on standard output.
 status=0
-DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/other-bus") timeout 60 "$app" >"$work/other-bus.out" 2>"$work/other-bus.err" ||
+DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/other-bus") timeout -k 5 60 "$app" >"$work/other-bus.out" 2>"$work/other-bus.err" ||
   status=$?
 [[ $status == 3 ]] || fail "a second start on another session bus ended with status $status"
 [[ $(cat "$work/other-bus.err") == "Kelvarn is already running for this user (it holds $store)." ]] ||
@@ -106,7 +106,7 @@ DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/other-bus") "$owner" com.kelvarn.deskt
 others+=($!)
 until_true "the stand-in did not take the id" grep -qx ready "$work/owner.out"
 status=0
-DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/other-bus") timeout 60 "$app" >"$work/stand-in.out" 2>"$work/stand-in.err" ||
+DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/other-bus") timeout -k 5 60 "$app" >"$work/stand-in.out" 2>"$work/stand-in.err" ||
   status=$?
 [[ $status == 3 ]] || fail "a second start that a program without the data would answer ended with status $status"
 [[ $(cat "$work/stand-in.err") == "Kelvarn is already running for this user (it holds $store)." ]] ||
@@ -177,7 +177,7 @@ one_window || fail "no window within 30 s on a silent session bus"
   grep -q 'com.kelvarn.desktop' "$work/silent-first.out" ||
   fail "a first start on a silent session bus did not warn once about the id"
 status=0
-timeout 30 "$app" >"$work/silent-second.out" 2>"$work/silent-second.err" || status=$?
+timeout -k 5 30 "$app" >"$work/silent-second.out" 2>"$work/silent-second.err" || status=$?
 [[ $status == 3 ]] || fail "a second start on a silent session bus ended with status $status"
 [[ $(cat "$work/silent-second.err") == "Kelvarn is already running for this user (it holds $store)." ]] ||
   fail "a second start on a silent session bus said: $(cat "$work/silent-second.err")"
