@@ -90,14 +90,18 @@ wait "${others[-1]}" || status=$?
 [[ $status == 0 ]] || fail "a second start that waited for the first's answer ended with status $status"
 [[ $(wc -l <"$work/waiting.err") == 1 ]] || fail "a second start that waited said: $(cat "$work/waiting.err")"
 
-# Another session bus: the sentence and status 3, nothing on standard output.
-status=0
-DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/other-bus") timeout -k 5 60 "$app" >"$work/other-bus.out" 2>"$work/other-bus.err" ||
-  status=$?
-[[ $status == 3 ]] || fail "a second start on another session bus ended with status $status"
-[[ $(cat "$work/other-bus.err") == "Kelvarn is already running for this user (it holds $store)." ]] ||
-  fail "a second start on another session bus said: $(cat "$work/other-bus.err")"
-[[ ! -s $work/other-bus.out ]] || fail "a second start wrote to standard output"
+# refused <name> <what>: a start (on the session bus DBUS_SESSION_BUS_ADDRESS names) says in one line
+# that Kelvarn is already running, writes nothing on standard output and ends with status 3.
+refused() {
+  local status=0
+  timeout -k 5 60 "$app" >"$work/$1.out" 2>"$work/$1.err" || status=$?
+  [[ $status == 3 ]] || fail "$2 ended with status $status"
+  [[ $(cat "$work/$1.err") == "Kelvarn is already running for this user (it holds $store)." ]] ||
+    fail "$2 said: $(cat "$work/$1.err")"
+  [[ ! -s $work/$1.out ]] || fail "$2 wrote to standard output"
+}
+
+DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/other-bus") refused other-bus "a second start on another session bus"
 one_window || fail "a second start left these windows: $shown"
 
 # Another program has the id on that bus and would answer: it does not hold the data, so its answer
@@ -105,12 +109,7 @@ one_window || fail "a second start left these windows: $shown"
 DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/other-bus") "$owner" com.kelvarn.desktop >"$work/owner.out" 2>"$work/owner.err" &
 others+=($!)
 until_true "the stand-in did not take the id" grep -qx ready "$work/owner.out"
-status=0
-DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/other-bus") timeout -k 5 60 "$app" >"$work/stand-in.out" 2>"$work/stand-in.err" ||
-  status=$?
-[[ $status == 3 ]] || fail "a second start that a program without the data would answer ended with status $status"
-[[ $(cat "$work/stand-in.err") == "Kelvarn is already running for this user (it holds $store)." ]] ||
-  fail "a second start that a program without the data would answer said: $(cat "$work/stand-in.err")"
+DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/other-bus") refused stand-in "a second start that a stand-in would answer"
 [[ $(files_state) == "$before" ]] || fail "the files changed: $(files_state)"
 
 # A killed Kelvarn keeps no one out.
@@ -164,7 +163,7 @@ stopped_while_waiting() {
   for _ in $(seq 50); do running "$pid" || break; sleep 0.1; done
   ! running "$pid" || fail "$1: SIGTERM did not end a start waiting on a silent session bus within 5 s"
   wait "$pid" || status=$?
-  [[ $status == 0 ]] || fail "$1: a start ended by SIGTERM while it waited on a silent session bus ended with status $status"
+  [[ $status == 0 ]] || fail "$1: status $status after SIGTERM while it waited on a silent session bus"
   ! grep -q 'session bus' "$work/$1.out" "$work/$1.err" || fail "$1: the start went on after SIGTERM"
 }
 stopped_while_waiting silent-stopped-first
@@ -176,11 +175,7 @@ one_window || fail "no window within 30 s on a silent session bus"
 [[ $(grep -c '\]\[WARN\] ' "$work/silent-first.out") == 1 ]] &&
   grep -q 'com.kelvarn.desktop' "$work/silent-first.out" ||
   fail "a first start on a silent session bus did not warn once about the id"
-status=0
-timeout -k 5 30 "$app" >"$work/silent-second.out" 2>"$work/silent-second.err" || status=$?
-[[ $status == 3 ]] || fail "a second start on a silent session bus ended with status $status"
-[[ $(cat "$work/silent-second.err") == "Kelvarn is already running for this user (it holds $store)." ]] ||
-  fail "a second start on a silent session bus said: $(cat "$work/silent-second.err")"
+refused silent-second "a second start on a silent session bus"
 stopped_while_waiting silent-stopped-second
 kill -TERM "$first"
 status=0
