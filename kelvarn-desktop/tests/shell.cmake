@@ -36,8 +36,13 @@ add_test(NAME window_under_xvfb
           ${CMAKE_BINARY_DIR}/kelvarn-window.png ${PROJECT_SOURCE_DIR}/kelvarn-desktop/packaging/com.kelvarn.desktop.desktop)
 set_tests_properties(window_under_xvfb PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
 
+# Owns an application id on the session bus and answers Activate, as a program other than Kelvarn.
+pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
+add_executable(app-id-owner app_id_owner.cpp)
+target_link_libraries(app-id-owner PRIVATE PkgConfig::GIO)
+
 add_test(NAME single_instance
-  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/single_instance.sh $<TARGET_FILE:kelvarn>)
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/single_instance.sh $<TARGET_FILE:kelvarn> $<TARGET_FILE:app-id-owner>)
 set_tests_properties(single_instance PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
 
 add_test(NAME run_script COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/run_script.sh ${PROJECT_SOURCE_DIR})

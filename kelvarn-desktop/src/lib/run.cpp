@@ -17,15 +17,21 @@ void run() {
     const auto lock = auth::DataLock::take(auth::store_dir());
     const std::string id(kIdentifier);
     if (lock->held_elsewhere()) {
-        if (shell::activate_running(id)) finish(0);
+        const auto answered = shell::activate_running(id, lock->holder_pid(), [] {
+            fmt::print(stderr, "Kelvarn is already running for this user and has not answered yet: waiting up to {} "
+                               "seconds for it to show its window.\n", shell::kActivateWait.count());
+        });
+        // A stop signal ends a start that waits as it ends the window: status 0.
+        if (!answered || *answered) finish(0);
         fatal(fmt::format("Kelvarn is already running for this user (it holds {}).", lock->dir().string()),
               kAlreadyRunningStatus);
     }
     // Taken right after the lock, so that a start which meets the lock finds the id too.
     auto running = std::make_shared<std::weak_ptr<shell::App>>();
-    shell::claim_app_id(id, [running] {
-        if (auto app = running->lock()) on_menu_event(*app, "show");
-    });
+    if (!shell::claim_app_id(id, [running] {
+            if (auto app = running->lock()) on_menu_event(*app, "show");
+        }))
+        finish(0);
     auto app = start_up();
     *running = app;
     // A missing display is the event loop failing to start; like any bad start it ends with status 1.

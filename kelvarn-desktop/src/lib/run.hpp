@@ -29,12 +29,13 @@ shell::AppContext context_on_large_stack(const ContextBuilder& build);
 [[noreturn]] void finish(const shell::RunResult& result);
 
 // The status of a start that finds Kelvarn running for this user where it cannot bring its window to
-// the front (on another session bus).
+// the front: on another session bus, on a bus that does not answer, or not answering itself.
 inline constexpr int kAlreadyRunningStatus = 3;
 
 // Start-up, then the desktop window's event loop; does not return. Only the process with the data
 // lock (auth::DataLock) starts: a later start asks it to bring its window to the front and ends with
-// status 0, or says that Kelvarn is already running and ends with kAlreadyRunningStatus.
+// status 0, or says that Kelvarn is already running and ends with kAlreadyRunningStatus. A stop signal
+// while either waits on the session bus ends it with status 0, as it ends the window.
 [[noreturn]] void run();
 
 }  // namespace app_lib

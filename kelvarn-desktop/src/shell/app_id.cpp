@@ -1,19 +1,42 @@
 #include "shell/app_id.hpp"
 
 #include <gio/gio.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include <fmt/format.h>
 
 #include "common/log.hpp"
+#include "common/stop_signals.hpp"
 
 namespace app_lib::shell {
 
 namespace {
+using Clock = std::chrono::steady_clock;
 constexpr std::string_view kTarget = "app_lib::shell";
-// Long enough for a Kelvarn that is still building its window to reach its main loop and answer.
-constexpr int kActivateTimeoutMs = 20000;
+// For the connection and what a start asks the bus itself; a bus that answers at all answers in far less.
+constexpr std::chrono::seconds kBusWait{3};
+// A Kelvarn that answers in less than this is not said to be slow.
+constexpr std::chrono::milliseconds kQuietWait{500};
+// How often a stop kept by a thread that does not block the stop signals is looked for.
+constexpr std::chrono::milliseconds kStopCheck{100};
 
-void on_activate_signal(GApplication*, gpointer data) { (*static_cast<std::function<void()>*>(data))(); }
+constexpr const char* kInterface = "org.freedesktop.Application";
+constexpr const char* kIntrospection =
+    "<node><interface name='org.freedesktop.Application'>"
+    "<method name='Activate'><arg type='a{sv}' name='platform_data' direction='in'/></method>"
+    "</interface></node>";
 
 // The object path GApplication serves its interfaces under: "/" and the id, dots as slashes.
 std::string object_path(const std::string& id) {
@@ -22,37 +45,258 @@ std::string object_path(const std::string& id) {
     std::replace(path.begin(), path.end(), '-', '_');
     return path;
 }
-}  // namespace
 
-void claim_app_id(const std::string& id, std::function<void()> on_activate) {
-    GApplication* app = g_application_new(id.c_str(), G_APPLICATION_DEFAULT_FLAGS);
-    // Lives as long as the process, as does the id it holds.
-    auto* handler = new std::function<void()>(std::move(on_activate));
-    g_signal_connect(app, "activate", G_CALLBACK(on_activate_signal), handler);
-    GError* error = nullptr;
-    const bool registered = g_application_register(app, nullptr, &error);
-    if (registered && !g_application_get_is_remote(app)) return;
-    if (registered)
-        log::warn(kTarget, "Another process on this session bus has the id {}: a second start cannot bring this window "
-                           "to the front", id);
-    else
-        log::warn(kTarget, "Failed to take the id {} on the session bus: {}", id, error->message);
+std::string take_message(GError* error) {
+    std::string message = error ? error->message : "unknown error";
     if (error) g_error_free(error);
-    g_object_unref(app);
-    delete handler;
+    return message;
 }
 
-bool activate_running(const std::string& id) {
-    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-    if (!bus) return false;
-    // No auto-start: only a Kelvarn that runs may answer.
-    GVariant* reply = g_dbus_connection_call_sync(
-        bus, id.c_str(), object_path(id).c_str(), "org.freedesktop.Application", "Activate",
-        g_variant_new("(@a{sv})", g_variant_new_array(G_VARIANT_TYPE("{sv}"), nullptr, 0)), nullptr,
-        G_DBUS_CALL_FLAGS_NO_AUTO_START, kActivateTimeoutMs, nullptr, nullptr);
-    g_object_unref(bus);
-    if (!reply) return false;
-    g_variant_unref(reply);
+struct Unref {
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+using Bus = std::unique_ptr<GDBusConnection, Unref>;
+Bus share(const Bus& bus) { return Bus(static_cast<GDBusConnection*>(g_object_ref(bus.get()))); }
+
+// Why a wait ended without the result.
+struct Cut {
+    enum Reason { failed, late, stopped } reason;
+    std::string why;  // for `failed`
+};
+
+// Runs blocking bus work (called with a cancellable, giving std::expected<T, std::string>) on a thread
+// of its own and waits for it until `deadline`, or until a stop signal comes; then the work is
+// cancelled and left to end alone, and what it still makes is dropped with it. GDBus bounds its calls,
+// but not its connection: the address lookup (which may start dbus-launch), the handshake and Hello
+// wait on the peer for as long as it takes. `notice` runs once when `notice_at` passes first.
+template <typename T, typename Work>
+std::expected<T, Cut> bounded(Work work, Clock::time_point deadline,
+                              Clock::time_point notice_at = Clock::time_point::max(),
+                              const std::function<void()>& notice = {}) {
+    struct Shared {
+        std::mutex mutex;
+        std::optional<std::expected<T, std::string>> result;
+        int done = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        GCancellable* cancellable = g_cancellable_new();
+        ~Shared() {
+            if (done >= 0) ::close(done);
+            g_object_unref(cancellable);
+        }
+    };
+    auto shared = std::make_shared<Shared>();
+    if (shared->done < 0)
+        return std::unexpected(Cut{Cut::failed, fmt::format("no descriptor to wait with: {}", std::strerror(errno))});
+    try {
+        std::thread([shared, work = std::move(work)] {
+            auto result = work(shared->cancellable);
+            {
+                std::lock_guard guard(shared->mutex);
+                shared->result = std::move(result);
+            }
+            const std::uint64_t one = 1;
+            [[maybe_unused]] const auto written = ::write(shared->done, &one, sizeof one);
+        }).detach();
+    } catch (const std::system_error& error) {
+        return std::unexpected(Cut{Cut::failed, fmt::format("no thread to wait with: {}", error.what())});
+    }
+    struct StopWatch {
+        int fd = stop_signals::open_descriptor();
+        ~StopWatch() {
+            if (fd >= 0) ::close(fd);
+        }
+    } stop;
+    const auto cut = [&](Cut why) {
+        g_cancellable_cancel(shared->cancellable);
+        return std::unexpected(std::move(why));
+    };
+    for (bool noticed = !notice;;) {
+        {
+            std::lock_guard guard(shared->mutex);
+            if (shared->result) {
+                if (*shared->result) return std::move(**shared->result);
+                return std::unexpected(Cut{Cut::failed, shared->result->error()});
+            }
+        }
+        if (stop_signals::kept_early()) return cut(Cut{Cut::stopped, {}});
+        const auto now = Clock::now();
+        if (now >= deadline) return cut(Cut{Cut::late, {}});
+        if (!noticed && now >= notice_at) {
+            noticed = true;
+            notice();
+        }
+        const auto until = std::min(deadline, noticed ? deadline : notice_at);
+        const auto wait = std::clamp(std::chrono::ceil<std::chrono::milliseconds>(until - now),
+                                     std::chrono::milliseconds(1), kStopCheck);
+        std::array<pollfd, 2> watched{{{shared->done, POLLIN, 0}, {stop.fd, POLLIN, 0}}};
+        ::poll(watched.data(), stop.fd >= 0 ? 2 : 1, static_cast<int>(wait.count()));
+        if (stop.fd >= 0 && (watched[1].revents & POLLIN) && stop_signals::drain(stop.fd))
+            return cut(Cut{Cut::stopped, {}});
+    }
+}
+
+int millis_until(Clock::time_point deadline) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return static_cast<int>(std::max<std::int64_t>(1, left));
+}
+
+// A connection of its own rather than GIO's shared one: one left waiting on a silent bus would hold up
+// every later user of the shared one.
+std::expected<Bus, Cut> connect(Clock::time_point deadline) {
+    return bounded<Bus>(
+        [](GCancellable* cancellable) -> std::expected<Bus, std::string> {
+            GError* error = nullptr;
+            gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, cancellable, &error);
+            if (!address) return std::unexpected(take_message(error));
+            GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
+                address,
+                static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                  G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                nullptr, cancellable, &error);
+            g_free(address);
+            if (!bus) return std::unexpected(take_message(error));
+            return Bus(bus);
+        },
+        deadline);
+}
+
+// A call whose reply is taken whole; `timeout_ms` bounds it on the bus's side as the wait does here.
+std::expected<GVariant*, std::string> call(GDBusConnection* bus, const char* destination, const char* path,
+                                           const char* interface, const char* method, GVariant* parameters,
+                                           const GVariantType* reply_type, int timeout_ms, GCancellable* cancellable) {
+    GError* error = nullptr;
+    // No auto-start: only a process that runs may answer.
+    GVariant* reply = g_dbus_connection_call_sync(bus, destination, path, interface, method, parameters, reply_type,
+                                                  G_DBUS_CALL_FLAGS_NO_AUTO_START, timeout_ms, cancellable, &error);
+    if (!reply) return std::unexpected(take_message(error));
+    return reply;
+}
+
+// A call to the bus itself.
+std::expected<GVariant*, std::string> call_bus(GDBusConnection* bus, const char* method, GVariant* parameters,
+                                               const GVariantType* reply_type, int timeout_ms,
+                                               GCancellable* cancellable) {
+    return call(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", method, parameters,
+                reply_type, timeout_ms, cancellable);
+}
+
+std::expected<std::uint32_t, std::string> take_uint(std::expected<GVariant*, std::string> reply) {
+    if (!reply) return std::unexpected(reply.error());
+    std::uint32_t value = 0;
+    g_variant_get(*reply, "(u)", &value);
+    g_variant_unref(*reply);
+    return value;
+}
+
+void on_method_call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*,
+                    GDBusMethodInvocation* invocation, gpointer data) {
+    (*static_cast<std::function<void()>*>(data))();
+    g_dbus_method_invocation_return_value(invocation, nullptr);
+}
+
+// GTK, WebKit and the tray wait on the session bus with no bound of their own, GTK before the window
+// shows: a bus that does not answer is taken from them, and from the processes they start, so that
+// they find none at once.
+void forsake_session_bus() { ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1); }
+
+bool stopped(const Cut& cut) { return cut.reason == Cut::stopped; }
+// What a second start makes of a wait on the bus that ended without a result.
+std::expected<bool, Stopped> not_answered(const Cut& cut) {
+    if (stopped(cut)) return std::unexpected(Stopped{});
+    return false;
+}
+
+constexpr std::uint32_t kDoNotQueue = 4;
+constexpr std::uint32_t kPrimaryOwner = 1, kAlreadyOwner = 4;
+}  // namespace
+
+std::expected<void, Stopped> claim_app_id(const std::string& id, std::function<void()> on_activate) {
+    const auto deadline = Clock::now() + kBusWait;
+    const auto without_id = [&](const Cut& cut) -> std::expected<void, Stopped> {
+        if (stopped(cut)) return std::unexpected(Stopped{});
+        if (cut.reason == Cut::late) {
+            forsake_session_bus();
+            log::warn(kTarget, "The session bus did not answer within {} s: going on without it, and so without the id "
+                               "{} (a second start cannot bring this window to the front)", kBusWait.count(), id);
+        } else {
+            log::warn(kTarget, "Failed to take the id {} on the session bus: {}", id, cut.why);
+        }
+        return {};
+    };
+    auto bus = connect(deadline);
+    if (!bus) return without_id(bus.error());
+    // Served before the name is asked for, so that the first Activate that can come finds it; its calls
+    // are run by the main loop, whose context is this thread's default.
+    GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
+    const GDBusInterfaceVTable vtable{on_method_call, nullptr, nullptr, {}};
+    GError* error = nullptr;
+    const guint object = g_dbus_connection_register_object(
+        bus->get(), object_path(id).c_str(), g_dbus_node_info_lookup_interface(node, kInterface), &vtable,
+        new std::function<void()>(std::move(on_activate)),
+        [](gpointer handler) { delete static_cast<std::function<void()>*>(handler); }, &error);
+    g_dbus_node_info_unref(node);
+    if (!object) return without_id(Cut{Cut::failed, take_message(error)});
+    auto owned = bounded<std::uint32_t>(
+        [bus = share(*bus), id, deadline](GCancellable* cancellable) -> std::expected<std::uint32_t, std::string> {
+            return take_uint(call_bus(bus.get(), "RequestName", g_variant_new("(su)", id.c_str(), kDoNotQueue),
+                                      G_VARIANT_TYPE("(u)"), millis_until(deadline), cancellable));
+        },
+        deadline);
+    if (owned && (*owned == kPrimaryOwner || *owned == kAlreadyOwner)) {
+        // The id is this connection's for as long as it is open: it stays so for the process's life.
+        [[maybe_unused]] GDBusConnection* kept = bus->release();
+        return {};
+    }
+    g_dbus_connection_unregister_object(bus->get(), object);
+    if (!owned) return without_id(owned.error());
+    log::warn(kTarget, "Another process on this session bus has the id {}: a second start cannot bring this window to "
+                       "the front", id);
+    return {};
+}
+
+std::expected<bool, Stopped> activate_running(const std::string& id, std::optional<pid_t> holder,
+                                              const std::function<void()>& while_waiting) {
+    if (!holder) return false;
+    const auto deadline = Clock::now() + kBusWait;
+    auto bus = connect(deadline);
+    if (!bus) return not_answered(bus.error());
+    // The owner's unique name, so that what is asked to answer is the process whose id was checked.
+    struct Owner {
+        std::string name;
+        pid_t pid;
+    };
+    auto owner = bounded<Owner>(
+        [bus = share(*bus), id, deadline](GCancellable* cancellable) -> std::expected<Owner, std::string> {
+            auto named = call_bus(bus.get(), "GetNameOwner", g_variant_new("(s)", id.c_str()), G_VARIANT_TYPE("(s)"),
+                                  millis_until(deadline), cancellable);
+            if (!named) return std::unexpected(named.error());
+            const gchar* unique = nullptr;
+            g_variant_get(*named, "(&s)", &unique);
+            Owner found{unique, 0};
+            g_variant_unref(*named);
+            auto pid = take_uint(call_bus(bus.get(), "GetConnectionUnixProcessID",
+                                          g_variant_new("(s)", found.name.c_str()), G_VARIANT_TYPE("(u)"),
+                                          millis_until(deadline), cancellable));
+            if (!pid) return std::unexpected(pid.error());
+            found.pid = static_cast<pid_t>(*pid);
+            return found;
+        },
+        deadline);
+    if (!owner) return not_answered(owner.error());
+    if (owner->pid != *holder) return false;
+    const auto asked = Clock::now();
+    auto answered = bounded<bool>(
+        [bus = share(*bus), name = owner->name,
+         path = object_path(id)](GCancellable* cancellable) -> std::expected<bool, std::string> {
+            GVariant* no_platform_data = g_variant_new_array(G_VARIANT_TYPE("{sv}"), nullptr, 0);
+            auto reply = call(bus.get(), name.c_str(), path.c_str(), kInterface, "Activate",
+                              g_variant_new("(@a{sv})", no_platform_data), nullptr,
+                              static_cast<int>(std::chrono::milliseconds(kActivateWait).count()), cancellable);
+            if (!reply) return std::unexpected(reply.error());
+            g_variant_unref(*reply);
+            return true;
+        },
+        asked + kActivateWait, asked + kQuietWait, while_waiting);
+    if (!answered) return not_answered(answered.error());
     return true;
 }
 
