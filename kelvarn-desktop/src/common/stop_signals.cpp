@@ -137,8 +137,11 @@ void leave_terminal_session() {
     for (const auto& [signal, inherited] : dispositions) sigaction(signal, &inherited, nullptr);
     if (child < 0) {
         pass_held_signals(parent);  // to this process, where they wait for the event loop as any other
-        fmt::print(stderr, "kelvarn: cannot leave the terminal's session ({}); closing the terminal will end the "
-                           "window's web view\n", std::strerror(fork_error));
+        std::fputs(fmt::format("kelvarn: cannot leave the terminal's session ({}); closing the terminal will end the "
+                               "window's web view\n",
+                               std::strerror(fork_error))
+                       .c_str(),
+                   stderr);
         return;
     }
     ::setsid();

@@ -1,5 +1,7 @@
 #include "lib/run.hpp"
 
+#include <cstdio>
+
 #include <fmt/format.h>
 
 #include "auth/data_lock.hpp"
@@ -18,8 +20,11 @@ void run() {
     const std::string id(kIdentifier);
     if (lock->held_elsewhere()) {
         const auto answered = shell::activate_running(id, lock->holder_pid(), [] {
-            fmt::print(stderr, "Kelvarn is already running for this user and has not answered yet: waiting up to {} "
-                               "seconds for it to show its window.\n", shell::kActivateWait.count());
+            // fputs: a standard error that takes no text must not end the wait.
+            const auto line = fmt::format("Kelvarn is already running for this user and has not answered yet: "
+                                          "waiting up to {} seconds for it to show its window.\n",
+                                          shell::kActivateWait.count());
+            std::fputs(line.c_str(), stderr);
         });
         // A stop signal ends a start that waits as it ends the window: status 0.
         if (!answered || *answered) finish(0);
