@@ -132,11 +132,14 @@ sig_blocked() {
 }
 # early_stop <signal>: without nohup, the signal as soon as the main thread blocks it.
 early_stop() {
-  local signal=$1 pid mask task open=0 status=0 i
+  local signal=$1 pid mask task open=0 status=0 i app_exe
+  app_exe=$(readlink -f "$app")
   env "$mark" "$app" >"$work/app.out" 2>&1 &
   pid=$!
   for ((i = 0; i < 100000; i++)); do
     mask=$(sig_blocked "/proc/$pid/status" 2>/dev/null) || break
+    # Only Kelvarn's own mask counts: bash blocks SIGTERM for a moment in the child it forks, before env.
+    [[ $(readlink "/proc/$pid/exe" 2>/dev/null) == "$app_exe" ]] || continue
     (((0x$mask >> 14) & 1)) && break  # SIGTERM, 15
   done
   for task in /proc/$pid/task/*/status; do [[ $(sig_blocked "$task" 2>/dev/null) != 0000000000000000 ]] || open=1; done

@@ -331,8 +331,16 @@ TEST_F(ProviderSignIn, TheBrowserHasStartedWhenTheSignInReturns) {
     app_lib::oauth::OAuthOptions options;
     options.redirect_limit = 0ms;
     auto result = app_lib::oauth::oauth_login(store, OAuthProvider::Google, base, options);
+    // A browser started from here on would be this one, which ends at once: only the slow one, started
+    // before the return, is still there a moment later. The moment lets a loaded machine show it in /proc.
+    setenv("BROWSER", "true", 1);
     EXPECT_FALSE(result.success);
-    EXPECT_EQ(browser_children(base).size(), 1u);
+    std::size_t found = 0;
+    for (int i = 0; i < 50 && found == 0; ++i) {
+        if (i > 0) std::this_thread::sleep_for(20ms);
+        found = browser_children(base).size();
+    }
+    EXPECT_EQ(found, 1u);
 }
 
 // Without its wake-up descriptor the sign-in cannot wait for a failing browser: it answers at once
