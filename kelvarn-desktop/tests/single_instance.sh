@@ -27,15 +27,8 @@ fail() { echo "FAIL: $*" >&2; for f in "$work"/*.out "$work"/*.err; do echo "---
 
 source "$(dirname "$0")/xvfb_home.sh"
 xvfb_home "$work"
-# new_bus <name>: starts a session bus; its address in $work/<name>.
-new_bus() {
-  dbus-daemon --session --nofork --print-address=4 4>"$work/$1" >/dev/null 2>&1 &
-  bus_pids+=($!)
-  for _ in $(seq 100); do [[ -s $work/$1 ]] && break; sleep 0.1; done
-  [[ -s $work/$1 ]] || fail "no session bus"
-}
-new_bus bus
-new_bus other-bus
+session_bus bus
+session_bus other-bus
 DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/bus")
 export DBUS_SESSION_BUS_ADDRESS
 

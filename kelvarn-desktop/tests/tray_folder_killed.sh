@@ -6,11 +6,11 @@
 set -euo pipefail
 app=$1
 work=$(mktemp -d)
-xvfb_pid= bus_pid= kelvarn=
+xvfb_pid= bus_pids=() kelvarn=
 cleanup() {
   [[ -z $kelvarn ]] || kill -KILL "$kelvarn" 2>/dev/null || true
   local p
-  for p in $bus_pid $xvfb_pid; do kill "$p" 2>/dev/null || true; done
+  for p in "${bus_pids[@]}" $xvfb_pid; do kill "$p" 2>/dev/null || true; done
   wait 2>/dev/null || true
   # WebKit's helper processes may write under HOME for a moment after Kelvarn has ended.
   rm -rf "$work" 2>/dev/null || { sleep 1; rm -rf "$work"; } || true
@@ -23,10 +23,7 @@ xvfb_home "$work"
 export XDG_RUNTIME_DIR=$work/runtime TMPDIR=$work/tmp
 mkdir -p "$XDG_RUNTIME_DIR" "$TMPDIR"
 chmod 700 "$XDG_RUNTIME_DIR"
-dbus-daemon --session --nofork --print-address=4 4>"$work/bus" >/dev/null 2>&1 &
-bus_pid=$!
-for _ in $(seq 100); do [[ -s $work/bus ]] && break; sleep 0.1; done
-[[ -s $work/bus ]] || fail "no session bus"
+session_bus bus
 DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/bus")
 export DBUS_SESSION_BUS_ADDRESS
 

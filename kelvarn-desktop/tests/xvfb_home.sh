@@ -16,6 +16,15 @@ xvfb_home() {
   export DISPLAY=":$(head -1 "$work/display")"
 }
 
+# session_bus <name>: starts a session bus, its address in <work dir>/<name> and its pid added to
+# bus_pids.
+session_bus() {
+  dbus-daemon --session --nofork --print-address=4 4>"$xvfb_work/$1" >/dev/null 2>&1 &
+  bus_pids+=($!)
+  for _ in $(seq 100); do [[ -s $xvfb_work/$1 ]] && break; sleep 0.1; done
+  [[ -s $xvfb_work/$1 ]] || fail "no session bus"
+}
+
 # kelvarn_windows: the ids of the visible windows titled Kelvarn, one a line. A window that vanishes
 # while xdotool walks the tree (GTK and WebKit make short-lived ones) ends that search with an X error
 # and no ids, so the search is made again; false only when every try ended so.

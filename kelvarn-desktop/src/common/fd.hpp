@@ -1,7 +1,9 @@
 #pragma once
-// An open file descriptor, closed when it goes.
+// An open file descriptor, closed when it goes, and a whole write to one.
 #include <unistd.h>
 
+#include <cerrno>
+#include <string_view>
 #include <utility>
 
 namespace app_lib::files {
@@ -27,5 +29,20 @@ public:
 private:
     int fd_ = -1;
 };
+
+// Writes all of `content`, again after an interruption or a short write; false with errno set when
+// a write fails (EIO when it writes nothing).
+inline bool write_all(int fd, std::string_view content) {
+    for (std::size_t done = 0; done < content.size();) {
+        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
 
 }  // namespace app_lib::files

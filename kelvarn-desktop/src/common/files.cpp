@@ -239,20 +239,6 @@ Fd create_temp(const Place& place, mode_t create_mode, std::string& temp) {
     return Fd();
 }
 
-bool write_all(int fd, std::string_view content) {
-    for (std::size_t done = 0; done < content.size();) {
-        ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 std::expected<void, std::string> replace(const Place& place, std::string_view content, std::optional<mode_t> new_mode) {
     const bool exists = place.st.has_value();
     // Owner-only from the start whenever the result is to be less open than a plain new file.
@@ -367,28 +353,8 @@ std::expected<bool, std::string> rename_unless_taken(const Dir& dir, std::string
     return failed_at(dir.shown() / from_name, errno);
 }
 
-Dir::Dir(int fd, std::filesystem::path path, std::filesystem::path shown, dev_t dev, ino_t ino)
-    : fd_(fd), path_(std::move(path)), shown_(std::move(shown)), dev_(dev), ino_(ino) {}
-
-Dir::Dir(Dir&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)), shown_(std::move(other.shown_)), dev_(other.dev_),
-      ino_(other.ino_) {}
-
-Dir& Dir::operator=(Dir&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = std::exchange(other.fd_, -1);
-        path_ = std::move(other.path_);
-        shown_ = std::move(other.shown_);
-        dev_ = other.dev_;
-        ino_ = other.ino_;
-    }
-    return *this;
-}
-
-Dir::~Dir() {
-    if (fd_ >= 0) ::close(fd_);
-}
+Dir::Dir(Fd fd, std::filesystem::path path, std::filesystem::path shown, dev_t dev, ino_t ino)
+    : fd_(std::move(fd)), path_(std::move(path)), shown_(std::move(shown)), dev_(dev), ino_(ino) {}
 
 std::optional<std::string> Dir::moved() const {
     auto now = open_own_dir(path_);
@@ -408,7 +374,7 @@ std::expected<Dir, std::string> claim_dir(const std::filesystem::path& dir, mode
         if (opened) ::fchmod(opened.get(), mode & keep);  // a folder that cannot be tightened is still used
     }
     const struct stat st = *place->st;
-    return Dir(place->dir.release(), dir, std::move(place->dir_shown), st.st_dev, st.st_ino);
+    return Dir(std::move(place->dir), dir, std::move(place->dir_shown), st.st_dev, st.st_ino);
 }
 
 std::expected<int, LockError> lock_file(const Dir& dir, std::string_view name) {

@@ -20,6 +20,8 @@
 
 #include <sys/types.h>
 
+#include "common/fd.hpp"
+
 namespace app_lib::files {
 
 struct ReadError {
@@ -52,25 +54,20 @@ std::expected<std::string, ReadError> read_text(const std::filesystem::path& pat
 // or replaced meanwhile is never written by mistake for the one now at the path.
 class Dir {
 public:
-    Dir(Dir&& other) noexcept;
-    Dir& operator=(Dir&& other) noexcept;
-    Dir(const Dir&) = delete;
-    Dir& operator=(const Dir&) = delete;
-    ~Dir();
 
     // The path it was opened by, and the folder as the walk found it (for messages).
     const std::filesystem::path& path() const { return path_; }
     const std::filesystem::path& shown() const { return shown_; }
-    int fd() const { return fd_; }  // O_PATH, close-on-exec
+    int fd() const { return fd_.get(); }  // O_PATH, close-on-exec
     // Why the path, walked by the rules again, no longer leads to this very folder (it leads nowhere,
     // to a folder the rules refuse, or to another folder), or none.
     std::optional<std::string> moved() const;
 
 private:
     friend std::expected<Dir, std::string> claim_dir(const std::filesystem::path& dir, mode_t keep);
-    Dir(int fd, std::filesystem::path path, std::filesystem::path shown, dev_t dev, ino_t ino);
+    Dir(Fd fd, std::filesystem::path path, std::filesystem::path shown, dev_t dev, ino_t ino);
 
-    int fd_ = -1;
+    Fd fd_;
     std::filesystem::path path_, shown_;
     dev_t dev_ = 0;
     ino_t ino_ = 0;

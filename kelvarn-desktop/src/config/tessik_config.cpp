@@ -41,7 +41,7 @@ TessikConfig TessikConfig::load(std::string_view builtin_server_url) {
         if (!text && text.error().refused) {
             log::warn(kTarget, "Not reading {}: {}", path.string(), text.error().text);
             keep_file = true;
-        } else if (text || std::filesystem::exists(path, ec)) {  // else a link to a file the save makes
+        } else if (text || !text.error().missing) {  // missing: a link to a file the save makes
             auto parsed = text ? parse(*text) : std::unexpected(text.error().text);
             if (parsed) {
                 result = *parsed;

@@ -172,12 +172,7 @@ std::expected<void, std::string> TrayFolder::write(std::string_view name, std::s
     };
     Fd file(::openat(dir_.get(), temp_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, kPrivateFile));
     if (!file) return failed(errno);
-    for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t n = ::write(file.get(), bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return failed(n < 0 ? errno : EIO);
-        done += static_cast<std::size_t>(n);
-    }
+    if (!files::write_all(file.get(), {reinterpret_cast<const char*>(bytes.data()), bytes.size()})) return failed(errno);
     if (file.close() != 0) return failed(errno);
     if (::renameat(dir_.get(), temp_name.c_str(), dir_.get(), final_name.c_str()) != 0) return failed(errno);
     return {};
