@@ -20,6 +20,7 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; cat "$work/stderr" >&2 || true; exit 1; }
+source "$(dirname "$0")/wait_until.sh"
 
 export HOME=$work/home
 mkdir -p "$HOME"
@@ -27,7 +28,7 @@ unset XDG_DATA_HOME XDG_STATE_HOME
 # listening <stdout>: waits for the first line of the server just started ($started), which names its
 # address; the address in $started_base. A server that says anything else is ended.
 listening() {
-  for _ in $(seq 100); do [[ -s $1 ]] && break; sleep 0.1; done
+  wait_until 60 nonempty "$1" || true
   [[ $(head -1 "$1") =~ ^listening\ on\ (http://127\.0\.0\.1:[0-9]+)$ ]] ||
     { kill "$started" 2>/dev/null; fail "first line was: $(head -1 "$1")"; }
   started_base=${BASH_REMATCH[1]}
@@ -108,11 +109,11 @@ while True:
     taken.append(listener.accept()[0])
 PY
 silent=$!
-for _ in $(seq 100); do [[ -s $work/silent_port ]] && break; sleep 0.1; done
+wait_until 60 nonempty "$work/silent_port" || fail "the silent peer did not start"
 "$server" --port 0 --account-server "http://127.0.0.1:$(cat "$work/silent_port")/api" \
   --manifest-url http://127.0.0.1:9/version.json >"$work/stdout" 2>"$work/stderr" &
 pid=$!
-for _ in $(seq 100); do [[ -s $work/stdout ]] && break; sleep 0.1; done
+wait_until 60 nonempty "$work/stdout" || true
 [[ $(head -1 "$work/stdout") =~ ^listening\ on\ http://127\.0\.0\.1:([0-9]+)$ ]] || fail "first line was: $(head -1 "$work/stdout")"
 port=${BASH_REMATCH[1]}
 # As many peers as the server takes connections, each sending a sign-in and leaving at once.

@@ -57,14 +57,12 @@ chmod +x "$work/bin/xdg-open"
 
 Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
-for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
-[[ -s $work/display ]] || fail "Xvfb did not start"
+wait_until 60 nonempty "$work/display" || fail "Xvfb did not start"
 export DISPLAY=":$(head -1 "$work/display")"
 # In a session of its own, so that the accessibility bus it may start ends with it.
 setsid dbus-daemon --session --nofork --print-address=4 4>"$work/bus" >/dev/null 2>&1 &
 bus_pid=$!
-for _ in $(seq 100); do [[ -s $work/bus ]] && break; sleep 0.1; done
-[[ -s $work/bus ]] || fail "the session bus did not start"
+wait_until 60 nonempty "$work/bus" || fail "the session bus did not start"
 DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/bus")
 export DBUS_SESSION_BUS_ADDRESS
 
@@ -104,13 +102,6 @@ os.waitpid(pid, 0)
 PY
   driver_pid=$!
 }
-# until_true <what> <command...>: polls the command for up to a minute.
-until_true() {
-  local what=$1
-  shift
-  for _ in $(seq 600); do "$@" && return 0; sleep 0.1; done
-  fail "$what"
-}
 window() { wid=$(xdotool search --onlyvisible --name '^Kelvarn$' 2>/dev/null | head -1) && [[ -n $wid ]]; }
 # drawn: the window's area is no longer one flat colour (the page has drawn).
 drawn() {
@@ -120,7 +111,6 @@ drawn() {
   spread=$(convert "$work/shot.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -colorspace gray -format '%[fx:standard_deviation]' info:)
   awk -v s="$spread" 'BEGIN { exit !(s > 0.01) }'
 }
-nothing_left() { [[ -z $(run_processes) ]]; }
 shell_gone() { ! kill -0 "$driver_pid" 2>/dev/null; }
 web_processes() { run_processes | grep -cE 'WebKit(Web|Network)Process'; }
 
@@ -165,8 +155,7 @@ driver_pid=
 sleep 1 # the hang-up's signals land
 xdotool mousemove --window "$wid" 20 20 click 1
 xdotool key Tab Return
-for _ in $(seq 100); do [[ -s $work/opened ]] && break; sleep 0.1; done
-[[ -s $work/opened ]] || fail "after the terminal closed, the page did not answer Enter on \"Continue with Google\""
+wait_until 10 nonempty "$work/opened" || fail "after the terminal closed, the page did not answer Enter on \"Continue with Google\""
 kill -0 "$kelvarn" 2>/dev/null || fail "Kelvarn ended with its terminal"
 (($(web_processes) == webkit)) || fail "the web view's processes ended with the terminal"
 kill -TERM "$kelvarn"

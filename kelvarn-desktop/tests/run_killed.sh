@@ -59,8 +59,7 @@ start_run() {
       exec "${run_env[@]}" "$mark" setsid bash "$repo/scripts/run.sh" >"$work/out" 2>"$work/err") &
     run_pid=$!
   fi
-  for _ in $(seq 600); do [[ -s $note ]] && break; sleep 0.1; done
-  [[ -s $note ]] || fail "$1: run.sh did not get there"
+  wait_until 60 nonempty "$note" || fail "$1: run.sh did not get there"
   [[ ${2:-} != boxed ]] || run_pid=$(pgrep -o -fx "bash $repo/scripts/run.sh") || fail "$1: no run.sh in the box"
 }
 # The box's first process (its init, so that the box lasts after run.sh): a stranger in a session of
@@ -178,7 +177,7 @@ else
     start_run build boxed
     kill "-$signal" "$run_pid"
     all_end "$what"
-    for _ in $(seq 100); do [[ -s $work/status ]] && break; sleep 0.1; done
+    wait_until 10 nonempty "$work/status" || true
     expected=143 last='run: SIGTERM received; stopped while building, before Kelvarn started.'
     [[ $signal == TERM ]] || expected=137 last='run: run.sh ended before it had stopped what it started; all of that has been stopped.'
     [[ $(cat "$work/status" 2>/dev/null) == "$expected" ]] || fail "$what: run.sh ended with status $(cat "$work/status" 2>/dev/null)"
@@ -215,10 +214,9 @@ else
   server=$(run_processes | awk '/dev_account_server\.py/ {print $1}')
   [[ -n $server ]] || fail "$what: no account server"
   kill -KILL "$server"
-  for _ in $(seq 100); do [[ -e /proc/$server ]] || break; sleep 0.1; done
-  [[ ! -e /proc/$server ]] || fail "$what: the account server was not reaped"
+  wait_until 10 ended "$server" || fail "$what: the account server was not reaped"
   take_number "$server" || fail "$what: could not take number $server"
-  for _ in $(seq 100); do [[ $(pgrep -s "$stranger" -fx 'sleep 300') ]] && break; sleep 0.1; done
+  wait_until 10 pgrep -s "$stranger" -fx 'sleep 300' >/dev/null || true
   members=$(pgrep -s "$stranger" | sort)
   (($(wc -l <<<"$members") == 2)) || fail "$what: the stranger's session is not up: $members"
   kill -INT -- "-$run_pid"

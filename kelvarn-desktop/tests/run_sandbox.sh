@@ -4,6 +4,7 @@
 # changes nothing. stub <name> <body> adds another. A run.sh started with "$mark" in its environment
 # passes it to every process of the run, whichever session or parent that process ends up in:
 # run_processes lists those still there, one "pid command" a line.
+source "${BASH_SOURCE[0]%/*}/wait_until.sh"
 stub() { printf '#!/usr/bin/env bash\n%s\n' "$2" >"$work/bin/$1"; chmod +x "$work/bin/$1"; }
 make_run_sandbox() {
   local source_dir=$1
@@ -25,6 +26,7 @@ run_processes() {
     echo "$pid $({ tr '\0' ' ' <"/proc/$pid/cmdline"; } 2>/dev/null)"
   done
 }
+nothing_left() { [[ -z $(run_processes) ]]; }
 # stub_run_steps: stand-ins for the packages check, the build, Xvfb and the session bus, each as noisy
 # as the real one. With KELVARN_HOLD=<setup|configure|build> the step waits until a signal ends it and
 # says so in $KELVARN_HOLD_NOTE; with KELVARN_STAND_IN_RUNS=<file> the built Kelvarn runs until SIGTERM,

@@ -64,7 +64,7 @@ on_desktop() {
 }
 on_desktop "$repo" first &
 run_pid=$!
-for _ in $(seq 600); do [[ -s $stand_in ]] && break; sleep 0.1; done
+wait_until 60 nonempty "$stand_in" || true
 [[ $(cat "$stand_in" 2>/dev/null) == running ]] || fail "Kelvarn's stand-in did not start"
 grep -q -- 'dev_account_server.py' <<<"$(run_processes)" || fail "no account server among the run's processes"
 
@@ -98,7 +98,7 @@ status=0
 wait "$run_pid" || status=$?
 [[ $status == 0 ]] || fail "SIGHUP: exit status $status"
 [[ $(cat "$stand_in") == TERM ]] || fail "SIGHUP: Kelvarn did not get SIGTERM"
-for _ in $(seq 600); do [[ -z $(run_processes) ]] && break; sleep 0.1; done
+wait_until 60 nothing_left || true
 [[ -z $(run_processes) ]] || fail "SIGHUP: processes of the run are left: $(run_processes)"
 [[ ! -s $work/first.err ]] || fail "SIGHUP: error output: $(cat "$work/first.err")"
 for told in '^run: SIGHUP received \(the terminal closed\): ending Kelvarn and what this script started\.$' \
@@ -125,14 +125,12 @@ while read -r signal target held_step named; do
     (cd "$work" && exec "${run_env[@]}" setsid bash "$repo/scripts/run.sh" >"$work/out" 2>"$work/err") &
   fi
   run_pid=$!
-  for _ in $(seq 600); do [[ -s $held ]] && break; sleep 0.1; done
-  [[ -s $held ]] || fail "$what: the step was not held"
+  wait_until 60 nonempty "$held" || fail "$what: the step was not held"
   case $target in
     run) kill "-$signal" "$run_pid" ;;
     group) kill "-$signal" -- "-$run_pid" ;;
     terminal)
-      for _ in $(seq 600); do grep -q 'step 150 of 150' "$work/out" && break; sleep 0.1; done
-      grep -q 'step 150 of 150' "$work/out" || fail "$what: no step counter on the terminal"
+      wait_until 60 grep -q 'step 150 of 150' "$work/out" || fail "$what: no step counter on the terminal"
       kill "-$signal" -- "-$(pgrep -P "$run_pid" -x bash)" ;;
   esac
   status=0

@@ -40,13 +40,6 @@ printf '{"x@example.com":{"id":"0f8fad5b-d9cb-469f-a165-70867728950e","email":"x
 chmod 600 "$store/users.json"
 config=$HOME/.local/share/kelvarn/config.json
 
-# until_true <what> <command...>: polls the command for up to a minute.
-until_true() {
-  local what=$1
-  shift
-  for _ in $(seq 300); do "$@" && return 0; sleep 0.2; done
-  fail "$what"
-}
 # one_window: exactly one window, its id in $shown.
 one_window() { shown=$(kelvarn_windows) && [[ -n $shown && $shown != *$'\n'* ]]; }
 no_window() { local ids; ids=$(kelvarn_windows) && [[ -z $ids ]]; }
@@ -75,8 +68,7 @@ kill -0 "$first" 2>/dev/null || fail "the first Kelvarn ended"
 kill -STOP "$first"
 "$app" >"$work/waiting.out" 2>"$work/waiting.err" &
 others+=($!)
-for _ in $(seq 50); do grep -q waiting "$work/waiting.err" && break; sleep 0.2; done
-grep -q waiting "$work/waiting.err" || fail "a second start waiting for a stopped Kelvarn did not say so within 10 s"
+wait_until 10 grep -q waiting "$work/waiting.err" || fail "a second start waiting for a stopped Kelvarn did not say so within 10 s"
 kill -CONT "$first"
 status=0
 wait "${others[-1]}" || status=$?
@@ -145,6 +137,7 @@ past_main() {
   blocked=$(awk '/^SigBlk:/ {print $2}' "/proc/$1/status" 2>/dev/null) && (((0x$blocked >> (15 - 1)) & 1))
 }
 running() { local state; state=$(cut -d' ' -f3 "/proc/$1/stat" 2>/dev/null) && [[ $state != Z ]]; }
+not_running() { ! running "$1"; }
 # stopped_while_waiting <name>: a start ended by SIGTERM while it waits on the silent bus ends at once
 # with status 0, as the window does, and without going on as if the bus had not answered.
 stopped_while_waiting() {
@@ -153,8 +146,7 @@ stopped_while_waiting() {
   others+=($pid)
   until_true "$1: the stop signals were never blocked" past_main "$pid"
   kill -TERM "$pid"
-  for _ in $(seq 50); do running "$pid" || break; sleep 0.1; done
-  ! running "$pid" || fail "$1: SIGTERM did not end a start waiting on a silent session bus within 5 s"
+  wait_until 5 not_running "$pid" || fail "$1: SIGTERM did not end a start waiting on a silent session bus within 5 s"
   wait "$pid" || status=$?
   [[ $status == 0 ]] || fail "$1: status $status after SIGTERM while it waited on a silent session bus"
   ! grep -q 'session bus' "$work/$1.out" "$work/$1.err" || fail "$1: the start went on after SIGTERM"
@@ -163,8 +155,7 @@ stopped_while_waiting silent-stopped-first
 
 "$app" >"$work/silent-first.out" 2>"$work/silent-first.err" &
 first=$!
-for _ in $(seq 150); do one_window && break; sleep 0.2; done
-one_window || fail "no window within 30 s on a silent session bus"
+wait_until 15 one_window || fail "no window within 15 s on a silent session bus"
 [[ $(grep -c '\]\[WARN\] ' "$work/silent-first.out") == 1 ]] &&
   grep -q 'com.kelvarn.desktop' "$work/silent-first.out" ||
   fail "a first start on a silent session bus did not warn once about the id"

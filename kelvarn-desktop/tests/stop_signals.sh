@@ -39,14 +39,6 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset XDG_DATA_HOME XDG_STATE_HOME XDG_CONFIG_HOME DBUS_SESSION_BUS_ADDRESS
 run_env=(env -u DISPLAY -u WAYLAND_DISPLAY "PATH=$work/bin:$PATH" "$mark")
 
-# until_true <what> <command...>: polls the command for up to a minute.
-until_true() {
-  local what=$1
-  shift
-  for _ in $(seq 600); do "$@" && return 0; sleep 0.1; done
-  fail "$what"
-}
-nothing_left() { [[ -z $(run_processes) ]]; }
 window_up() { xdotool search --onlyvisible --name '^Kelvarn$' >/dev/null 2>&1; }
 has_display() { [[ $(cat "$repo/build/run/run-display" 2>/dev/null) == :* ]]; }
 # kelvarn_of <run.sh>: Kelvarn, a child of run.sh's supervisor.

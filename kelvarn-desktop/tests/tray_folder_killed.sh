@@ -27,13 +27,6 @@ session_bus bus
 DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/bus")
 export DBUS_SESSION_BUS_ADDRESS
 
-# until_true <what> <command...>: polls the command for up to a minute.
-until_true() {
-  local what=$1
-  shift
-  for _ in $(seq 300); do "$@" && return 0; sleep 0.2; done
-  fail "$what"
-}
 window_up() { local ids; ids=$(kelvarn_windows) && [[ -n $ids ]]; }
 tray_folders() { find "$XDG_RUNTIME_DIR" "$TMPDIR" -mindepth 1 -maxdepth 1 -name 'kelvarn-tray-*' | sort; }
 # start <name>: a Kelvarn up to its window, its tray folder in $folder.

@@ -23,13 +23,8 @@ xvfb_home "$work"
 dbus-run-session -- "$app" >"$work/app.stdout" 2>"$work/app.stderr" &
 app_pid=$!
 
-wid=
-for _ in $(seq 300); do
-  wid=$(kelvarn_windows | head -1) || true
-  [[ -n $wid ]] && break
-  sleep 0.2
-done
-[[ -n $wid ]] || fail "no window titled Kelvarn"
+window_up() { wid=$(kelvarn_windows | head -1) && [[ -n $wid ]]; }
+wait_until 60 window_up || fail "no window titled Kelvarn"
 geometry=$(xwininfo -id "$wid")
 width=$(awk '/Width:/ {print $2}' <<<"$geometry")
 height=$(awk '/Height:/ {print $2}' <<<"$geometry")
@@ -64,16 +59,12 @@ log_file=$HOME/.local/state/com.kelvarn.desktop/Kelvarn.log
 # The account store loads the settings at start-up and writes them back.
 [[ -f $HOME/.local/share/kelvarn/config.json ]] || fail "no config.json"
 
-for _ in $(seq 60); do
-  $rendered && break
-  rendered_frame && rendered=true && break
-  sleep 0.5
-done
+if ! $rendered && wait_until 60 rendered_frame; then rendered=true; fi
 $rendered || fail "the window stayed blank (screenshot $shot)"
 echo "screenshot: $shot ($flat_frames taken before the page drew)"
 
 "$closer" "$wid" || fail "could not ask the window to close"
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+wait_until 10 ended "$app_pid" || true
 kill -0 "$app_pid" 2>/dev/null && fail "the application kept running after its window closed"
 status=0
 wait "$app_pid" || status=$?

@@ -1,6 +1,7 @@
 # Sourced by the tests that run the real window. xvfb_home <work dir>: a fresh HOME below it, with the
 # XDG folders following it, what WebKit needs under Xvfb as root, and a private Xvfb display in DISPLAY
 # (its pid in xvfb_pid). Uses the test's fail.
+source "${BASH_SOURCE[0]%/*}/wait_until.sh"
 xvfb_home() {
   local work=$1
   xvfb_work=$work
@@ -11,8 +12,7 @@ xvfb_home() {
   export WEBKIT_DISABLE_COMPOSITING_MODE=1 LIBGL_ALWAYS_SOFTWARE=1 NO_AT_BRIDGE=1
   Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
-  for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
-  [[ -s $work/display ]] || fail "Xvfb did not start"
+  wait_until 60 nonempty "$work/display" || fail "Xvfb did not start"
   export DISPLAY=":$(head -1 "$work/display")"
 }
 
@@ -21,8 +21,7 @@ xvfb_home() {
 session_bus() {
   dbus-daemon --session --nofork --print-address=4 4>"$xvfb_work/$1" >/dev/null 2>&1 &
   bus_pids+=($!)
-  for _ in $(seq 100); do [[ -s $xvfb_work/$1 ]] && break; sleep 0.1; done
-  [[ -s $xvfb_work/$1 ]] || fail "no session bus"
+  wait_until 60 nonempty "$xvfb_work/$1" || fail "no session bus"
 }
 
 # kelvarn_windows: the ids of the visible windows titled Kelvarn, one a line. A window that vanishes

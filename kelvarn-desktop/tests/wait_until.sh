@@ -1,0 +1,25 @@
+# Sourced by the shell tests. Their waits are bounds in seconds of wall clock: a loaded machine makes
+# each try slower, not the bound longer, and never a pass of what should have failed.
+
+# wait_until <whole seconds> <command...>: runs the command until it succeeds (true) or the seconds have
+# passed (false), trying about ten times a second.
+wait_until() {
+  local deadline=$((${EPOCHREALTIME/./} + $1 * 1000000))
+  shift
+  until "$@"; do
+    ((${EPOCHREALTIME/./} < deadline)) || return 1
+    sleep 0.1
+  done
+}
+
+# until_true <what> <command...>: waits up to a minute for the command, or fails with <what>.
+until_true() {
+  local what=$1
+  shift
+  wait_until 60 "$@" || fail "$what"
+}
+
+# nonempty <file>: the file exists and holds something.
+nonempty() { [[ -s $1 ]]; }
+# ended <pid>: no process has that number any more.
+ended() { ! kill -0 "$1" 2>/dev/null; }
