@@ -28,7 +28,7 @@ unset XDG_DATA_HOME XDG_STATE_HOME
 # listening <stdout>: waits for the first line of the server just started ($started), which names its
 # address; the address in $started_base. A server that says anything else is ended.
 listening() {
-  wait_until 60 nonempty "$1" || true
+  wait_until 60 has_line "$1" || true
   [[ $(head -1 "$1") =~ ^listening\ on\ (http://127\.0\.0\.1:[0-9]+)$ ]] ||
     { kill "$started" 2>/dev/null; fail "first line was: $(head -1 "$1")"; }
   started_base=${BASH_REMATCH[1]}
@@ -37,6 +37,7 @@ listening() {
 # in $run_as, when set); its pid in $started, its address in $started_base.
 run_as=()
 serve() {
+  : >"$2" # emptied here, so that a line left by an earlier server is not taken for this one's
   HOME=$1 "${run_as[@]}" "$server" --port 0 --account-server "${4:-http://127.0.0.1:9/api}" \
     --manifest-url http://127.0.0.1:9/version.json >"$2" 2>"$3" &
   started=$!
@@ -110,10 +111,11 @@ while True:
 PY
 silent=$!
 wait_until 60 nonempty "$work/silent_port" || fail "the silent peer did not start"
+: >"$work/stdout"
 "$server" --port 0 --account-server "http://127.0.0.1:$(cat "$work/silent_port")/api" \
   --manifest-url http://127.0.0.1:9/version.json >"$work/stdout" 2>"$work/stderr" &
 pid=$!
-wait_until 60 nonempty "$work/stdout" || true
+wait_until 60 has_line "$work/stdout" || true
 [[ $(head -1 "$work/stdout") =~ ^listening\ on\ http://127\.0\.0\.1:([0-9]+)$ ]] || fail "first line was: $(head -1 "$work/stdout")"
 port=${BASH_REMATCH[1]}
 # As many peers as the server takes connections, each sending a sign-in and leaving at once.

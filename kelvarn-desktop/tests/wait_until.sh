@@ -21,5 +21,7 @@ until_true() {
 
 # nonempty <file>: the file exists and holds something.
 nonempty() { [[ -s $1 ]]; }
+# has_line <file>: the file holds a whole first line (a process's first words may come in parts).
+has_line() { [[ $(head -n 1 "$1" 2>/dev/null | wc -l) -ge 1 ]]; }
 # ended <pid>: no process has that number any more.
 ended() { ! kill -0 "$1" 2>/dev/null; }
