@@ -29,7 +29,10 @@ elif ((lock_status != 0)); then
   echo "run: cannot lock $build/run.lock, so another run of this checkout could meet this one; nothing was started." >&2
   exit 1
 fi
-: >"$log"
+# A log that cannot be written is no reason to stop: the supervisor says so once, and the run goes on
+# without it.
+log_failed=
+{ : >"$log"; } 2>/dev/null || log_failed=1
 
 headless=
 [[ -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} ]] || {
@@ -38,11 +41,15 @@ headless=
 }
 
 # log_line <text>: a line of this script in the log, on a line of its own even when the output before
-# it (the accessibility bus's last words, say) did not end its line.
+# it (the accessibility bus's last words, say) did not end its line. Once a write has failed, the log
+# is dropped, here and, told why, in the supervisor while it serves.
 log_line() {
-  local newline=
-  [[ ! -s $log || $(tail -c 1 "$log" | wc -l) == 1 ]] || newline=$'\n'
-  printf '%s%s\n' "$newline" "$*" >>"$log"
+  [[ -z $log_failed ]] || return 0
+  local newline= error
+  [[ ! -s $log || $(tail -c 1 "$log" 2>/dev/null | wc -l) == 1 ]] || newline=$'\n'
+  error=$({ printf '%s%s\n' "$newline" "$*" >>"$log"; } 2>&1) && return 0
+  log_failed=1
+  [[ -z ${to_supervisor:-} || -n $ended ]] || printf 'unwritable\x1f%s\n' "${error##*: }" 2>/dev/null >&"$to_supervisor" || true
 }
 # report [-e] <text>: a closing line, kept in the log too, on the terminal (-e: as an error); a
 # terminal that has gone is no error.
@@ -59,10 +66,12 @@ if ! command -v python3 >/dev/null; then
   bash scripts/setup.sh >>"$log" 2>&1 || { echo "run: installing the packages failed; see $log" >&2; exit 1; }
 fi
 # It draws the build's step counter on fd 3, the terminal. A request to a supervisor that has gone
-# fails, as the answer does, rather than ending this script before it can say so.
+# fails, as the answer does, rather than ending this script before it can say so; so does a write
+# past a file size limit (what the supervisor starts gets both signals back).
 exec 3>&1
-trap '' PIPE
-coproc SUPERVISOR { exec python3 scripts/run_supervisor.py "$log" 3 "$run_lock"; }
+trap '' PIPE XFSZ
+ended=
+coproc SUPERVISOR { exec python3 -B scripts/run_supervisor.py "$log" 3 "$run_lock"; }
 exec {to_supervisor}>&"${SUPERVISOR[1]}" {from_supervisor}<&"${SUPERVISOR[0]}"
 eval "exec ${SUPERVISOR[1]}>&- ${SUPERVISOR[0]}<&-"
 supervisor_pid=$SUPERVISOR_PID answer_file=$build/run-answer
@@ -73,7 +82,7 @@ supervisor_pid=$SUPERVISOR_PID answer_file=$build/run-answer
 # is read by a child and waited for, since "wait" returns for every signal, so that its trap runs at
 # once, and "read" does not for SIGINT. The child keeps no way to the supervisor's input, whose end is
 # how the supervisor learns that this script has gone.
-asking= answer= ended=
+asking= answer=
 ask() {
   local IFS=$'\x1f' reader status=0
   asking=1

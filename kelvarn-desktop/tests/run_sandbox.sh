@@ -1,7 +1,7 @@
-# Sourced by the tests of scripts/run.sh: make_run_sandbox <source dir> <work dir> copies run.sh, its
-# supervisor, setup.sh and the development account server into <work>/repo and puts stand-ins in
-# <work>/bin (first on PATH for run.sh): every package installed and a current Node.js, so setup.sh
-# changes nothing. stub <name> <body> adds another. A run.sh started with "$mark" in its environment
+# Sourced by the tests of scripts/run.sh: make_run_sandbox <source dir> <work dir> copies run.sh with
+# its supervisor, setup.sh, test.sh and the development account server into <work>/repo and puts
+# stand-ins in <work>/bin (first on PATH for run.sh): every package installed and a current Node.js,
+# so setup.sh changes nothing. stub <name> <body> adds another. A run.sh started with "$mark" in its environment
 # passes it to every process of the run, whichever session or parent that process ends up in:
 # run_processes lists those still there, one "pid command" a line.
 source "${BASH_SOURCE[0]%/*}/wait_until.sh"
@@ -12,7 +12,7 @@ make_run_sandbox() {
   repo=$work/repo
   mark=KELVARN_RUN_MARK=$work
   mkdir -p "$repo/scripts" "$repo/tools" "$work/bin"
-  cp "$source_dir/scripts/run.sh" "$source_dir/scripts/run_supervisor.py" "$source_dir/scripts/setup.sh" "$repo/scripts/"
+  cp "$source_dir"/scripts/{run.sh,run_supervisor.py,run_log.py,setup.sh,test.sh} "$repo/scripts/"
   cp -r "$source_dir/tools/dev-account-server" "$repo/tools/"
   stub dpkg-query 'printf "install ok installed"'
   stub node 'echo v24.0.0'
