@@ -18,6 +18,16 @@ build=build/run
 log=$build/run.log
 mkdir -p "$build"
 say() { echo "run: $*"; }
+# CMake's own CMAKE_BUILD_PARALLEL_LEVEL says how many jobs the build runs, when set; a job per core
+# otherwise. A value CMake would refuse is said here, before anything starts.
+jobs=(-j "$(nproc)")
+if [[ -n ${CMAKE_BUILD_PARALLEL_LEVEL:-} ]]; then
+  [[ $CMAKE_BUILD_PARALLEL_LEVEL =~ ^0*[1-9][0-9]*$ ]] || {
+    echo "run: CMAKE_BUILD_PARALLEL_LEVEL is \"$CMAKE_BUILD_PARALLEL_LEVEL\"; it must be a number of build jobs, 1 or more, or unset for a job per core; nothing was started." >&2
+    exit 2
+  }
+  jobs=()
+fi
 # Held by this script and its supervisor, so that it is free again only once all of a run has ended.
 exec {run_lock}>>"$build/run.lock"
 lock_status=0
@@ -181,7 +191,7 @@ step "configuring the build in $build" "configuring the build" session plain cma
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DKELVARN_BUILD_BENCH=OFF \
   "-DKELVARN_ACCOUNT_SERVER_URL=$server_origin/api" "-DKELVARN_MANIFEST_URL=$server_origin/version.json"
 step "building Kelvarn (the first build takes a few minutes)" "building" session counter \
-  cmake --build "$build" -j "$(nproc)" --target kelvarn
+  cmake --build "$build" "${jobs[@]}" --target kelvarn
 app=$build/kelvarn-desktop/src/lib/kelvarn
 
 # What to do once the window is up: next_steps [<where the window is> <how to end it>].
@@ -193,21 +203,31 @@ next_steps() {
   say "  ${2:-Quit from the tray menu (\"Quit\") or close the window}; that also stops the account server."
   say "  Output of this session: $log; Kelvarn's own log: ${XDG_STATE_HOME:-~/.local/state}/com.kelvarn.desktop/Kelvarn.log"
 }
-# A zero status is a normal end: the tray's "Quit", the window closed, Ctrl+C, SIGHUP or SIGTERM.
-# The helpers stop first, so that the closing line is the last of the log.
+# kelvarn_said <pattern>: the part of the last line of Kelvarn's output in the log that matches the
+# extended regular expression; false when there is none, or the log could not be kept.
+kelvarn_said() {
+  [[ -z $log_failed ]] && pattern=$1 awk '/^=== Kelvarn/ { found = "" }
+    match($0, ENVIRON["pattern"]) { found = substr($0, RSTART, RLENGTH) }
+    END { if (found == "") exit 1; print found }' "$log"
+}
+# A zero status is a normal end: the tray's "Quit", the window closed, Ctrl+C, SIGHUP or SIGTERM; or a
+# hand-over to a Kelvarn already running, which says so in its log. The helpers stop first, so that
+# the closing line is the last of the log.
 run_kelvarn() {
   log_line "=== Kelvarn${1:+ on $1}"
   app_runs=1
   ask kelvarn "$app"
   local status=${answer#status }
   ask end
-  if ((status == 0)); then
+  if ((status == 0)) && kelvarn_said '(^|\] )Kelvarn is already running for this user; its window was brought to the front\.$' >/dev/null; then
+    report "Kelvarn was already running for this user: its window was brought to the front, and this run has ended."
+  elif ((status == 0)); then
     report "Kelvarn ended normally."
   elif ((status == 3)); then
     # Another Kelvarn of this user holds the data: its own sentence says which folder, and the build's
     # output has nothing to add.
     local held
-    held=$(grep -ao 'Kelvarn is already running for this user.*' "$log" | tail -n 1) || true
+    held=$(kelvarn_said 'Kelvarn is already running for this user.*') || true
     echo "${held:-Kelvarn is already running for this user.}" >&2 2>/dev/null || true
     log_line "run: Kelvarn ended with status 3: it is already running for this user."
   else
@@ -229,7 +249,12 @@ display=:${BASH_REMATCH[1]}
 echo "$display" >"$build/run-display"
 ask env "DISPLAY=$display" WEBKIT_DISABLE_COMPOSITING_MODE=1 LIBGL_ALWAYS_SOFTWARE=1 NO_AT_BRIDGE=1
 next_steps "the virtual display $display" "There is no tray or window manager there: Ctrl+C ends Kelvarn"
-say "  To see it, take a picture: DISPLAY=$display import -window root shot.png"
+picture="take a picture: DISPLAY=$display import -window root shot.png"
+if command -v import >/dev/null; then
+  say "  To see it, $picture"
+else
+  say "  To see it, install ImageMagick ($( ((EUID == 0)) || echo 'sudo ')apt-get install imagemagick), then $picture"
+fi
 if [[ -z ${DBUS_SESSION_BUS_ADDRESS:-} ]]; then
   ask helper 4 - dbus-daemon --session --nofork --print-address=4
   [[ $answer == 'ready '?* ]] || failed "the session bus did not start"

@@ -30,7 +30,9 @@ nothing_left() { [[ -z $(run_processes) ]]; }
 # stub_run_steps: stand-ins for the packages check, the build, Xvfb and the session bus, each as noisy
 # as the real one. With KELVARN_HOLD=<setup|configure|build> the step waits until a signal ends it and
 # says so in $KELVARN_HOLD_NOTE; with KELVARN_STAND_IN_RUNS=<file> the built Kelvarn runs until SIGTERM,
-# and with KELVARN_STAND_IN_LOCK=<folder> it holds the user's data lock there, as Kelvarn does.
+# with KELVARN_STAND_IN_LOCK=<folder> it holds the user's data lock there, as Kelvarn does, and with
+# KELVARN_STAND_IN_HANDS_OVER set it logs that it brought a running one's window to the front and ends
+# normally. With KELVARN_CMAKE_CALLS=<file>, each cmake call adds its arguments to the file, a line each.
 stub_run_steps() {
   # hold <step> [<child>]: a stand-in's first line; with KELVARN_HOLD=<step> it waits on a child of its
   # own (sleep 300, or <child>; as a build waits on its compilers) and says so in $KELVARN_HOLD_NOTE,
@@ -42,6 +44,7 @@ stub_run_steps() {
   # node_modules and, when stopped, goes on writing for a second as it undoes its work. A build starts
   # by emptying node_modules, and fails while something still writes there, as npm ci does.
   stub cmake '
+  [[ -z ${KELVARN_CMAKE_CALLS:-} ]] || echo "$*" >>"$KELVARN_CMAKE_CALLS"
   if [[ $1 == --build ]]; then
     modules=$2/web/node_modules
     rm -rf "$modules" && mkdir -p "$modules" || exit 1
@@ -66,6 +69,10 @@ if [[ -n ${KELVARN_STAND_IN_LOCK:-} ]]; then
   flock -n 9 || { echo "Kelvarn is already running for this user (it holds $KELVARN_STAND_IN_LOCK)." >&2; exit 3; }
 fi
 for i in $(seq 40); do echo "(kelvarn:1): Gtk-WARNING **: noise $i" >&2; done
+if [[ -n ${KELVARN_STAND_IN_HANDS_OVER:-} ]]; then
+  echo "[2025-01-01][00:00:00][INFO][app_lib] Kelvarn is already running for this user; its window was brought to the front."
+  exit 0
+fi
 printf "(kelvarn:1): last words" >&2
 [[ -z ${KELVARN_STAND_IN_RUNS:-} ]] && exit 0
 trap "echo TERM >\"$KELVARN_STAND_IN_RUNS\"; exit 0" TERM
