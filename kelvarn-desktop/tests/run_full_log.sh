@@ -9,21 +9,9 @@
 set -euo pipefail
 source_dir=$1
 work=$(mktemp -d)
-cleanup() {
-  local pid
-  for pid in $(run_processes | cut -d' ' -f1); do kill -KILL "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  echo "--- processes of the run:" >&2
-  run_processes >&2
-  for f in "$work/out" "$work/err" "$log"; do echo "--- $f" >&2; tail -n 20 "$f" >&2 || true; done
-  exit 1
-}
-
 source "$(dirname "$0")/run_sandbox.sh"
+trap end_run EXIT
+fail() { run_failed "$@"; }
 make_run_sandbox "$source_dir" "$work"
 stub_run_steps
 log=$repo/build/run/run.log small=$work/small seen=$work/seen.log

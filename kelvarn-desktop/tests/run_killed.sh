@@ -20,20 +20,12 @@ source_dir=$1
 work=$(mktemp -d)
 stranger= box_pid=
 cleanup() {
-  local pid
   [[ -z $stranger ]] || kill -KILL -- "-$stranger" 2>/dev/null || true
   [[ -z $box_pid ]] || end_box
-  for pid in $(run_processes | cut -d' ' -f1); do kill -KILL "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
+  end_run
 }
 trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  echo "--- processes of the run:" >&2
-  run_processes >&2
-  for f in "$work/out" "$work/err" "$log"; do echo "--- $f" >&2; tail -n 20 "$f" >&2 || true; done
-  exit 1
-}
+fail() { run_failed "$@"; }
 
 source "$(dirname "$0")/run_sandbox.sh"
 make_run_sandbox "$source_dir" "$work"

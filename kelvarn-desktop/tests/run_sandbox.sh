@@ -27,6 +27,21 @@ run_processes() {
   done
 }
 nothing_left() { [[ -z $(run_processes) ]]; }
+# end_run: what a test leaves behind goes, its run's processes with SIGKILL, and then $work.
+end_run() {
+  local pid
+  for pid in $(run_processes | cut -d' ' -f1); do kill -KILL "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+# run_failed <what>: the test fails there, showing the run's processes and the ends of its output
+# ($work/out, $work/err) and of $log.
+run_failed() {
+  echo "FAIL: $*" >&2
+  echo "--- processes of the run:" >&2
+  run_processes >&2
+  for f in "$work/out" "$work/err" "$log"; do echo "--- $f" >&2; tail -n 20 "$f" >&2 || true; done
+  exit 1
+}
 # stub_run_steps: stand-ins for the packages check, the build, Xvfb and the session bus, each as noisy
 # as the real one. With KELVARN_HOLD=<setup|configure|build> the step waits until a signal ends it and
 # says so in $KELVARN_HOLD_NOTE; with KELVARN_STAND_IN_RUNS=<file> the built Kelvarn runs until SIGTERM,

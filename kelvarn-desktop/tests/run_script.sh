@@ -16,12 +16,6 @@
 set -euo pipefail
 source_dir=$1
 work=$(mktemp -d)
-cleanup() {
-  local pid
-  for pid in $(run_processes | cut -d' ' -f1); do kill -KILL "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
 fail() {
   echo "FAIL: $*" >&2
   for f in "$work"/out "$work"/err "$work"/*.out "$work"/*.err; do [[ ! -e $f ]] || { echo "--- $f" && cat "$f"; } >&2; done
@@ -29,6 +23,7 @@ fail() {
 }
 
 source "$(dirname "$0")/run_sandbox.sh"
+trap end_run EXIT
 make_run_sandbox "$source_dir" "$work"
 stub_run_steps
 
