@@ -19,17 +19,19 @@ mkdir -p "$repo/build/run" "$small"
 
 # What puts the log out of reach, run by bash (the mounts in the case's namespace) before run.sh, with
 # the log as $1 and a mount point as $2: a tmpfs of two pages, one taken by a filler, so that the log
-# fills with the build's first hundred lines; a read-only bind mount over a log that holds an earlier
-# run's line; a limit of 4 KiB on the size of any file run.sh and its processes write. The log as the
-# run saw it is kept in $seen.
-fill='mount -t tmpfs -o size=8k tmpfs "$2" && head -c 4096 /dev/zero >"$2/filler" && : >"$2/run.log" &&
+# fills with the build's first hundred lines, or both, so that run.sh's first line there fails; a
+# read-only bind mount over a log that holds an earlier run's line; a limit of 4 KiB on the size of
+# any file run.sh and its processes write. The log as the run saw it is kept in $seen.
+small_log='mount -t tmpfs -o size=8k tmpfs "$2" && head -c "$filler" /dev/zero >"$2/filler" && : >"$2/run.log" &&
   mount --bind "$2/run.log" "$1"'
+fill="filler=4096; $small_log"
+full="filler=8192; $small_log"
 read_only='mount --bind "$1" "$1" && mount -o remount,bind,ro "$1"'
 limit='ulimit -f 4'
 can_mount=
 [[ $(id -u) != 0 ]] || ! unshare --mount true 2>/dev/null || can_mount=1
-# <case> <why the log cannot be written, as the terminal says it>
-while IFS='|' read -r how why; do
+# <case>|<why the log cannot be written, as the terminal says it>|<what the log holds then>
+while IFS='|' read -r how why holds; do
   what="a log that cannot be written ($how)"
   namespace=()
   if [[ $how != limit ]]; then
@@ -46,15 +48,15 @@ while IFS='|' read -r how why; do
   [[ $(cat "$work/err") == "$said" ]] || fail "$what: standard error is not the one sentence: $(cat "$work/err")"
   [[ $(tail -n 1 "$work/out") == 'run: Kelvarn ended normally.' ]] || fail "$what: the terminal's last line is: $(tail -n 1 "$work/out")"
   wait_until 15 nothing_left || fail "$what: processes of the run are left 15 s after it ended"
-  # The log as run.sh saw it: kept as it was when read-only, else filled during the build.
-  if [[ $how == read_only ]]; then
-    [[ $(cat "$seen") == 'an earlier run' ]] || fail "$what: the log changed: $(head -n 5 "$seen")"
-  else
-    grep -q '^\[1/150\] Building' "$seen" && ! grep -q '^\[150/150\]' "$seen" || fail "$what: the log did not fill during the build"
-  fi
+  case $holds in
+    build) grep -q '^\[1/150\] Building' "$seen" && ! grep -q '^\[150/150\]' "$seen" ;;
+    nothing) [[ ! -s $seen ]] ;;
+    earlier) [[ $(cat "$seen") == 'an earlier run' ]] ;;
+  esac || fail "$what: the log does not hold $holds, but: $(head -n 5 "$seen")"
 done <<'CASES'
-fill|No space left on device
-read_only|Read-only file system
-limit|File too large
+fill|No space left on device|build
+full|No space left on device|nothing
+read_only|Read-only file system|earlier
+limit|File too large|build
 CASES
 echo "run_full_log: ok"
