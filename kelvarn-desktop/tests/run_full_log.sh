@@ -29,20 +29,20 @@ full="filler=8192; $small_log"
 read_only='mount --bind "$1" "$1" && mount -o remount,bind,ro "$1"'
 limit='ulimit -f 4'
 can_mount=
-[[ $(id -u) != 0 ]] || ! unshare --mount true 2>/dev/null || can_mount=1
+[[ $(id -u) != 0 ]] || ! unshare --mount mount -t tmpfs -o size=4k tmpfs "$small" 2>/dev/null || can_mount=1
 # <case>|<why the log cannot be written, as the terminal says it>|<what the log holds then>
 while IFS='|' read -r how why holds; do
   what="a log that cannot be written ($how)"
   namespace=()
   if [[ $how != limit ]]; then
-    [[ -n $can_mount ]] || { echo "run_full_log: not root or no mount namespaces here (unshare --mount fails): $what is not tried"; continue; }
+    [[ -n $can_mount ]] || { echo "run_full_log: not root, or no mounts in a mount namespace here (unshare --mount): $what is not tried"; continue; }
     namespace=(unshare --mount)
   fi
   printf 'an earlier run\n' >"$log"
   status=0
   (cd "$work" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS PATH="$work/bin:$PATH" "$mark" \
     "${namespace[@]}" bash -c '(eval "$5" && exec bash "$3"); status=$?; cat "$1" >"$4"; exit "$status"' \
-    mount "$log" "$small" "$repo/scripts/run.sh" "$seen" "${!how}" >"$work/out" 2>"$work/err") || status=$?
+    prepare "$log" "$small" "$repo/scripts/run.sh" "$seen" "${!how}" >"$work/out" 2>"$work/err") || status=$?
   ((status == 0)) || fail "$what: exit status $status"
   said="run: build/run/run.log can no longer be written ($why); the rest of this run's output is dropped, and the run goes on."
   [[ $(cat "$work/err") == "$said" ]] || fail "$what: standard error is not the one sentence: $(cat "$work/err")"
