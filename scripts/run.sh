@@ -18,6 +18,16 @@ build=build/run
 log=$build/run.log
 mkdir -p "$build"
 say() { echo "run: $*"; }
+# CMake's own CMAKE_BUILD_PARALLEL_LEVEL says how many jobs the build runs, when set; a job per core
+# otherwise. A value CMake would refuse is said here, before anything starts.
+jobs=(-j "$(nproc)")
+if [[ -n ${CMAKE_BUILD_PARALLEL_LEVEL:-} ]]; then
+  [[ $CMAKE_BUILD_PARALLEL_LEVEL =~ ^0*[1-9][0-9]*$ ]] || {
+    echo "run: CMAKE_BUILD_PARALLEL_LEVEL is \"$CMAKE_BUILD_PARALLEL_LEVEL\"; it must be a number of build jobs, 1 or more, or unset for a job per core; nothing was started." >&2
+    exit 2
+  }
+  jobs=()
+fi
 # Held by this script and its supervisor, so that it is free again only once all of a run has ended.
 exec {run_lock}>>"$build/run.lock"
 lock_status=0
@@ -29,7 +39,10 @@ elif ((lock_status != 0)); then
   echo "run: cannot lock $build/run.lock, so another run of this checkout could meet this one; nothing was started." >&2
   exit 1
 fi
-: >"$log"
+# A log that cannot be written is no reason to stop: the supervisor says so once, and the run goes on
+# without it.
+log_failed=
+{ : >"$log"; } 2>/dev/null || log_failed=1
 
 headless=
 [[ -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} ]] || {
@@ -38,11 +51,15 @@ headless=
 }
 
 # log_line <text>: a line of this script in the log, on a line of its own even when the output before
-# it (the accessibility bus's last words, say) did not end its line.
+# it (the accessibility bus's last words, say) did not end its line. Once a write has failed, the log
+# is dropped, here and, told why, in the supervisor while it serves.
 log_line() {
-  local newline=
-  [[ ! -s $log || $(tail -c 1 "$log" | wc -l) == 1 ]] || newline=$'\n'
-  printf '%s%s\n' "$newline" "$*" >>"$log"
+  [[ -z $log_failed ]] || return 0
+  local newline= error
+  [[ ! -s $log || $(tail -c 1 "$log" 2>/dev/null | wc -l) == 1 ]] || newline=$'\n'
+  error=$({ printf '%s%s\n' "$newline" "$*" >>"$log"; } 2>&1) && return 0
+  log_failed=1
+  [[ -z ${to_supervisor:-} || -n $ended ]] || printf 'unwritable\x1f%s\n' "${error##*: }" 2>/dev/null >&"$to_supervisor" || true
 }
 # report [-e] <text>: a closing line, kept in the log too, on the terminal (-e: as an error); a
 # terminal that has gone is no error.
@@ -59,10 +76,12 @@ if ! command -v python3 >/dev/null; then
   bash scripts/setup.sh >>"$log" 2>&1 || { echo "run: installing the packages failed; see $log" >&2; exit 1; }
 fi
 # It draws the build's step counter on fd 3, the terminal. A request to a supervisor that has gone
-# fails, as the answer does, rather than ending this script before it can say so.
+# fails, as the answer does, rather than ending this script before it can say so; so does a write
+# past a file size limit (what the supervisor starts gets both signals back).
 exec 3>&1
-trap '' PIPE
-coproc SUPERVISOR { exec python3 scripts/run_supervisor.py "$log" 3 "$run_lock"; }
+trap '' PIPE XFSZ
+ended=
+coproc SUPERVISOR { exec python3 -B scripts/run_supervisor.py "$log" 3 "$run_lock"; }
 exec {to_supervisor}>&"${SUPERVISOR[1]}" {from_supervisor}<&"${SUPERVISOR[0]}"
 eval "exec ${SUPERVISOR[1]}>&- ${SUPERVISOR[0]}<&-"
 supervisor_pid=$SUPERVISOR_PID answer_file=$build/run-answer
@@ -73,7 +92,7 @@ supervisor_pid=$SUPERVISOR_PID answer_file=$build/run-answer
 # is read by a child and waited for, since "wait" returns for every signal, so that its trap runs at
 # once, and "read" does not for SIGINT. The child keeps no way to the supervisor's input, whose end is
 # how the supervisor learns that this script has gone.
-asking= answer= ended=
+asking= answer=
 ask() {
   local IFS=$'\x1f' reader status=0
   asking=1
@@ -172,7 +191,7 @@ step "configuring the build in $build" "configuring the build" session plain cma
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DKELVARN_BUILD_BENCH=OFF \
   "-DKELVARN_ACCOUNT_SERVER_URL=$server_origin/api" "-DKELVARN_MANIFEST_URL=$server_origin/version.json"
 step "building Kelvarn (the first build takes a few minutes)" "building" session counter \
-  cmake --build "$build" -j "$(nproc)" --target kelvarn
+  cmake --build "$build" "${jobs[@]}" --target kelvarn
 app=$build/kelvarn-desktop/src/lib/kelvarn
 
 # What to do once the window is up: next_steps [<where the window is> <how to end it>].
@@ -184,21 +203,31 @@ next_steps() {
   say "  ${2:-Quit from the tray menu (\"Quit\") or close the window}; that also stops the account server."
   say "  Output of this session: $log; Kelvarn's own log: ${XDG_STATE_HOME:-~/.local/state}/com.kelvarn.desktop/Kelvarn.log"
 }
-# A zero status is a normal end: the tray's "Quit", the window closed, Ctrl+C, SIGHUP or SIGTERM.
-# The helpers stop first, so that the closing line is the last of the log.
+# kelvarn_said <pattern>: the part of the last line of Kelvarn's output in the log that matches the
+# extended regular expression; false when there is none, or the log could not be kept.
+kelvarn_said() {
+  [[ -z $log_failed ]] && pattern=$1 awk '/^=== Kelvarn/ { found = "" }
+    match($0, ENVIRON["pattern"]) { found = substr($0, RSTART, RLENGTH) }
+    END { if (found == "") exit 1; print found }' "$log"
+}
+# A zero status is a normal end: the tray's "Quit", the window closed, Ctrl+C, SIGHUP or SIGTERM; or a
+# hand-over to a Kelvarn already running, which says so in its log. The helpers stop first, so that
+# the closing line is the last of the log.
 run_kelvarn() {
   log_line "=== Kelvarn${1:+ on $1}"
   app_runs=1
   ask kelvarn "$app"
   local status=${answer#status }
   ask end
-  if ((status == 0)); then
+  if ((status == 0)) && kelvarn_said '(^|\] )Kelvarn is already running for this user; its window was brought to the front\.$' >/dev/null; then
+    report "Kelvarn was already running for this user: its window was brought to the front, and this run has ended."
+  elif ((status == 0)); then
     report "Kelvarn ended normally."
   elif ((status == 3)); then
     # Another Kelvarn of this user holds the data: its own sentence says which folder, and the build's
     # output has nothing to add.
     local held
-    held=$(grep -ao 'Kelvarn is already running for this user.*' "$log" | tail -n 1) || true
+    held=$(kelvarn_said 'Kelvarn is already running for this user.*') || true
     echo "${held:-Kelvarn is already running for this user.}" >&2 2>/dev/null || true
     log_line "run: Kelvarn ended with status 3: it is already running for this user."
   else
@@ -220,7 +249,12 @@ display=:${BASH_REMATCH[1]}
 echo "$display" >"$build/run-display"
 ask env "DISPLAY=$display" WEBKIT_DISABLE_COMPOSITING_MODE=1 LIBGL_ALWAYS_SOFTWARE=1 NO_AT_BRIDGE=1
 next_steps "the virtual display $display" "There is no tray or window manager there: Ctrl+C ends Kelvarn"
-say "  To see it, take a picture: DISPLAY=$display import -window root shot.png"
+picture="take a picture: DISPLAY=$display import -window root shot.png"
+if command -v import >/dev/null; then
+  say "  To see it, $picture"
+else
+  say "  To see it, install ImageMagick ($( ((EUID == 0)) || echo 'sudo ')apt-get install imagemagick), then $picture"
+fi
 if [[ -z ${DBUS_SESSION_BUS_ADDRESS:-} ]]; then
   ask helper 4 - dbus-daemon --session --nofork --print-address=4
   [[ $answer == 'ready '?* ]] || failed "the session bus did not start"

@@ -23,12 +23,15 @@ answer on standard output:
       first line it writes on fd>", or "failed" when it ends or stays silent for 10 seconds
   kelvarn <command...>  runs Kelvarn in this script's process group; "status N" once it has ended
   env <name=value...>  sets what the commands started later see; "ok"
+  unwritable <why>  (no answer) run.sh could not write to the log: it is dropped from then on
   stop  (no answer) a signal came: what runs stops, Kelvarn with SIGTERM to it alone (it ends the
       rest), a step with every process it started; the answer under way, and any later one but to
       env and end, is "stopped" (Kelvarn's is its status)
   end  stops every process below this one and waits for them; "ended", and this program ends
 The end of standard input (the script has gone) is a stop and an end, all over within 11 seconds;
-so is SIGTERM or SIGHUP to this program, after which it answers nothing more.
+so is SIGTERM or SIGHUP to this program, after which it answers nothing more, and so is a fault of
+this program (an exception), before it ends. A log that cannot be written is said once and dropped
+(see run_log.py).
 usage: run_supervisor.py <log> <terminal fd> <run lock fd>  (the lock is held until it ends)
 """
 import ctypes
@@ -38,6 +41,9 @@ import select
 import signal
 import sys
 import time
+import traceback
+
+from run_log import RunLog
 
 KILL_AFTER = 10  # seconds from a stop to SIGKILL for what is left
 ORPHANED_KILL_AFTER = 8  # ... and at most this many after the script has gone
@@ -115,11 +121,11 @@ class Supervisor:
         if self.proc is None:
             sys.exit('run: /proc here does not show the processes of this process namespace, so the run cannot '
                      'tell its own processes from others; start it where /proc is its own (unshare --mount-proc).')
-        self.log = os.open(log, os.O_RDWR | os.O_APPEND | os.O_CREAT, 0o644)
         self.terminal = terminal
         for fd in (terminal, run_lock):
             os.set_inheritable(fd, False)
         self.counter_open = False
+        self.log = RunLog(log, self.warn)
         # Started where run.sh runs: its process group is the one its steps and Kelvarn share with it,
         # on the terminal. This program leaves it, so that no signal meant for them reaches it.
         self.run_group = os.getpgrp()
@@ -161,6 +167,8 @@ class Supervisor:
         for line in lines:
             if line == b'stop':
                 self.stopping = True
+            elif line.startswith(b'unwritable\x1f'):
+                self.log.fail(os.fsdecode(line.partition(b'\x1f')[2]))
             else:
                 self.requests.append(os.fsdecode(line).split('\x1f'))
 
@@ -190,17 +198,11 @@ class Supervisor:
         except BrokenPipeError:
             self.orphaned_at = self.orphaned_at or time.monotonic()
 
-    def log_line(self, text):
-        """A line of its own in the log, even when what came before did not end its line."""
-        size = os.fstat(self.log).st_size
-        newline = b'\n' if size and os.pread(self.log, 1, size - 1) != b'\n' else b''
-        os.write(self.log, newline + text.encode() + b'\n')
-
     def spawn(self, argv, session, out, err=None, extra=None):
         """Starts a command with /dev/null as input, `out` and `err` as output and `extra` as
         (fd, fd in this process); None when it cannot start (said in the log)."""
         actions = [(os.POSIX_SPAWN_OPEN, 0, '/dev/null', os.O_RDONLY, 0),
-                   (os.POSIX_SPAWN_DUP2, out, 1), (os.POSIX_SPAWN_DUP2, self.log if err is None else err, 2)]
+                   (os.POSIX_SPAWN_DUP2, out, 1), (os.POSIX_SPAWN_DUP2, self.log.fd if err is None else err, 2)]
         if extra:
             actions.append((os.POSIX_SPAWN_DUP2, extra[1], extra[0]))
         try:
@@ -210,7 +212,7 @@ class Supervisor:
                                   setsigdef=(signal.SIGPIPE, signal.SIGXFSZ, signal.SIGTTOU),
                                   **({'setsid': True} if session else {'setpgroup': self.run_group}))
         except OSError as e:
-            self.log_line(f'run: cannot start {argv[0]}: {e.strerror}')
+            self.log.line(f'run: cannot start {argv[0]}: {e.strerror}')
             return None
         unit = self.units[pid] = Unit(pid)
         return unit
@@ -263,7 +265,7 @@ class Supervisor:
     # --- requests
 
     def step(self, where, show, *argv):
-        out, reader = self.log, None
+        out, reader = self.log.fd, None
         if show == 'counter':
             reader, out = os.pipe()
             self.readers[reader] = self.count_lines()
@@ -281,14 +283,12 @@ class Supervisor:
                 answer = f'status {unit.status}'
             else:
                 self.pump()
-        # What the script says next starts below the step counter, after the last of the build's
-        # output (a stopped one may say a few lines more).
+        # What the script says next comes after the last of the build's output (a stopped one may say a
+        # few lines more).
         deadline = time.monotonic() + 1
         while reader in self.readers and time.monotonic() < deadline:
             self.pump()
-        if self.counter_open:
-            self.to_terminal(b'\n')
-            self.counter_open = False
+        self.end_counter()
         return answer
 
     def count_lines(self):
@@ -303,24 +303,34 @@ class Supervisor:
             if not data and pending:
                 lines, pending = lines + [pending], b''
             for line in lines:
-                os.write(self.log, line + b'\n')
+                self.log.write(line + b'\n')
                 counted = show and re.match(rb'\[(\d+)/(\d+)\]', line)
                 if counted:
                     self.to_terminal(b'\rrun:   step %s of %s' % counted.groups())
                     self.counter_open = True
         return take
 
-    def to_terminal(self, data):
+    def to_terminal(self, data, fd=None):
         try:
-            os.write(self.terminal, data)
+            os.write(self.terminal if fd is None else fd, data)
         except OSError:
             pass  # a terminal that has gone
+
+    def end_counter(self):
+        """What is said next starts below the step counter."""
+        if self.counter_open:
+            self.to_terminal(b'\n')
+            self.counter_open = False
+
+    def warn(self, text):
+        self.end_counter()
+        self.to_terminal(text.encode() + b'\n', 2)
 
     def helper(self, ready_fd, err, *argv):
         ready_fd = int(ready_fd)
         reader, write_end = os.pipe()
         err_fd = None if err == '-' else os.open(err, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
-        unit = self.spawn(list(argv), True, write_end if ready_fd == 1 else self.log, err_fd,
+        unit = self.spawn(list(argv), True, write_end if ready_fd == 1 else self.log.fd, err_fd,
                           None if ready_fd == 1 else (ready_fd, write_end))
         os.close(write_end)
         if err_fd is not None:
@@ -349,7 +359,7 @@ class Supervisor:
         return 'ready ' + os.fsdecode(bytes(said).split(b'\n')[0])
 
     def kelvarn(self, *argv):
-        unit = self.spawn(list(argv), False, self.log)
+        unit = self.spawn(list(argv), False, self.log.fd)
         if unit is None:
             return 'status 127'
         begun = None
@@ -386,14 +396,23 @@ class Supervisor:
                 self.answer(getattr(self, kind)(*args))
             else:
                 self.answer(f'unknown request {kind}')
-        # run.sh has gone, or a signal came: what runs stops as for a signal (a step or Kelvarn that ran
-        # has done so), then everything else.
+        self.wind_up()
+
+    def wind_up(self, fault=None):
+        """run.sh has gone, a signal came, or this program failed (`fault`, an exception): what runs
+        stops as for a signal (a step or Kelvarn that ran has done so), then everything else."""
+        if self.orphaned_at is None:
+            self.orphaned_at = time.monotonic()
         self.stop(everything=False)
         self.stop(everything=True)
-        if self.signalled:
-            self.log_line(f'run: the supervisor received {self.signalled}; all that the run started has been stopped.')
+        if fault:
+            self.log.write(''.join(traceback.format_exception(fault)).encode())
+            self.log.line(f'run: the supervisor failed ({type(fault).__name__}: {fault}); all that the run started has '
+                          'been stopped.')
+        elif self.signalled:
+            self.log.line(f'run: the supervisor received {self.signalled}; all that the run started has been stopped.')
         else:
-            self.log_line('run: run.sh ended before it had stopped what it started; all of that has been stopped.')
+            self.log.line('run: run.sh ended before it had stopped what it started; all of that has been stopped.')
 
 
 def main():
@@ -408,7 +427,11 @@ def main():
     for ending in (signal.SIGTERM, signal.SIGHUP):
         if signal.getsignal(ending) != signal.SIG_IGN:
             signal.signal(ending, supervisor.ended_by)
-    supervisor.serve()
+    try:
+        supervisor.serve()
+    except BaseException as fault:  # the run must not outlive this program
+        supervisor.wind_up(fault)
+        sys.exit(1)
 
 
 if __name__ == '__main__':

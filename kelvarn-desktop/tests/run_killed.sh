@@ -13,26 +13,19 @@
 # - As root, which can choose the next process number: the account server dies during the build and a
 #   session of another user's terminal, say, takes its number; Ctrl+C to run.sh stops the run and
 #   leaves that session running, and not stopped.
+# - A fault of the supervisor (an exception) while a helper runs: it stops everything before it ends.
 # usage: run_killed.sh <source dir>
 set -euo pipefail
 source_dir=$1
 work=$(mktemp -d)
 stranger= box_pid=
 cleanup() {
-  local pid
   [[ -z $stranger ]] || kill -KILL -- "-$stranger" 2>/dev/null || true
   [[ -z $box_pid ]] || end_box
-  for pid in $(run_processes | cut -d' ' -f1); do kill -KILL "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
+  end_run
 }
 trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  echo "--- processes of the run:" >&2
-  run_processes >&2
-  for f in "$work/out" "$work/err" "$log"; do echo "--- $f" >&2; tail -n 20 "$f" >&2 || true; done
-  exit 1
-}
+fail() { run_failed "$@"; }
 
 source "$(dirname "$0")/run_sandbox.sh"
 make_run_sandbox "$source_dir" "$work"
@@ -233,4 +226,24 @@ else
   wait "$stranger" 2>/dev/null || true
   stranger=
 fi
+# A fault of the supervisor itself (an exception; here from a request it cannot read) while a helper
+# runs: it stops everything, as for a killed run.sh, before it ends with status 1, and the log's last
+# line says so, after the traceback.
+what="a fault of the supervisor"
+mkfifo "$work/requests"
+(cd "$repo" && exec env "$mark" python3 -B scripts/run_supervisor.py "$work/fault.log" 3 4 <"$work/requests" \
+  >"$work/answers" 2>"$work/fault.err" 3>/dev/null 4>"$work/fault.lock") &
+supervisor=$!
+exec {requests}>"$work/requests"
+printf 'helper\x1f1\x1f-\x1fbash\x1f-c\x1fecho up; exec sleep 300\n' >&"$requests"
+wait_until 60 grep -qx 'ready up' "$work/answers" || fail "$what: the helper did not start: $(cat "$work/answers")"
+printf 'helper\x1fnot a descriptor\x1f-\x1ftrue\n' >&"$requests"
+wait_until 15 nothing_left || fail "$what: processes of the run are left 15 s later: $(run_processes)"
+status=0
+wait "$supervisor" || status=$?
+((status == 1)) || fail "$what: the supervisor ended with status $status"
+[[ ! -s $work/fault.err ]] || fail "$what: error output: $(cat "$work/fault.err")"
+grep -q '^Traceback' "$work/fault.log" || fail "$what: no traceback in the log"
+[[ $(tail -n 1 "$work/fault.log") == "run: the supervisor failed (ValueError: invalid literal for int() with base 10: 'not a descriptor'); all that the run started has been stopped." ]] ||
+  fail "$what: the log's last line is: $(tail -n 1 "$work/fault.log")"
 echo "run_killed: ok"

@@ -1,7 +1,7 @@
-# Sourced by the tests of scripts/run.sh: make_run_sandbox <source dir> <work dir> copies run.sh, its
-# supervisor, setup.sh and the development account server into <work>/repo and puts stand-ins in
-# <work>/bin (first on PATH for run.sh): every package installed and a current Node.js, so setup.sh
-# changes nothing. stub <name> <body> adds another. A run.sh started with "$mark" in its environment
+# Sourced by the tests of scripts/run.sh: make_run_sandbox <source dir> <work dir> copies run.sh with
+# its supervisor, setup.sh, test.sh and the development account server into <work>/repo and puts
+# stand-ins in <work>/bin (first on PATH for run.sh): every package installed and a current Node.js,
+# so setup.sh changes nothing. stub <name> <body> adds another. A run.sh started with "$mark" in its environment
 # passes it to every process of the run, whichever session or parent that process ends up in:
 # run_processes lists those still there, one "pid command" a line.
 source "${BASH_SOURCE[0]%/*}/wait_until.sh"
@@ -12,7 +12,7 @@ make_run_sandbox() {
   repo=$work/repo
   mark=KELVARN_RUN_MARK=$work
   mkdir -p "$repo/scripts" "$repo/tools" "$work/bin"
-  cp "$source_dir/scripts/run.sh" "$source_dir/scripts/run_supervisor.py" "$source_dir/scripts/setup.sh" "$repo/scripts/"
+  cp "$source_dir"/scripts/{run.sh,run_supervisor.py,run_log.py,setup.sh,test.sh} "$repo/scripts/"
   cp -r "$source_dir/tools/dev-account-server" "$repo/tools/"
   stub dpkg-query 'printf "install ok installed"'
   stub node 'echo v24.0.0'
@@ -27,10 +27,27 @@ run_processes() {
   done
 }
 nothing_left() { [[ -z $(run_processes) ]]; }
+# end_run: what a test leaves behind goes, its run's processes with SIGKILL, and then $work.
+end_run() {
+  local pid
+  for pid in $(run_processes | cut -d' ' -f1); do kill -KILL "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+# run_failed <what>: the test fails there, showing the run's processes and the ends of its output
+# ($work/out, $work/err) and of $log.
+run_failed() {
+  echo "FAIL: $*" >&2
+  echo "--- processes of the run:" >&2
+  run_processes >&2
+  for f in "$work/out" "$work/err" "$log"; do echo "--- $f" >&2; tail -n 20 "$f" >&2 || true; done
+  exit 1
+}
 # stub_run_steps: stand-ins for the packages check, the build, Xvfb and the session bus, each as noisy
 # as the real one. With KELVARN_HOLD=<setup|configure|build> the step waits until a signal ends it and
 # says so in $KELVARN_HOLD_NOTE; with KELVARN_STAND_IN_RUNS=<file> the built Kelvarn runs until SIGTERM,
-# and with KELVARN_STAND_IN_LOCK=<folder> it holds the user's data lock there, as Kelvarn does.
+# with KELVARN_STAND_IN_LOCK=<folder> it holds the user's data lock there, as Kelvarn does, and with
+# KELVARN_STAND_IN_HANDS_OVER set it logs that it brought a running one's window to the front and ends
+# normally. With KELVARN_CMAKE_CALLS=<file>, each cmake call adds its arguments to the file, a line each.
 stub_run_steps() {
   # hold <step> [<child>]: a stand-in's first line; with KELVARN_HOLD=<step> it waits on a child of its
   # own (sleep 300, or <child>; as a build waits on its compilers) and says so in $KELVARN_HOLD_NOTE,
@@ -42,6 +59,7 @@ stub_run_steps() {
   # node_modules and, when stopped, goes on writing for a second as it undoes its work. A build starts
   # by emptying node_modules, and fails while something still writes there, as npm ci does.
   stub cmake '
+  [[ -z ${KELVARN_CMAKE_CALLS:-} ]] || echo "$*" >>"$KELVARN_CMAKE_CALLS"
   if [[ $1 == --build ]]; then
     modules=$2/web/node_modules
     rm -rf "$modules" && mkdir -p "$modules" || exit 1
@@ -66,6 +84,10 @@ if [[ -n ${KELVARN_STAND_IN_LOCK:-} ]]; then
   flock -n 9 || { echo "Kelvarn is already running for this user (it holds $KELVARN_STAND_IN_LOCK)." >&2; exit 3; }
 fi
 for i in $(seq 40); do echo "(kelvarn:1): Gtk-WARNING **: noise $i" >&2; done
+if [[ -n ${KELVARN_STAND_IN_HANDS_OVER:-} ]]; then
+  echo "[2025-01-01][00:00:00][INFO][app_lib] Kelvarn is already running for this user; its window was brought to the front."
+  exit 0
+fi
 printf "(kelvarn:1): last words" >&2
 [[ -z ${KELVARN_STAND_IN_RUNS:-} ]] && exit 0
 trap "echo TERM >\"$KELVARN_STAND_IN_RUNS\"; exit 0" TERM

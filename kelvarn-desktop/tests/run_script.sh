@@ -2,7 +2,11 @@
 # Runs scripts/run.sh on a copy of the scripts with stand-ins for the packages check, the build, Xvfb
 # and Kelvarn (each as noisy as the real one), and checks what a newcomer sees: a line per step and
 # what to do next, while the noise goes to build/run/run.log; once run.sh has ended, nothing of the
-# run is left and its closing line is the log's last, on a line of its own. Then, on a desktop
+# run is left and its closing line is the log's last, on a line of its own. Without ImageMagick, the
+# hint for a picture of the virtual display says how to install it. The build runs a job per core, or
+# as many as CMAKE_BUILD_PARALLEL_LEVEL says (a value CMake would refuse stops the run before it
+# starts), and so does scripts/test.sh, whose tests follow. A Kelvarn that brings a running one's
+# window to the front ends the run with that said. Then, on a desktop
 # (DISPLAY set), the terminal closes under a running Kelvarn: run.sh ends it with SIGTERM, waits for
 # it, stops the account server and says how the run ended. A second run while that one runs ends with
 # status 3 and the sentence that says why, and leaves the first alone. Last, signals before Kelvarn runs: each
@@ -12,12 +16,6 @@
 set -euo pipefail
 source_dir=$1
 work=$(mktemp -d)
-cleanup() {
-  local pid
-  for pid in $(run_processes | cut -d' ' -f1); do kill -KILL "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
 fail() {
   echo "FAIL: $*" >&2
   for f in "$work"/out "$work"/err "$work"/*.out "$work"/*.err; do [[ ! -e $f ]] || { echo "--- $f" && cat "$f"; } >&2; done
@@ -25,12 +23,20 @@ fail() {
 }
 
 source "$(dirname "$0")/run_sandbox.sh"
+trap end_run EXIT
 make_run_sandbox "$source_dir" "$work"
 stub_run_steps
 
-# run_normally: run.sh without a display, to Kelvarn's normal end.
+# run_normally [<name=value>...]: run.sh without a display (unless one is given), with ImageMagick's
+# import, to Kelvarn's normal end; each cmake call in $calls.
+calls=$work/cmake-calls
+mkdir "$work/imagemagick"
+printf '#!/bin/sh\n' >"$work/imagemagick/import"
+chmod +x "$work/imagemagick/import"
 run_normally() {
-  (cd "$work" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS PATH="$work/bin:$PATH" "$mark" \
+  rm -f "$calls"
+  (cd "$work" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS -u CMAKE_BUILD_PARALLEL_LEVEL \
+    PATH="$work/bin:$work/imagemagick:$PATH" KELVARN_CMAKE_CALLS="$calls" "$mark" "$@" \
     bash "$repo/scripts/run.sh" >"$work/out" 2>"$work/err")
 }
 status=0
@@ -50,9 +56,84 @@ done
 # On a line of its own, after all that the helpers said as they stopped.
 [[ $(tail -n 1 "$log") == 'run: Kelvarn ended normally.' ]] || fail "the log's last line is: $(tail -n 1 "$log")"
 for told in 'building Kelvarn' 'development account server at http://127\.0\.0\.1:[0-9]+' 'virtual display :7' \
-            '"Sign up free"' 'at least 6' 'build/run/run\.log' 'Kelvarn\.log' 'import -window root' 'Kelvarn ended normally'; do
+            '"Sign up free"' 'at least 6' 'build/run/run\.log' 'Kelvarn\.log' 'Kelvarn ended normally'; do
   grep -Eq -- "$told" "$work/out" || fail "the terminal does not say: $told"
 done
+picture='take a picture: DISPLAY=:7 import -window root shot.png'
+grep -qxF "run:   To see it, $picture" "$work/out" || fail "the terminal does not say: To see it, $picture"
+grep -qxF -- "--build build/run -j $(nproc) --target kelvarn" "$calls" || fail "the build is not a job per core: $(cat "$calls")"
+
+# Without ImageMagick, the picture's hint says how to install it; with CMake's own
+# CMAKE_BUILD_PARALLEL_LEVEL, the build leaves the number of jobs to CMake.
+what="a run without ImageMagick, with CMAKE_BUILD_PARALLEL_LEVEL=3"
+no_import=$work/no-import
+mkdir "$no_import"
+IFS=: read -ra path_dirs <<<"$PATH"
+for dir in "${path_dirs[@]}"; do
+  for found in "$dir"/*; do
+    [[ ${found##*/} == import || ! -x $found || -e $no_import/${found##*/} ]] || ln -s "$found" "$no_import/"
+  done
+done
+status=0
+run_normally PATH="$work/bin:$no_import" CMAKE_BUILD_PARALLEL_LEVEL=3 || status=$?
+((status == 0)) || fail "$what: exit status $status"
+sudo='sudo '
+((EUID != 0)) || sudo=
+grep -qxF "run:   To see it, install ImageMagick (${sudo}apt-get install imagemagick), then $picture" "$work/out" ||
+  fail "$what: the terminal says: $(grep 'To see it' "$work/out")"
+grep -qxF -- "--build build/run --target kelvarn" "$calls" || fail "$what: the build is called: $(grep -- --build "$calls")"
+
+# A number of jobs that CMake would refuse ends the run before it starts, the last run's log kept.
+what="CMAKE_BUILD_PARALLEL_LEVEL=many"
+cp "$log" "$work/kept.log"
+status=0
+run_normally CMAKE_BUILD_PARALLEL_LEVEL=many || status=$?
+((status == 2)) || fail "$what: exit status $status"
+[[ $(cat "$work/err") == 'run: CMAKE_BUILD_PARALLEL_LEVEL is "many"; it must be a number of build jobs, 1 or more, or unset for a job per core; nothing was started.' ]] ||
+  fail "$what: standard error is: $(cat "$work/err")"
+[[ ! -s $work/out && ! -e $calls ]] || fail "$what: the run started: $(cat "$work/out")"
+cmp -s "$log" "$work/kept.log" || fail "$what: the log changed"
+
+# A Kelvarn that hands over to a running one on the same session bus (status 0): the run says so, in
+# place of a normal end, last on the terminal and in the log.
+what="a Kelvarn that brings a running one's window to the front"
+status=0
+run_normally DISPLAY=:7 KELVARN_STAND_IN_HANDS_OVER=1 || status=$?
+((status == 0)) || fail "$what: exit status $status"
+[[ ! -s $work/err ]] || fail "$what: error output: $(cat "$work/err")"
+handed='run: Kelvarn was already running for this user: its window was brought to the front, and this run has ended.'
+[[ $(tail -n 1 "$work/out") == "$handed" ]] || fail "$what: the terminal's last line is: $(tail -n 1 "$work/out")"
+[[ $(tail -n 1 "$log") == "$handed" ]] || fail "$what: the log's last line is: $(tail -n 1 "$log")"
+! grep -q 'Kelvarn ended' "$work/out" || fail "$what: the terminal reports an end of Kelvarn"
+[[ -z $(run_processes) ]] || fail "$what: processes of the run are left: $(run_processes)"
+
+# scripts/test.sh: <CMAKE_BUILD_PARALLEL_LEVEL>|<CTEST_PARALLEL_LEVEL>|<its build call>|<its ctest call>
+# ("-": unset; "cores": the number of cores). Each tool's own variable, when set, is left to it, and
+# the tests run as many at once as the build's jobs.
+mkdir "$work/test-bin"
+for tool in cmake ctest; do
+  printf '#!/bin/sh\necho "%s $*" >>"$KELVARN_CMAKE_CALLS"\n' "$tool" >"$work/test-bin/$tool"
+  chmod +x "$work/test-bin/$tool"
+done
+while IFS='|' read -r build_level test_level build_call test_call; do
+  what="scripts/test.sh with CMAKE_BUILD_PARALLEL_LEVEL=$build_level CTEST_PARALLEL_LEVEL=$test_level"
+  levels=()
+  [[ $build_level == - ]] || levels+=("CMAKE_BUILD_PARALLEL_LEVEL=$build_level")
+  [[ $test_level == - ]] || levels+=("CTEST_PARALLEL_LEVEL=$test_level")
+  rm -f "$calls"
+  status=0
+  (cd "$work" && exec env -u CMAKE_BUILD_PARALLEL_LEVEL -u CTEST_PARALLEL_LEVEL -u KELVARN_PRESET \
+    PATH="$work/test-bin:$work/bin:$PATH" KELVARN_CMAKE_CALLS="$calls" "${levels[@]}" bash "$repo/scripts/test.sh" \
+    >"$work/out" 2>"$work/err") || status=$?
+  ((status == 0)) || fail "$what: exit status $status"
+  expected=$(printf 'cmake --preset dev\n%s\n%s' "$build_call" "$test_call")
+  [[ $(cat "$calls") == "${expected//cores/$(nproc)}" ]] || fail "$what: the calls are:"$'\n'"$(cat "$calls")"
+done <<'CASES'
+-|-|cmake --build --preset dev -j cores|ctest --preset dev -j cores
+3|-|cmake --build --preset dev|ctest --preset dev -j 3
+3|2|cmake --build --preset dev|ctest --preset dev
+-|2|cmake --build --preset dev -j cores|ctest --preset dev
+CASES
 
 # on_desktop <checkout> <output name> [<mark>]: becomes run.sh of that checkout on a desktop (DISPLAY
 # set), with the user's data lock in $data, its output in $work/<name>.out and .err.

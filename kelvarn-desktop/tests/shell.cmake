@@ -51,6 +51,9 @@ set_tests_properties(run_script PROPERTIES TIMEOUT 240)
 add_test(NAME run_killed COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/run_killed.sh ${PROJECT_SOURCE_DIR})
 set_tests_properties(run_killed PROPERTIES TIMEOUT 300)
 
+add_test(NAME run_full_log COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/run_full_log.sh ${PROJECT_SOURCE_DIR})
+set_tests_properties(run_full_log PROPERTIES TIMEOUT 180)
+
 add_test(NAME command_line COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/command_line.sh $<TARGET_FILE:kelvarn>)
 set_tests_properties(command_line PROPERTIES TIMEOUT 120)
 
