@@ -885,13 +885,14 @@ TEST_F(StoreTest, DamagedFileIsMovedAsideNeverOverAnotherFile) {
             if (name.starts_with(file.filename().string() + ".unreadable-") && !planted.contains(e.path()))
                 moved.push_back(e.path());
         }
-        ASSERT_EQ(moved.size(), 1u);
+        for (const auto& [at, text] : planted) EXPECT_EQ(read_file(at), text) << at;
+        EXPECT_EQ(moved.size(), 1u);
+        if (moved.size() != 1) continue;
         EXPECT_TRUE(std::regex_match(moved[0].filename().string(),
                                      std::regex(std::regex_replace(file.filename().string(), std::regex("\\."), "\\.") +
                                                 R"(\.unreadable-\d{8}T\d{6}Z-3)")))
             << moved[0];
         EXPECT_EQ(read_file(moved[0]), "{\"damaged");
-        for (const auto& [at, text] : planted) EXPECT_EQ(read_file(at), text) << at;
     }
 }
 
