@@ -58,8 +58,10 @@ std::optional<pid_t> read_pid(std::string_view text) {
 std::optional<std::string> lock_replaced(const files::Dir& dir, dev_t dev, ino_t ino) {
     const std::filesystem::path shown = dir.shown() / kLockFile;
     struct stat st{};
-    if (::fstatat(dir.fd(), std::string(kLockFile).c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return fmt::format("{}: {} (os error {})", shown.string(), std::generic_category().message(errno), errno);
+    if (::fstatat(dir.fd(), std::string(kLockFile).c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        const int err = errno;
+        return fmt::format("{}: {} (os error {})", shown.string(), std::generic_category().message(err), err);
+    }
     if (st.st_dev != dev || st.st_ino != ino) return fmt::format("{} is now another file", shown.string());
     return std::nullopt;
 }
