@@ -9,8 +9,10 @@
 #include <chrono>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <regex>
 
+#include <fmt/chrono.h>
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
@@ -593,9 +595,10 @@ TEST_F(StoreTest, DataHeldByAnotherProcessIsNeitherReadNorWritten) {
         EXPECT_FALSE(store.get_auth_state().logged_in);  // the session on disk is the other process's
         auto signed_in = store.oauth_login("b@c.d", "Bea", "GitHub");
         EXPECT_TRUE(signed_in.success);
+        // Once the holder has ended, a start reads the folder it holds.
         EXPECT_EQ(signed_in.message,
-                  "Signed in with GitHub. The account could not be kept on this computer, so you will need to sign in "
-                  "again the next time Kelvarn starts");
+                  "Signed in with GitHub. The sign-in could not be kept on this computer: Kelvarn will sign a@b.c in again "
+                  "the next time it starts");
         EXPECT_FALSE(store.update_profile("Grace", std::nullopt).success);
         EXPECT_EQ(store.server_url(), kBuiltin);
         EXPECT_EQ(store.load_config(kBuiltin).server_url, kBuiltin);
@@ -767,6 +770,129 @@ TEST_F(StoreTest, HolderPidIsNoneUnlessTheFileNamesOne) {
         auto seen = app_lib::auth::DataLock::take(store_dir());
         EXPECT_TRUE(seen->held_elsewhere()) << text;
         EXPECT_EQ(seen->holder_pid(), pid) << text;
+    }
+}
+
+// The lock file removed, or replaced by another renamed over it (as a restore or sync tool does),
+// under the store holding it: nothing more is written there, not the settings either, the log says
+// why once, and the lock file is never made anew (another process may hold the new one already).
+TEST_F(StoreTest, LockFileRemovedOrReplacedUnderItsHolderEndsEveryWrite) {
+    const std::filesystem::path lock = store_dir() / app_lib::auth::kLockFile;
+    const std::vector<std::pair<std::string, std::function<void()>>> cases{
+        {"removed", [&] { std::filesystem::remove(lock); }},
+        {"replaced by rename", [&] {
+             std::filesystem::copy_file(lock, store_dir() / "x");
+             std::filesystem::rename(store_dir() / "x", lock);
+         }},
+    };
+    for (const auto& [name, fault] : cases) {
+        SCOPED_TRACE(name);
+        std::filesystem::remove_all(home / ".local");
+        UserStore store(kBuiltin);
+        ASSERT_EQ(store.oauth_login("a@b.c", "Ada", "GitHub").message, "Signed in with GitHub");
+        fault();
+        struct stat lock_before{}, config_before{};
+        const bool lock_there = ::stat(lock.c_str(), &lock_before) == 0;
+        ASSERT_EQ(::stat(config_file().c_str(), &config_before), 0);
+        const std::string users_before = read_file(users_file()), session_before = read_file(session_file());
+        kelvarn_test::LogCapture logs;
+        EXPECT_EQ(store.oauth_login("b@c.d", "Bea", "GitHub").message,
+                  "Signed in with GitHub. The sign-in could not be kept on this computer: Kelvarn will sign a@b.c in again "
+                  "the next time it starts");
+        EXPECT_EQ(store.update_profile("Grace", std::nullopt).message,
+                  "Profile could not be saved on this computer; the change lasts only until Kelvarn closes");
+        EXPECT_EQ(store.load_config(kBuiltin).server_url, kBuiltin);
+        const std::string why = lock_there ? lock.string() + " is now another file"
+                                           : lock.string() + ": No such file or directory (os error 2)";
+        EXPECT_EQ(logs.lines(), std::vector<std::string>{fmt::format(
+                                    "WARN app_lib::auth: The lock file {} that this process holds is no longer the one at "
+                                    "that path ({}), so another Kelvarn process may be using the data directory; changes "
+                                    "are kept in memory only",
+                                    lock.string(), why)});
+        EXPECT_EQ(read_file(users_file()), users_before);
+        EXPECT_EQ(read_file(session_file()), session_before);
+        struct stat lock_after{}, config_after{};
+        EXPECT_EQ(::stat(lock.c_str(), &lock_after) == 0, lock_there) << "the lock file was made anew";
+        EXPECT_EQ(lock_after.st_ino, lock_before.st_ino);
+        ASSERT_EQ(::stat(config_file().c_str(), &config_after), 0);
+        EXPECT_EQ(config_after.st_ino, config_before.st_ino) << "the settings were written";
+        // Every later change is told as well; the log said it once.
+        EXPECT_FALSE(store.update_profile("Grace", std::nullopt).success);
+        EXPECT_EQ(logs.lines().size(), 1u);
+    }
+}
+
+// A take whose lock file is replaced between its lock and the check of its name lets that file go
+// and locks the one at the name; one replaced every time is refused, in a sentence.
+TEST_F(StoreTest, TakeHoldsOnlyTheFileItsNameLeadsTo) {
+    using app_lib::auth::DataLock;
+    const std::filesystem::path lock = store_dir() / app_lib::auth::kLockFile;
+    int replacements = 0;  // still to make
+    app_lib::auth::test_hooks::set_after_lock([&] {
+        if (replacements == 0) return;
+        --replacements;
+        write_file(store_dir() / "x", "");
+        std::filesystem::rename(store_dir() / "x", lock);
+    });
+    for (int planted : {1, 4}) {
+        SCOPED_TRACE(planted);
+        replacements = planted;
+        auto taken = DataLock::take(store_dir());
+        ASSERT_TRUE(taken->held());
+        EXPECT_EQ(taken->lost(), std::nullopt);
+        EXPECT_EQ(read_file(lock), fmt::format("{}\n", ::getpid())) << "the pid went to a file no longer at the name";
+        // The file at the name is the one held: another open file of it cannot lock it.
+        const int other = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC);
+        EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0);
+        ::close(other);
+    }
+    replacements = 5;
+    auto refused = DataLock::take(store_dir());
+    app_lib::auth::test_hooks::set_after_lock(nullptr);
+    EXPECT_FALSE(refused->held());
+    EXPECT_FALSE(refused->held_elsewhere());
+    EXPECT_EQ(refused->refused(),
+              lock.string() + " was removed or replaced each time it was locked, 5 times in a row");
+    EXPECT_EQ(replacements, 0);
+}
+
+// A damaged users.json or config.json is moved aside under a name no file has: the time's own name,
+// then "-2", "-3"... Files of those names, planted for every second the start may take, stay as
+// they are.
+TEST_F(StoreTest, DamagedFileIsMovedAsideNeverOverAnotherFile) {
+    constexpr int kSeconds = 60;  // planted ahead: how long the start may take on a loaded machine
+    auto stamp = [](std::chrono::system_clock::time_point at) {
+        return fmt::format("{:%Y%m%dT%H%M%SZ}", std::chrono::floor<std::chrono::seconds>(at));
+    };
+    for (const auto& file : {users_file(), config_file()}) {
+        SCOPED_TRACE(file.filename().string());
+        std::filesystem::remove_all(home / ".local");
+        write_file(file, "{\"damaged");
+        const auto start = std::chrono::system_clock::now();
+        std::map<std::filesystem::path, std::string> planted;
+        for (int s = 0; s <= kSeconds; ++s)
+            for (const char* suffix : {"", "-2"}) {
+                const auto at = file.string() + ".unreadable-" + stamp(start + std::chrono::seconds(s)) + suffix;
+                planted[at] = "planted " + at;
+                write_file(at, planted[at]);
+            }
+        { UserStore store(kBuiltin); }
+        if (std::chrono::system_clock::now() - start >= std::chrono::seconds(kSeconds))
+            GTEST_SKIP() << "the start took longer than the " << kSeconds << " seconds planted for";
+        std::vector<std::filesystem::path> moved;
+        for (const auto& e : std::filesystem::directory_iterator(file.parent_path())) {
+            const std::string name = e.path().filename().string();
+            if (name.starts_with(file.filename().string() + ".unreadable-") && !planted.contains(e.path()))
+                moved.push_back(e.path());
+        }
+        for (const auto& [at, text] : planted) EXPECT_EQ(read_file(at), text) << at;
+        EXPECT_EQ(moved.size(), 1u);
+        if (moved.size() != 1) continue;
+        EXPECT_TRUE(std::regex_match(moved[0].filename().string(),
+                                     std::regex(std::regex_replace(file.filename().string(), std::regex("\\."), "\\.") +
+                                                R"(\.unreadable-\d{8}T\d{6}Z-3)")))
+            << moved[0];
+        EXPECT_EQ(read_file(moved[0]), "{\"damaged");
     }
 }
 

@@ -37,7 +37,9 @@ listening() {
 # in $run_as, when set); its pid in $started, its address in $started_base.
 run_as=()
 serve() {
-  : >"$2" # emptied here, so that a line left by an earlier server is not taken for this one's
+  # Emptied here, not by the redirection of the server started in the background: a wait that began
+  # before that would read the previous server's line.
+  : >"$2"
   HOME=$1 "${run_as[@]}" "$server" --port 0 --account-server "${4:-http://127.0.0.1:9/api}" \
     --manifest-url http://127.0.0.1:9/version.json >"$2" 2>"$3" &
   started=$!
@@ -195,7 +197,8 @@ second=$started second_base=$started_base
 said=$(signup "$first_base" x@example.com)
 [[ $said == "Account created successfully" ]] || fail "the first server's sign-up said: $said"
 said=$(signup "$second_base" y@example.com)
-[[ $said == "Account created successfully. The account could not be kept on this computer, so you will need to sign in again the next time Kelvarn starts" ]] ||
+# Once the first has ended, a start reads the folder it holds, and signs x in.
+[[ $said == "Account created successfully. The sign-in could not be kept on this computer: Kelvarn will sign x@example.com in again the next time it starts" ]] ||
   fail "the second server's sign-up said: $said"
 python3 - "$home/.local/share/plovar-tessik/users.json" <<'PY' || fail "users.json: $(cat "$home/.local/share/plovar-tessik/users.json")"
 import json, sys
@@ -226,6 +229,48 @@ new_home() {
   if [[ $(id -u) == 0 ]]; then chown -R nobody:nogroup "$home"; fi
 }
 not_kept="Account created successfully. The account could not be kept on this computer, so you will need to sign in again the next time Kelvarn starts"
+# next_start <folder>: the account a start signs in from that data folder (session.json's, when
+# users.json holds it), or nothing.
+next_start() {
+  python3 - "$1" <<'PY'
+import json, os, sys
+try:
+    session = json.load(open(os.path.join(sys.argv[1], "session.json")))
+    users = json.load(open(os.path.join(sys.argv[1], "users.json")))
+except (OSError, ValueError):
+    sys.exit(0)
+if session and session[1] in users:
+    print(session[1])
+PY
+}
+# check_signup <server> <email>: signs up <email> there and checks the reply against whom the next
+# start signs in now, and that every account a reply called kept ($kept) is still in users.json.
+check_signup() {
+  local said next want
+  said=$(signup "$1" "$2")
+  next=$(next_start "$store")
+  if [[ $next == "$2" ]]; then
+    want="Account created successfully"
+    kept+=("$2")
+  elif [[ -z $next ]]; then
+    want=$not_kept
+  else
+    want="Account created successfully. The sign-in could not be kept on this computer: Kelvarn will sign $next in again the next time it starts"
+  fi
+  [[ $said == "$want" ]] || fail "$case: the sign-up of $2 said: $said (the next start signs in: ${next:-nobody})"
+  ((${#kept[@]} == 0)) || python3 - "$store/users.json" "${kept[@]}" <<'PY' || fail "$case: after $2, users.json lost a kept account: $(cat "$store/users.json")"
+import json, sys
+assert set(sys.argv[2:]) <= set(json.load(open(sys.argv[1]))), sys.argv[2:]
+PY
+}
+# signed_in_at_next_start: starts a server on $home and prints whom it signs in.
+signed_in_at_next_start() {
+  serve "$home" "$work/next.out" "$work/next.err" "$api"
+  curl -s -X POST --data '{}' "$started_base/__invoke/get_auth_state" |
+    python3 -c 'import json, sys; user = json.load(sys.stdin)["user"]; print(user["email"] if user else "")'
+  kill -TERM "$started"
+  wait "$started" || true
+}
 # A kelvarn.lock that is there but cannot be opened (the user's own at mode 000; as root, also
 # another user's at 0600) may be another process's lock: two servers both refuse the folder, each
 # saying once which file and why; every sign-up says it was not kept, and users.json is untouched.
@@ -270,12 +315,13 @@ moved_before=$(snapshot "$store.moved")
 serve "$home" "$work/second.out" "$work/second.err" "$api"
 second=$started second_base=$started_base
 ! grep -q 'Not using' "$work/second.err" || fail "the second server did not use the new folder: $(cat "$work/second.err")"
+case="folder moved"
+kept=()
 for n in 1 2; do
-  said=$(signup "$first_base" "first-$n@example.com")
-  [[ $said == "$not_kept" ]] || fail "the moved folder's holder said: $said"
-  said=$(signup "$second_base" "second-$n@example.com")
-  [[ $said == "Account created successfully" ]] || fail "the new folder's holder said: $said"
+  check_signup "$first_base" "first-$n@example.com"
+  check_signup "$second_base" "second-$n@example.com"
 done
+[[ ${kept[*]} == "second-1@example.com second-2@example.com" ]] || fail "$case: the replies kept: ${kept[*]}"
 python3 - "$store/users.json" <<'PY' || fail "users.json: $(cat "$store/users.json")"
 import json, sys
 assert list(json.load(open(sys.argv[1]))) == ["second-1@example.com", "second-2@example.com"]
@@ -284,4 +330,57 @@ PY
 [[ $(grep -cF "The data directory $store that this process holds is no longer the one at that path ($store is now another folder); changes are kept in memory only" "$work/first.err") == 1 ]] ||
   fail "the first server did not say once why it keeps nothing: $(cat "$work/first.err")"
 kill_servers
+
+# The lock file removed, or replaced by a copy renamed over it (as a restore or sync tool does),
+# under the server holding it, and a second server started: the second takes the new lock and is
+# the one writer. The first keeps nothing from then on and says why once; every reply tells the truth
+# about the next start.
+for case in "lock removed" "lock replaced"; do
+  new_home "${case/ /-}"
+  g=${case/ /-}-g  # the account server outlives the case: new e-mails each time
+  kept=()
+  serve "$home" "$work/first.out" "$work/first.err" "$api"
+  pid=$started first_base=$started_base
+  check_signup "$first_base" "${g}0@example.com"
+  if [[ $case == "lock removed" ]]; then
+    "${run_as[@]}" rm "$store/kelvarn.lock"
+  else
+    "${run_as[@]}" cp "$store/kelvarn.lock" "$store/x"
+    "${run_as[@]}" mv "$store/x" "$store/kelvarn.lock"
+  fi
+  serve "$home" "$work/second.out" "$work/second.err" "$api"
+  second=$started second_base=$started_base
+  ! grep -q 'Not using' "$work/second.err" || fail "$case: the second server did not use the data: $(cat "$work/second.err")"
+  check_signup "$second_base" "${g}1@example.com"
+  check_signup "$first_base" "${g}2@example.com"
+  check_signup "$second_base" "${g}3@example.com"
+  check_signup "$first_base" "${g}4@example.com"
+  [[ ${kept[*]} == "${g}0@example.com ${g}1@example.com ${g}3@example.com" ]] || fail "$case: the replies kept: ${kept[*]}"
+  [[ $(grep -c 'kept in memory only' "$work/first.err") == 1 &&
+     $(grep -cF "[WARN] The lock file $store/kelvarn.lock that this process holds is no longer the one at that path ($store/kelvarn.lock is now another file), so another Kelvarn process may be using the data directory; changes are kept in memory only" "$work/first.err") == 1 ]] ||
+    fail "$case: the first server did not say once why it keeps nothing: $(cat "$work/first.err")"
+  kill_servers
+  [[ $(signed_in_at_next_start) == "${g}3@example.com" ]] || fail "$case: the next start did not sign g3 in"
+done
+# The data folder replaced by a copy of itself under the server holding it (cp -a, then the copy
+# moved into its place): what a sign-out and a sign-up say of the next start is what the copy holds.
+case="folder replaced by a copy"
+new_home copied
+kept=()
+serve "$home" "$work/first.out" "$work/first.err" "$api"
+pid=$started first_base=$started_base
+check_signup "$first_base" a@example.com
+"${run_as[@]}" cp -a "$store" "$store.copy"
+"${run_as[@]}" mv "$store" "$store.old"
+"${run_as[@]}" mv "$store.copy" "$store"
+said=$(curl -s -X POST --data '{}' "$first_base/__invoke/logout")
+[[ $(next_start "$store") == a@example.com ]] || fail "$case: the copy signs in: $(next_start "$store")"
+[[ $said == '{"logged_in":false,"user":null,"session_token":null,"notice":"You are signed out until Kelvarn closes, but the sign-out could not be kept on this computer: Kelvarn will sign you in again the next time it starts."}' ]] ||
+  fail "$case: the sign-out said: $said"
+check_signup "$first_base" b@example.com
+[[ ${kept[*]} == "a@example.com" ]] || fail "$case: the replies kept: ${kept[*]}"
+kill -KILL "$pid"
+wait "$pid" 2>/dev/null || true
+pid=
+[[ $(signed_in_at_next_start) == a@example.com ]] || fail "$case: the next start did not sign a in"
 echo "devserver_http: ok"

@@ -141,8 +141,13 @@ TEST_F(StoreNotices, SignInWhoseSessionCannotBeWrittenLeavesNoEarlierSessionBehi
     EXPECT_FALSE(signed_in_at_next_start());
 }
 
-// A sign-in and a sign-out made while the store's folder cannot be changed: what their answers say,
-// and whom the next start signs in, which is what both must tell.
+// How the store comes to keep nothing more: its folder takes no change; the folder is replaced by a
+// copy of itself (cp -a, then the copy moved into its place, as a restore or sync does), so that the
+// next start reads the copy; or its lock file is removed, or replaced by a copy renamed over it.
+enum class Fault { ReadOnly, FolderCopied, LockRemoved, LockReplaced };
+
+// A sign-in and a sign-out made once the store can keep nothing: what their answers say, and whom the
+// next start signs in, which is what both must tell.
 struct NextStartCase {
     const char* name;
     const char* session_on_disk;  // session.json beside a users.json of no account, or nullptr
@@ -150,10 +155,31 @@ struct NextStartCase {
     std::string said;             // what the second sign-in's answer adds to "Signed in with GitHub"
     std::optional<std::string> sign_out;  // the notice of a sign-out that follows, in the same folder
     const char* next;             // the e-mail signed in at the next start, or "" for nobody
+    Fault fault = Fault::ReadOnly;
     friend void PrintTo(const NextStartCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class NextStart : public StoreNotices, public ::testing::WithParamInterface<NextStartCase> {};
+class NextStart : public StoreNotices, public ::testing::WithParamInterface<NextStartCase> {
+protected:
+    // "" or why it cannot be done here.
+    std::string cause(Fault fault) {
+        const fs::path lock = store_dir() / app_lib::auth::kLockFile, copy = home / "copy";
+        switch (fault) {
+            case Fault::ReadOnly: return make_store_read_only();
+            case Fault::FolderCopied:
+                fs::copy(store_dir(), copy, fs::copy_options::recursive);
+                fs::rename(store_dir(), home / "held");
+                fs::rename(copy, store_dir());
+                return "";
+            case Fault::LockRemoved: fs::remove(lock); return "";
+            case Fault::LockReplaced:
+                fs::copy_file(lock, copy);
+                fs::rename(copy, lock);
+                return "";
+        }
+        return "no such fault";
+    }
+};
 
 TEST_P(NextStart, SignInAndSignOutThatCannotBeKeptSayWhomTheNextStartSignsIn) {
     const NextStartCase& c = GetParam();
@@ -167,7 +193,7 @@ TEST_P(NextStart, SignInAndSignOutThatCannotBeKeptSayWhomTheNextStartSignsIn) {
         if (c.first) {
             ASSERT_TRUE(store.oauth_login(c.first, "First", "GitHub").state.logged_in);
         }
-        if (auto skip = make_store_read_only(); !skip.empty()) GTEST_SKIP() << skip;
+        if (auto skip = cause(c.fault); !skip.empty()) GTEST_SKIP() << skip;
         auto second = store.oauth_login("b@example.com", "Second", "GitHub");
         auto out = store.logout();
         put_back();
@@ -180,14 +206,16 @@ TEST_P(NextStart, SignInAndSignOutThatCannotBeKeptSayWhomTheNextStartSignsIn) {
     EXPECT_EQ(next.logged_in ? next.user->email : "", c.next);
 }
 
+const std::string kSignInNotKeptForA =
+    ". The sign-in could not be kept on this computer: Kelvarn will sign a@example.com in again the next time it starts";
+const std::string kSignOutNotKeptForA =
+    "You are signed out, but the sign-out could not be kept on this computer: Kelvarn will sign a@example.com in the "
+    "next time it starts.";
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, NextStart,
     ::testing::Values(
-        NextStartCase{"AnotherAccountSignedInBefore", nullptr, "a@example.com",
-                      ". The sign-in could not be kept on this computer: Kelvarn will sign a@example.com in again the "
-                      "next time it starts",
-                      "You are signed out, but the sign-out could not be kept on this computer: Kelvarn will sign "
-                      "a@example.com in the next time it starts.",
+        NextStartCase{"AnotherAccountSignedInBefore", nullptr, "a@example.com", kSignInNotKeptForA, kSignOutNotKeptForA,
                       "a@example.com"},
         // The account and its session are on disk from before: the next start signs it in as saved.
         NextStartCase{"TheSameAccountSignedInBefore", nullptr, "b@example.com", "", std::string(kSignOutNotKept),
@@ -195,7 +223,18 @@ INSTANTIATE_TEST_SUITE_P(
         NextStartCase{"NobodySignedInBefore", nullptr, nullptr, kAccountNotKept, std::nullopt, ""},
         // The session left on disk names an account users.json does not hold: nobody is signed in.
         NextStartCase{"ASessionOfAnAccountNotSaved", R"(["0f8fad5b-d9cb-469f-a165-70867728950e","a@example.com"])",
-                      nullptr, kAccountNotKept, std::nullopt, ""}),
+                      nullptr, kAccountNotKept, std::nullopt, ""},
+        // What the next start reads is the copy at the path, not the folder the store holds.
+        NextStartCase{"FolderCopiedWithAnotherAccountSignedIn", nullptr, "a@example.com", kSignInNotKeptForA,
+                      kSignOutNotKeptForA, "a@example.com", Fault::FolderCopied},
+        NextStartCase{"FolderCopiedWithTheSameAccountSignedIn", nullptr, "b@example.com", "", std::string(kSignOutNotKept),
+                      "b@example.com", Fault::FolderCopied},
+        NextStartCase{"FolderCopiedWithNobodySignedIn", nullptr, nullptr, kAccountNotKept, std::nullopt, "",
+                      Fault::FolderCopied},
+        NextStartCase{"LockRemoved", nullptr, "a@example.com", kSignInNotKeptForA, kSignOutNotKeptForA, "a@example.com",
+                      Fault::LockRemoved},
+        NextStartCase{"LockReplaced", nullptr, "a@example.com", kSignInNotKeptForA, kSignOutNotKeptForA, "a@example.com",
+                      Fault::LockReplaced}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class StartWarnings;

@@ -1,5 +1,6 @@
 #include "auth/data_lock.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +20,9 @@ namespace app_lib::auth {
 namespace {
 constexpr std::string_view kTarget = "app_lib::auth";
 constexpr mode_t kPrivateDir = 0700;
+constexpr int kLockTries = 5;
+
+std::function<void()> after_lock;  // see test_hooks
 
 // The folder holds the session token, so it is made (or tightened to) owner-only. One that another
 // user owns or can write is refused: they could plant links or files there.
@@ -49,6 +53,40 @@ std::optional<pid_t> read_pid(std::string_view text) {
     return pid;
 }
 
+// Why the name kelvarn.lock in `dir` does not lead to the file `dev`/`ino` (nothing there, or another
+// file), or none.
+std::optional<std::string> lock_replaced(const files::Dir& dir, dev_t dev, ino_t ino) {
+    const std::filesystem::path shown = dir.shown() / kLockFile;
+    struct stat st{};
+    if (::fstatat(dir.fd(), std::string(kLockFile).c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        const int err = errno;
+        return fmt::format("{}: {} (os error {})", shown.string(), std::generic_category().message(err), err);
+    }
+    if (st.st_dev != dev || st.st_ino != ino) return fmt::format("{} is now another file", shown.string());
+    return std::nullopt;
+}
+
+struct Locked {
+    int fd;
+    struct stat st;
+};
+
+// files::lock_file, and then the check that the name still leads to the file locked: a start that
+// opened the file just before it was replaced (and its holder ended) would otherwise hold one that
+// another start, opening the name, never meets.
+std::expected<Locked, files::LockError> lock_by_name(const files::Dir& dir) {
+    for (int attempt = 0; attempt < kLockTries; ++attempt) {
+        auto fd = files::lock_file(dir, kLockFile);
+        if (!fd) return std::unexpected(fd.error());
+        if (after_lock) after_lock();
+        struct stat st{};
+        if (::fstat(*fd, &st) == 0 && !lock_replaced(dir, st.st_dev, st.st_ino)) return Locked{*fd, st};
+        ::close(*fd);
+    }
+    return std::unexpected(files::LockError{fmt::format("{} was removed or replaced each time it was locked, {} times in a row",
+                                                        (dir.shown() / kLockFile).string(), kLockTries)});
+}
+
 // A second open file of the lock would be refused by the first: the process keeps one for each folder.
 std::mutex taken_mutex;
 std::map<std::filesystem::path, std::weak_ptr<const DataLock>> taken;
@@ -65,9 +103,11 @@ std::shared_ptr<const DataLock> DataLock::take(const std::filesystem::path& dir)
         lock->refused_ = claimed.error();
         return lock;
     }
-    auto fd = files::lock_file(*claimed, kLockFile);
+    auto fd = lock_by_name(*claimed);
     if (fd) {
-        lock->fd_ = *fd;
+        lock->fd_ = fd->fd;
+        lock->lock_dev_ = fd->st.st_dev;
+        lock->lock_ino_ = fd->st.st_ino;
         lock->folder_ = std::move(*claimed);
         write_pid(lock->fd_, dir);
         taken[dir] = lock;
@@ -86,11 +126,35 @@ std::shared_ptr<const DataLock> DataLock::take(const std::filesystem::path& dir)
 
 std::optional<pid_t> DataLock::holder_pid() const { return holder_pid_; }
 
-std::expected<const files::Dir*, std::string> DataLock::folder() const {
-    if (refused_) return std::unexpected(*refused_);
-    if (auto why = folder_->moved()) return std::unexpected(*why);
+std::optional<std::string> DataLock::lost() const {
+    if (fd_ < 0) return std::nullopt;
+    std::lock_guard guard(lost_mutex_);
+    if (!lost_) lost_ = lock_replaced(*folder_, lock_dev_, lock_ino_);
+    return lost_;
+}
+
+std::expected<const files::Dir*, FolderError> DataLock::folder() const {
+    if (refused_) return std::unexpected(FolderError{*refused_});
+    if (auto why = folder_->moved()) return std::unexpected(FolderError{*why});
+    if (auto why = lost()) return std::unexpected(FolderError{*why, true});
     return &*folder_;
 }
+
+std::optional<files::Dir> folder_for_next_start(const std::filesystem::path& dir) {
+    auto folder = files::claim_dir(dir, 07777);  // keeps every permission bit: only opens it by the rules
+    if (!folder) return std::nullopt;
+    // A lock file that is there must be one files::lock_file takes: a plain file of the user's that
+    // opens for reading and writing. None yet is made by the start, or the folder is read without it.
+    const std::string name(kLockFile);
+    struct stat st{};
+    if (::fstatat(folder->fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? std::optional(std::move(*folder)) : std::nullopt;
+    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || ::faccessat(folder->fd(), name.c_str(), R_OK | W_OK, AT_EACCESS) != 0)
+        return std::nullopt;
+    return std::move(*folder);
+}
+
+void test_hooks::set_after_lock(std::function<void()> hook) { after_lock = std::move(hook); }
 
 DataLock::~DataLock() {
     // Under the mutex, so that a take of the same folder meanwhile does not meet this lock still held.

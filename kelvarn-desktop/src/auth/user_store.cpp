@@ -69,9 +69,9 @@ std::optional<Session> load_session(const files::Dir& dir) {
 UserStore::UserStore(std::string_view builtin_server_url)
     : data_lock_(DataLock::take(store_dir())) {
     if (auto folder = data_lock_->folder(); !folder) {
-        said_displaced_ = true;  // a folder moved since the lock was taken is said here, once
+        said_displaced_ = said_lock_lost_ = true;  // a folder moved or a lock lost since the take is said here, once
         log::warn(kTarget, "Not using the data directory {} ({}); accounts and the session are kept in memory only",
-                  data_dir().string(), folder.error());
+                  data_dir().string(), folder.error().text);
     } else {
         if (const auto& why = data_lock_->read_only())
             log::warn(kTarget, "Reading the data directory {} without its lock, as it takes no new file ({}); changes are "
@@ -89,27 +89,33 @@ UserStore::UserStore(std::string_view builtin_server_url)
 
 config::TessikConfig UserStore::load_config(std::string_view builtin_server_url) const {
     // Loading writes the file back: only the process with the right to the data does.
-    if (!data_lock_->held()) return config::TessikConfig::defaults(builtin_server_url);
+    if (!data_lock_->held() || data_lock_->lost()) return config::TessikConfig::defaults(builtin_server_url);
     return config::TessikConfig::load(builtin_server_url);
 }
 
-const files::Dir* UserStore::current_folder(bool to_write) const {
+const files::Dir* UserStore::current_folder() const {
     // A folder not used, or read without the lock, was said once at start.
-    if (data_lock_->refused() || (to_write && !data_lock_->held())) return nullptr;
+    if (data_lock_->refused() || !data_lock_->held()) return nullptr;
     auto folder = data_lock_->folder();
     if (folder) {
         said_displaced_ = false;
         return *folder;
     }
-    if (!said_displaced_.exchange(true))
+    if (folder.error().lock_lost) {
+        if (!said_lock_lost_.exchange(true))
+            log::warn(kTarget, "The lock file {} that this process holds is no longer the one at that path ({}), so another "
+                      "Kelvarn process may be using the data directory; changes are kept in memory only",
+                      (data_dir() / kLockFile).string(), folder.error().text);
+    } else if (!said_displaced_.exchange(true)) {
         log::warn(kTarget, "The data directory {} that this process holds is no longer the one at that path ({}); "
                   "changes are kept in memory only",
-                  data_dir().string(), folder.error());
+                  data_dir().string(), folder.error().text);
+    }
     return nullptr;
 }
 
 bool UserStore::save_file(std::string_view name, const std::string& text) const {
-    const files::Dir* folder = current_folder(true);
+    const files::Dir* folder = current_folder();
     if (!folder) return false;
     auto saved = files::write_atomic(*folder, name, text, kPrivateFile);
     if (!saved) log::warn(kTarget, "Failed to save {}: {}", name, saved.error());
@@ -137,7 +143,8 @@ std::string UserStore::server_url() const {
 }
 
 std::optional<std::string> UserStore::account_at_next_start() const {
-    const files::Dir* folder = current_folder(false);
+    // From the folder at the data path, which may no longer be the one held.
+    const auto folder = folder_for_next_start(data_dir());
     if (!folder) return std::nullopt;
     auto session_body = files::read_text(*folder, "session.json");
     if (!session_body) return std::nullopt;
@@ -154,7 +161,7 @@ std::optional<std::string> UserStore::account_at_next_start() const {
 std::optional<std::string> UserStore::remove_session_left() const {
     auto next = account_at_next_start();
     if (!next) return std::nullopt;
-    const files::Dir* folder = current_folder(true);
+    const files::Dir* folder = current_folder();
     if (!folder) return next;
     auto removed = files::remove_file(*folder, "session.json");
     if (removed) return std::nullopt;

@@ -28,9 +28,9 @@ public:
     // write, whose lock file cannot be opened, or whose lock another process holds, is not used at all:
     // the store then keeps everything in memory, and says why in one warning. A directory that takes
     // no new file is read, and never written. Every save goes through the folder the lock was taken
-    // in, and only while the data path still leads to it. Without the lock the settings are the
-    // built-in ones, neither read nor written. (At start-up these warnings are held until the log
-    // facility runs: log::hold_until_installed.)
+    // in, and only while the data path still leads to it and the lock is not lost (DataLock::lost).
+    // Without the lock the settings are the built-in ones, neither read nor written. (At start-up
+    // these warnings are held until the log facility runs: log::hold_until_installed.)
     explicit UserStore(std::string_view builtin_server_url);
     UserStore(const UserStore&) = delete;
     UserStore& operator=(const UserStore&) = delete;
@@ -73,13 +73,15 @@ private:
     // (`account_kept` false) or the session could not be kept on disk, the message says whom the
     // next start signs in instead.
     AuthResult start_session(const std::string& email, bool account_kept, std::string message);
-    // The locked folder, to read (`to_write` false) or write its files, while it is still the one at
-    // the data path; none otherwise, and the first time it is no longer there, the log says why.
-    const files::Dir* current_folder(bool to_write) const;
+    // The locked folder, to write its files, while it is still the one at the data path and the lock
+    // is not lost; none otherwise, and the first time it is no longer there or the lock is lost, the
+    // log says why.
+    const files::Dir* current_folder() const;
     // Writes a store file; false in a directory the store does not use or may only read.
     [[nodiscard]] bool save_file(std::string_view name, const std::string& text) const;
-    // The account the next start would sign in, read from disk as a new store reads it: the session
-    // in session.json, when users.json holds its account. None in a directory the store does not use.
+    // The account the next start would sign in, read (never written) from the folder at the data path
+    // as a new store reads it: the session in session.json, when users.json holds its account. None
+    // where that start would keep everything in memory (folder_for_next_start).
     std::optional<std::string> account_at_next_start() const;
     // For when session.json cannot be written: removes it if the next start would sign its account in,
     // since no session on disk beats a stale one. The account the next start still signs in, if any.
@@ -94,6 +96,7 @@ private:
     std::optional<std::string> sign_out_notice_;  // a sign-out that was not kept; under session_lock_
     std::shared_ptr<const DataLock> data_lock_;  // its refused() says why the folder is not used
     mutable std::atomic<bool> said_displaced_{false};  // the log told that the folder is no longer at its path
+    mutable std::atomic<bool> said_lock_lost_{false};  // the log told that the lock is lost
     config::TessikConfig config_;
 };
 
