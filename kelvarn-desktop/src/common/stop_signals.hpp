@@ -20,6 +20,8 @@ void block();
 void keep_early();
 // Whether one was kept; the event loop ends Kelvarn for it as soon as it runs.
 bool kept_early();
+// Keeps one that was taken from the descriptor before the event loop runs, as that handler does.
+void keep();
 
 // Started with SIGHUP ignored, Kelvarn is to outlive its terminal, and so are its web view's helper
 // processes, though they set SIGHUP back to its default: a closing terminal's hang-up reaches the
