@@ -16,7 +16,7 @@
 set -euo pipefail
 app=$1 owner=$2
 work=$(mktemp -d)
-xvfb_pid= bus_pids=() first= third= others=() x_stopped=
+xvfb_pid= bus_pids=() first= third= others=() x_stopped= started=
 tests=$(dirname "$0")
 cleanup() {
   local p
@@ -153,9 +153,12 @@ not_running() { ! running "$1"; }
 # stopped <name> <signal> <moment...>: a start that gets the signal once past main and once the moment
 # (a command) has come ends within 5 s with status 0, as the window does, and without going on as if
 # the bus had not answered.
+# into_start <seconds>: that long has passed since the start.
+into_start() { ((${EPOCHREALTIME/./} >= started + $1 * 1000000)); }
 stopped() {
   local name=$1 signal=$2
   shift 2
+  started=${EPOCHREALTIME/./}
   "$app" >"$work/$name.out" 2>"$work/$name.err" &
   local pid=$! status=0
   others+=($pid)
@@ -205,8 +208,8 @@ saved() { ls -A "$store" "${config%/*}"; cat "$store/users.json" "$config"; }
 data_before=$(saved)
 
 # A stop at any moment before the window: once the start has the id (before any other start here has
-# it), while it waits on the later connection, and while it waits on an X server that does not answer
-# (stopped), once the bus is given up.
+# it), while it waits on the later connection, and 4 s into a start on an X server that does not
+# answer (stopped), where it waits once it has the id.
 first_only_bus id-taken && stopped id-taken TERM id_taken
 first_only_bus on-the-bus && stopped on-the-bus TERM seen on-the-bus 'connection 2'
 kill -STOP "$xvfb_pid"
@@ -215,7 +218,7 @@ stop_signals=(TERM INT)
 # SIGHUP is one of them unless the test, and so Kelvarn, started with it ignored.
 (((0x$(awk '/^SigIgn:/ {print $2}' /proc/$$/status) & 1) == 0)) && stop_signals+=(HUP)
 for signal in "${stop_signals[@]}"; do
-  first_only_bus "on-x-$signal" && stopped "on-x-$signal" "$signal" seen "on-x-$signal" 'closed 2'
+  first_only_bus "on-x-$signal" && stopped "on-x-$signal" "$signal" into_start 4
 done
 kill -CONT "$xvfb_pid"
 x_stopped=

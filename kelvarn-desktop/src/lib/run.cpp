@@ -63,13 +63,14 @@ void run() {
     auto running = std::make_shared<std::weak_ptr<shell::App>>();
     if (!shell::claim_app_id(id, [running] {
             if (auto app = running->lock()) on_menu_event(*app, "show");
-        }) ||
-        !shell::share_session_bus())
+        }))
         finish(0);
     auto app = start_up();
     *running = app;
     // A missing display is the event loop failing to start; like any bad start it ends with status 1.
     if (auto display = shell::open_display(app->context()); !display) fatal(shell::run_error_message(display.error()), 1);
+    // As late as it can be, so that a bus that stops answering after the claim is found here.
+    if (!shell::share_session_bus()) finish(0);
     finish(shell::run_gtk(std::move(app)));  // 9: the window's event loop
 }
 
