@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
 # One Kelvarn per user, under Xvfb with a fresh HOME. With a first Kelvarn running, a second start on
-# the same session bus brings the first's window back (the test takes it off the screen) and ends
-# with status 0, the first still the only window, and says so in one line of its log; while the first
-# does not answer (stopped), a second start says so in one line at once, and ends with status 0 once
-# it does. A second start on another session bus says in one line that Kelvarn is already running and ends with status 3, and so does one
-# whose Activate a program other than the data's holder would answer there; none of them touches
-# users.json or config.json. Once the first is killed (SIGKILL: no clean-up, its web processes left to
-# end on their own), the next start is not kept out. On a session bus that takes connections and never
-# answers, a first start shows its window with one warning, a second start ends with status 3, and
-# SIGTERM ends either at once while it waits there. On a session bus that answers the first connection
-# only, the window comes within 15 s with one warning, and a stop signal before it (as the start goes
-# on with the id, while it waits on the bus, while it waits on a stopped X server) ends the start
-# within 5 s with status 0 and the data whole.
+# the same session bus brings the first's window back (the test takes it off the screen) and ends with
+# status 0, the first still the only window, and says so in one line of its log; while the first does
+# not answer (stopped), a second start says so in one line at once, and ends with status 0 once it
+# does. A second start on another session bus says in one line that Kelvarn is already running and
+# ends with status 3, and so does one whose Activate a program other than the data's holder would
+# answer there; none of them touches users.json or config.json. Once the first is killed (SIGKILL: no
+# clean-up, its web processes left to end on their own), the next start is not kept out. On a session
+# bus that takes connections and never answers, a first start shows its window with one warning, a
+# second start ends with status 3, and SIGTERM ends either at once while it waits there. On a session
+# bus that answers the first connection only, the window comes within 15 s with one warning, and a
+# stop signal before it (as the start goes on with the id, while it waits on the bus, while it waits
+# on a stopped X server) ends the start within 5 s with status 0 and the data whole.
 # usage: single_instance.sh <kelvarn> <app-id-owner>
 set -euo pipefail
 app=$1 owner=$2
@@ -105,7 +105,7 @@ one_window || fail "a second start left these windows: $shown"
 # does not count.
 DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/other-bus") "$owner" com.kelvarn.desktop >"$work/owner.out" 2>"$work/owner.err" &
 others+=($!)
-until_true "the stand-in did not take the id" grep -qx ready "$work/owner.out"
+until_true "the stand-in did not take the id" grep -qsx ready "$work/owner.out"
 DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/other-bus") refused stand-in "a second start that a stand-in would answer"
 [[ $(files_state) == "$before" ]] || fail "the files changed: $(files_state)"
 

@@ -1,5 +1,6 @@
 #pragma once
-// SIGINT, SIGTERM and SIGHUP end Kelvarn through its event loop. main blocks them before any thread or
+// SIGINT, SIGTERM and SIGHUP end Kelvarn through its event loop (before it runs, shell/stop_watch.hpp
+// takes them). main blocks them before any thread or
 // helper process starts: a terminal's Ctrl+C, and the hang-up of a closed terminal, reach the whole
 // process group, and the web view's helper processes, which inherit the blocked mask, must not die
 // under the window while it closes. Programs Kelvarn starts for the user get them back.
@@ -18,7 +19,7 @@ void block();
 // the stop signals, one that such a thread takes is kept, not acted on by default (ending Kelvarn
 // with 128+n, its window's web view left behind). Call first thing, before block().
 void keep_early();
-// Whether one was kept; the event loop ends Kelvarn for it as soon as it runs.
+// Whether one was kept; the start ends for it, before its event loop or as that loop begins.
 bool kept_early();
 // Keeps one that was taken from the descriptor before the event loop runs, as that handler does.
 void keep();
