@@ -6,6 +6,8 @@
 // under the window while it closes. Programs Kelvarn starts for the user get them back.
 #include <signal.h>
 
+#include <chrono>
+
 namespace app_lib::stop_signals {
 
 // SIGINT, SIGTERM and SIGHUP; SIGHUP only when the process did not start with it ignored (nohup), so
@@ -23,6 +25,8 @@ void keep_early();
 bool kept_early();
 // Keeps one that was taken from the descriptor before the event loop runs, as that handler does.
 void keep();
+// How often a wait looks for one kept, which nothing else tells it of.
+inline constexpr std::chrono::milliseconds kKeptCheck{100};
 
 // Started with SIGHUP ignored, Kelvarn is to outlive its terminal, and so are its web view's helper
 // processes, though they set SIGHUP back to its default: a closing terminal's hang-up reaches the

@@ -28,9 +28,6 @@
 namespace app_lib::shell {
 
 using Clock = std::chrono::steady_clock;
-// How often a stop kept by a thread that does not block the stop signals is looked for.
-inline constexpr std::chrono::milliseconds kStopCheck{100};
-
 inline std::string take_message(GError* error) {
     std::string message = error ? error->message : "unknown error";
     if (error) g_error_free(error);
@@ -111,7 +108,7 @@ std::expected<T, Cut> bounded(Work work, Clock::time_point deadline,
         }
         const auto until = std::min(deadline, noticed ? deadline : notice_at);
         const auto wait = std::clamp(std::chrono::ceil<std::chrono::milliseconds>(until - now),
-                                     std::chrono::milliseconds(1), kStopCheck);
+                                     std::chrono::milliseconds(1), stop_signals::kKeptCheck);
         std::array<pollfd, 2> watched{{{shared->done, POLLIN, 0}, {stop.fd, POLLIN, 0}}};
         ::poll(watched.data(), stop.fd >= 0 ? 2 : 1, static_cast<int>(wait.count()));
         if (stop.fd >= 0 && (watched[1].revents & POLLIN) && stop_signals::drain(stop.fd))

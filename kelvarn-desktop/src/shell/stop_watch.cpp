@@ -21,8 +21,6 @@ namespace app_lib::shell {
 
 namespace {
 constexpr std::string_view kTarget = "app_lib::shell";
-// How often the thread looks for one that a library's thread took (its handler keeps it, unseen here).
-constexpr std::chrono::milliseconds kKeptCheck{100};
 
 struct Watch {
     std::mutex mutex;
@@ -36,7 +34,7 @@ int millis(std::chrono::milliseconds wait) { return static_cast<int>(wait.count(
 void watching(int signals) {
     std::array<pollfd, 2> watched{{{signals, POLLIN, 0}, {watch.wake, POLLIN, 0}}};
     while (!stop_signals::kept_early()) {
-        ::poll(watched.data(), watched.size(), millis(kKeptCheck));
+        ::poll(watched.data(), watched.size(), millis(stop_signals::kKeptCheck));
         // Under the lock, so that the loop, once it has marked the hand-over, finds any stop taken here.
         std::lock_guard guard(watch.mutex);
         if (watch.handed_over) {
