@@ -36,6 +36,8 @@ add_test(NAME window_under_xvfb
           ${CMAKE_BINARY_DIR}/kelvarn-window.png ${PROJECT_SOURCE_DIR}/kelvarn-desktop/packaging/com.kelvarn.desktop.desktop)
 set_tests_properties(window_under_xvfb PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
 
+kelvarn_add_test(stop_watch_test SOURCES stop_watch_test.cpp LIBS kelvarn_shell_gtk)
+
 # Owns an application id on the session bus and answers Activate, as a program other than Kelvarn.
 pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
 add_executable(app-id-owner app_id_owner.cpp)

@@ -1,21 +1,26 @@
 #!/usr/bin/env bash
 # One Kelvarn per user, under Xvfb with a fresh HOME. With a first Kelvarn running, a second start on
-# the same session bus brings the first's window back (the test takes it off the screen) and ends
-# with status 0, the first still the only window; while the first does not answer (stopped), a second
-# start says so in one line at once, and ends with status 0 once it does. A second start on another
-# session bus says in one line that Kelvarn is already running and ends with status 3, and so does one
-# whose Activate a program other than the data's holder would answer there; none of them touches
-# users.json or config.json. Once the first is killed (SIGKILL: no clean-up, its web processes left to
-# end on their own), the next start is not kept out. On a session bus that takes connections and never
-# answers, a first start shows its window with one warning, a second start ends with status 3, and
-# SIGTERM ends either at once while it waits there.
+# the same session bus brings the first's window back (the test takes it off the screen) and ends with
+# status 0, the first still the only window, and says so in one line of its log; while the first does
+# not answer (stopped), a second start says so in one line at once, and ends with status 0 once it
+# does. A second start on another session bus says in one line that Kelvarn is already running and
+# ends with status 3, and so does one whose Activate a program other than the data's holder would
+# answer there; none of them touches users.json or config.json. Once the first is killed (SIGKILL: no
+# clean-up, its web processes left to end on their own), the next start is not kept out. On a session
+# bus that takes connections and never answers, a first start shows its window with one warning, a
+# second start ends with status 3, and SIGTERM ends either at once while it waits there. On a session
+# bus that answers the first connection only, the window comes within 15 s with one warning, and a
+# stop signal before it (as the start goes on with the id, while it waits on the bus, while it waits
+# on a stopped X server) ends the start within 5 s with status 0 and the data whole.
 # usage: single_instance.sh <kelvarn> <app-id-owner>
 set -euo pipefail
 app=$1 owner=$2
 work=$(mktemp -d)
-xvfb_pid= bus_pids=() first= third= others=()
+xvfb_pid= bus_pids=() first= third= others=() x_stopped= started=
+tests=$(dirname "$0")
 cleanup() {
   local p
+  [[ -z $x_stopped ]] || kill -CONT "$xvfb_pid" 2>/dev/null || true
   for p in $first $third "${others[@]}"; do kill -KILL "$p" 2>/dev/null || true; done
   for p in "${bus_pids[@]}" $xvfb_pid; do kill "$p" 2>/dev/null || true; done
   wait 2>/dev/null || true
@@ -25,7 +30,7 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; for f in "$work"/*.out "$work"/*.err; do echo "--- $f" >&2; tail -20 "$f" >&2; done; exit 1; }
 
-source "$(dirname "$0")/xvfb_home.sh"
+source "$tests/xvfb_home.sh"
 xvfb_home "$work"
 session_bus bus
 session_bus other-bus
@@ -40,6 +45,8 @@ printf '{"x@example.com":{"id":"0f8fad5b-d9cb-469f-a165-70867728950e","email":"x
 chmod 600 "$store/users.json"
 config=$HOME/.local/share/kelvarn/config.json
 
+# untimed <log>: its lines without their date and time.
+untimed() { sed 's/^\[[0-9-]*\]\[[0-9:]*\]//' "$1"; }
 # one_window: exactly one window, its id in $shown.
 one_window() { shown=$(kelvarn_windows) && [[ -n $shown && $shown != *$'\n'* ]]; }
 no_window() { local ids; ids=$(kelvarn_windows) && [[ -z $ids ]]; }
@@ -62,6 +69,11 @@ timeout -k 5 60 "$app" >"$work/same-bus.out" 2>"$work/same-bus.err" || status=$?
 until_true "the first Kelvarn's window did not come back" one_window
 [[ $shown == "$wid" ]] || fail "the window shown is $shown, not the first Kelvarn's $wid"
 kill -0 "$first" 2>/dev/null || fail "the first Kelvarn ended"
+# It says so in one line of its log, on standard output and in the log file, for scripts/run.sh.
+handed_over='[app_lib][INFO] Kelvarn is already running for this user; its window was brought to the front.'
+log_file=$HOME/.local/state/com.kelvarn.desktop/Kelvarn.log
+[[ $(untimed "$work/same-bus.out") == "$handed_over" ]] || fail "a second start that handed over logged: $(cat "$work/same-bus.out")"
+[[ $(untimed "$log_file" | grep -cxF "$handed_over") == 1 ]] || fail "Kelvarn.log does not hold the hand-over once: $(cat "$log_file")"
 
 # A first Kelvarn that does not answer: the second start says at once that it waits, then takes the
 # late answer.
@@ -93,7 +105,7 @@ one_window || fail "a second start left these windows: $shown"
 # does not count.
 DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/other-bus") "$owner" com.kelvarn.desktop >"$work/owner.out" 2>"$work/owner.err" &
 others+=($!)
-until_true "the stand-in did not take the id" grep -qx ready "$work/owner.out"
+until_true "the stand-in did not take the id" grep -qsx ready "$work/owner.out"
 DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/other-bus") refused stand-in "a second start that a stand-in would answer"
 [[ $(files_state) == "$before" ]] || fail "the files changed: $(files_state)"
 
@@ -138,20 +150,27 @@ past_main() {
 }
 running() { local state; state=$(cut -d' ' -f3 "/proc/$1/stat" 2>/dev/null) && [[ $state != Z ]]; }
 not_running() { ! running "$1"; }
-# stopped_while_waiting <name>: a start ended by SIGTERM while it waits on the silent bus ends at once
-# with status 0, as the window does, and without going on as if the bus had not answered.
-stopped_while_waiting() {
-  "$app" >"$work/$1.out" 2>"$work/$1.err" &
+# stopped <name> <signal> <moment...>: a start that gets the signal once past main and once the moment
+# (a command) has come ends within 5 s with status 0, as the window does, and without going on as if
+# the bus had not answered.
+# into_start <seconds>: that long has passed since the start.
+into_start() { ((${EPOCHREALTIME/./} >= started + $1 * 1000000)); }
+stopped() {
+  local name=$1 signal=$2
+  shift 2
+  started=${EPOCHREALTIME/./}
+  "$app" >"$work/$name.out" 2>"$work/$name.err" &
   local pid=$! status=0
   others+=($pid)
-  until_true "$1: the stop signals were never blocked" past_main "$pid"
-  kill -TERM "$pid"
-  wait_until 5 not_running "$pid" || fail "$1: SIGTERM did not end a start waiting on a silent session bus within 5 s"
+  until_true "$name: the stop signals were never blocked" past_main "$pid"
+  until_true "$name: the moment to stop it never came" "$@"
+  kill "-$signal" "$pid"
+  wait_until 5 not_running "$pid" || fail "$name: SIG$signal did not end the start within 5 s"
   wait "$pid" || status=$?
-  [[ $status == 0 ]] || fail "$1: status $status after SIGTERM while it waited on a silent session bus"
-  ! grep -q 'session bus' "$work/$1.out" "$work/$1.err" || fail "$1: the start went on after SIGTERM"
+  [[ $status == 0 ]] || fail "$name: status $status after SIG$signal"
+  ! grep -q 'session bus' "$work/$name.out" "$work/$name.err" || fail "$name: the start went on after SIG$signal"
 }
-stopped_while_waiting silent-stopped-first
+stopped silent-stopped-first TERM true
 
 "$app" >"$work/silent-first.out" 2>"$work/silent-first.err" &
 first=$!
@@ -160,10 +179,61 @@ wait_until 15 one_window || fail "no window within 15 s on a silent session bus"
   grep -q 'com.kelvarn.desktop' "$work/silent-first.out" ||
   fail "a first start on a silent session bus did not warn once about the id"
 refused silent-second "a second start on a silent session bus"
-stopped_while_waiting silent-stopped-second
+stopped silent-stopped-second TERM true
 kill -TERM "$first"
 status=0
 wait "$first" || status=$?
 first=
 [[ $status == 0 ]] || fail "exit status $status after SIGTERM on a silent session bus"
+
+# A session bus that answers the first connection, the claim of the id, and no later one, as one whose
+# daemon stops right after it. GTK, WebKit and the tray share a later one. first_only_bus <name>: a new
+# such bus for one start, named in DBUS_SESSION_BUS_ADDRESS; what it sees is in <name>.events.
+first_only_bus() {
+  python3 "$tests/first_connection_bus.py" "$work/$1.socket" "$(head -1 "$work/bus")" "$work/$1.events" &
+  bus_pids+=($!)
+  until_true "$1: no bus" test -S "$work/$1.socket"
+  export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/$1.socket
+}
+# seen <name> <event>: the bus of that start saw it.
+seen() { grep -qx "$2" "$work/$1.events" 2>/dev/null; }
+# id_taken: a start has the id on the bus behind them.
+id_taken() {
+  DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/bus") dbus-send --session --print-reply --reply-timeout=2000 \
+    --dest=org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus.NameHasOwner string:com.kelvarn.desktop |
+    grep -q 'boolean true'
+}
+# What the stops may not leave behind: each file whole, no other file beside them.
+saved() { ls -A "$store" "${config%/*}"; cat "$store/users.json" "$config"; }
+data_before=$(saved)
+
+# A stop at any moment before the window: once the start has the id (before any other start here has
+# it), while it waits on the later connection, and 4 s into a start on an X server that does not
+# answer (stopped), where it waits once it has the id.
+first_only_bus id-taken && stopped id-taken TERM id_taken
+first_only_bus on-the-bus && stopped on-the-bus TERM seen on-the-bus 'connection 2'
+kill -STOP "$xvfb_pid"
+x_stopped=1
+stop_signals=(TERM INT)
+# SIGHUP is one of them unless the test, and so Kelvarn, started with it ignored.
+(((0x$(awk '/^SigIgn:/ {print $2}' /proc/$$/status) & 1) == 0)) && stop_signals+=(HUP)
+for signal in "${stop_signals[@]}"; do
+  first_only_bus "on-x-$signal" && stopped "on-x-$signal" "$signal" into_start 4
+done
+kill -CONT "$xvfb_pid"
+x_stopped=
+[[ $(saved) == "$data_before" ]] || fail "the stops left the data as: $(saved)"
+
+# The window comes without the later connection, with one warning.
+first_only_bus first-only
+"$app" >"$work/first-only.out" 2>"$work/first-only.err" &
+first=$!
+wait_until 15 one_window || fail "no window within 15 s on a session bus that answers the first connection only"
+[[ $(untimed "$work/first-only.out" | grep -F '[WARN]') == '[app_lib::shell][WARN] The session bus did not answer a second connection within 3 s: the window and the tray icon go on without it' ]] ||
+  fail "a start on a session bus that answers the first connection only warned: $(cat "$work/first-only.out")"
+kill -TERM "$first"
+status=0
+wait "$first" || status=$?
+first=
+[[ $status == 0 ]] || fail "exit status $status after SIGTERM on a session bus that answers the first connection only"
 echo "single_instance: ok"

@@ -51,6 +51,7 @@ void keep_early() {
 }
 
 bool kept_early() { return early_stop.load(); }
+void keep() { early_stop.store(true); }
 
 namespace {
 bool has_terminal() {

@@ -1,9 +1,12 @@
 #pragma once
-// SIGINT, SIGTERM and SIGHUP end Kelvarn through its event loop. main blocks them before any thread or
+// SIGINT, SIGTERM and SIGHUP end Kelvarn through its event loop (before it runs, shell/stop_watch.hpp
+// takes them). main blocks them before any thread or
 // helper process starts: a terminal's Ctrl+C, and the hang-up of a closed terminal, reach the whole
 // process group, and the web view's helper processes, which inherit the blocked mask, must not die
 // under the window while it closes. Programs Kelvarn starts for the user get them back.
 #include <signal.h>
+
+#include <chrono>
 
 namespace app_lib::stop_signals {
 
@@ -18,8 +21,12 @@ void block();
 // the stop signals, one that such a thread takes is kept, not acted on by default (ending Kelvarn
 // with 128+n, its window's web view left behind). Call first thing, before block().
 void keep_early();
-// Whether one was kept; the event loop ends Kelvarn for it as soon as it runs.
+// Whether one was kept; the start ends for it, before its event loop or as that loop begins.
 bool kept_early();
+// Keeps one that was taken from the descriptor before the event loop runs, as that handler does.
+void keep();
+// How often a wait looks for one kept, which nothing else tells it of.
+inline constexpr std::chrono::milliseconds kKeptCheck{100};
 
 // Started with SIGHUP ignored, Kelvarn is to outlive its terminal, and so are its web view's helper
 // processes, though they set SIGHUP back to its default: a closing terminal's hang-up reaches the

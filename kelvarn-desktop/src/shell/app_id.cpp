@@ -1,36 +1,23 @@
 #include "shell/app_id.hpp"
 
 #include <gio/gio.h>
-#include <poll.h>
-#include <stdlib.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
-#include <cstring>
 #include <memory>
-#include <mutex>
-#include <system_error>
-#include <thread>
 
 #include <fmt/format.h>
 
 #include "common/log.hpp"
-#include "common/stop_signals.hpp"
+#include "shell/bus_wait.hpp"
+#include "shell/session_bus.hpp"
 
 namespace app_lib::shell {
 
 namespace {
-using Clock = std::chrono::steady_clock;
 constexpr std::string_view kTarget = "app_lib::shell";
-// For the connection and what a start asks the bus itself; a bus that answers at all answers in far less.
-constexpr std::chrono::seconds kBusWait{3};
 // A Kelvarn that answers in less than this is not said to be slow.
 constexpr std::chrono::milliseconds kQuietWait{500};
-// How often a stop kept by a thread that does not block the stop signals is looked for.
-constexpr std::chrono::milliseconds kStopCheck{100};
 
 constexpr const char* kInterface = "org.freedesktop.Application";
 constexpr const char* kIntrospection =
@@ -44,94 +31,6 @@ std::string object_path(const std::string& id) {
     std::replace(path.begin(), path.end(), '.', '/');
     std::replace(path.begin(), path.end(), '-', '_');
     return path;
-}
-
-std::string take_message(GError* error) {
-    std::string message = error ? error->message : "unknown error";
-    if (error) g_error_free(error);
-    return message;
-}
-
-struct Unref {
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
-using Bus = std::unique_ptr<GDBusConnection, Unref>;
-Bus share(const Bus& bus) { return Bus(static_cast<GDBusConnection*>(g_object_ref(bus.get()))); }
-
-// Why a wait ended without the result.
-struct Cut {
-    enum Reason { failed, late, stopped } reason;
-    std::string why;  // for `failed`
-};
-
-// Runs blocking bus work (called with a cancellable, giving std::expected<T, std::string>) on a thread
-// of its own and waits for it until `deadline`, or until a stop signal comes; then the work is
-// cancelled and left to end alone, and what it still makes is dropped with it. GDBus bounds its calls,
-// but not its connection: the address lookup (which may start dbus-launch), the handshake and Hello
-// wait on the peer for as long as it takes. `notice` runs once when `notice_at` passes first.
-template <typename T, typename Work>
-std::expected<T, Cut> bounded(Work work, Clock::time_point deadline,
-                              Clock::time_point notice_at = Clock::time_point::max(),
-                              const std::function<void()>& notice = {}) {
-    struct Shared {
-        std::mutex mutex;
-        std::optional<std::expected<T, std::string>> result;
-        int done = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-        GCancellable* cancellable = g_cancellable_new();
-        ~Shared() {
-            if (done >= 0) ::close(done);
-            g_object_unref(cancellable);
-        }
-    };
-    auto shared = std::make_shared<Shared>();
-    if (shared->done < 0)
-        return std::unexpected(Cut{Cut::failed, fmt::format("no descriptor to wait with: {}", std::strerror(errno))});
-    try {
-        std::thread([shared, work = std::move(work)] {
-            auto result = work(shared->cancellable);
-            {
-                std::lock_guard guard(shared->mutex);
-                shared->result = std::move(result);
-            }
-            const std::uint64_t one = 1;
-            [[maybe_unused]] const auto written = ::write(shared->done, &one, sizeof one);
-        }).detach();
-    } catch (const std::system_error& error) {
-        return std::unexpected(Cut{Cut::failed, fmt::format("no thread to wait with: {}", error.what())});
-    }
-    struct StopWatch {
-        int fd = stop_signals::open_descriptor();
-        ~StopWatch() {
-            if (fd >= 0) ::close(fd);
-        }
-    } stop;
-    const auto cut = [&](Cut why) {
-        g_cancellable_cancel(shared->cancellable);
-        return std::unexpected(std::move(why));
-    };
-    for (bool noticed = !notice;;) {
-        {
-            std::lock_guard guard(shared->mutex);
-            if (shared->result) {
-                if (*shared->result) return std::move(**shared->result);
-                return std::unexpected(Cut{Cut::failed, shared->result->error()});
-            }
-        }
-        if (stop_signals::kept_early()) return cut(Cut{Cut::stopped, {}});
-        const auto now = Clock::now();
-        if (now >= deadline) return cut(Cut{Cut::late, {}});
-        if (!noticed && now >= notice_at) {
-            noticed = true;
-            notice();
-        }
-        const auto until = std::min(deadline, noticed ? deadline : notice_at);
-        const auto wait = std::clamp(std::chrono::ceil<std::chrono::milliseconds>(until - now),
-                                     std::chrono::milliseconds(1), kStopCheck);
-        std::array<pollfd, 2> watched{{{shared->done, POLLIN, 0}, {stop.fd, POLLIN, 0}}};
-        ::poll(watched.data(), stop.fd >= 0 ? 2 : 1, static_cast<int>(wait.count()));
-        if (stop.fd >= 0 && (watched[1].revents & POLLIN) && stop_signals::drain(stop.fd))
-            return cut(Cut{Cut::stopped, {}});
-    }
 }
 
 int millis_until(Clock::time_point deadline) {
@@ -193,12 +92,6 @@ void on_method_call(GDBusConnection*, const gchar*, const gchar*, const gchar*, 
     g_dbus_method_invocation_return_value(invocation, nullptr);
 }
 
-// GTK, WebKit and the tray wait on the session bus with no bound of their own, GTK before the window
-// shows: a bus that does not answer is taken from them, and from the processes they start, so that
-// they find none at once.
-void forsake_session_bus() { ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1); }
-
-bool stopped(const Cut& cut) { return cut.reason == Cut::stopped; }
 // What a second start makes of a wait on the bus that ended without a result.
 std::expected<bool, Stopped> not_answered(const Cut& cut) {
     if (stopped(cut)) return std::unexpected(Stopped{});

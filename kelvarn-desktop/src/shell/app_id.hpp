@@ -12,10 +12,9 @@
 #include <optional>
 #include <string>
 
-namespace app_lib::shell {
+#include "shell/session_bus.hpp"
 
-// A stop signal came while the start waited on the session bus: the start is to end.
-struct Stopped {};
+namespace app_lib::shell {
 
 // Takes `id` on the session bus for this process, for as long as it runs; every Activate sent to it
 // there runs `on_activate` on the main loop (the default main context). Another process that has the

@@ -1,12 +1,8 @@
 #include <gtk/gtk.h>
 #include <libayatana-appindicator/app-indicator.h>
-#include <glib-unix.h>
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
-#include <cerrno>
-#include <csignal>
-#include <cstring>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -15,10 +11,10 @@
 
 #include "common/json_read.hpp"
 #include "common/log.hpp"
-#include "common/stop_signals.hpp"
 #include "shell/asset_request.hpp"
 #include "shell/backend.hpp"
 #include "shell/bridge_script.hpp"
+#include "shell/stop_watch.hpp"
 #include "shell/tray_folder.hpp"
 
 namespace app_lib::shell {
@@ -198,23 +194,6 @@ void quit_with(int status) {
     gtk_main_quit();
 }
 
-// Ctrl+C in a terminal, the terminal closed, or a service manager stopping Kelvarn: the same end as
-// the tray's "Quit".
-// A stop signal reaches a handler in whichever thread does not block it (the script engine starts
-// threads of its own with none blocked), or else waits on the descriptor.
-gboolean on_stop_signal(gpointer) {
-    g_state->app->exit(0);
-    return G_SOURCE_CONTINUE;
-}
-gboolean on_early_stop(gpointer) {
-    g_state->app->exit(0);
-    return G_SOURCE_REMOVE;
-}
-gboolean on_stop_descriptor(gint descriptor, GIOCondition, gpointer) {
-    if (stop_signals::drain(descriptor)) g_state->app->exit(0);
-    return G_SOURCE_CONTINUE;
-}
-
 // The tray icons leave the status area, and their images and folder the disk.
 void remove_tray_icons() {
     for (AppIndicator* indicator : g_state->indicators) g_object_unref(indicator);
@@ -366,15 +345,9 @@ RunResult run_main_loop() {
 
 RunResult run_gtk(std::shared_ptr<App> app) {
     g_state = new GtkState{std::move(app), {}, {}, {}, {}, 0};  // lives as long as the process
-    for (int stop : {SIGINT, SIGTERM, SIGHUP})
-        if (sigismember(&stop_signals::set(), stop)) g_unix_signal_add(stop, on_stop_signal, nullptr);
-    // One that came before the handlers above were in place.
-    if (stop_signals::kept_early()) g_idle_add(on_early_stop, nullptr);
-    if (const int descriptor = stop_signals::open_descriptor(); descriptor >= 0) {
-        g_unix_fd_add(descriptor, G_IO_IN, on_stop_descriptor, nullptr);
-    } else {
-        log::warn("app_lib::shell", "Failed to watch for SIGINT, SIGTERM and SIGHUP: {}", std::strerror(errno));
-    }
+    // Ctrl+C in a terminal, the terminal closed, or a service manager stopping Kelvarn: the same end
+    // as the tray's "Quit".
+    hand_stop_signals_to_loop([] { g_state->app->exit(0); });
     g_state->app->attach(BackendOps{
         .has_window = [](std::string_view label) { return find_window(label) != nullptr; },
         .show_window = [](std::string_view label) -> Status {

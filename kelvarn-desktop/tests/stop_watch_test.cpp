@@ -1,0 +1,105 @@
+// A stop signal before the main loop runs ends the start, whatever the start waits on: a start stuck
+// where nothing looks for one ends with status 0 after the grace, a wait that looks for a kept stop
+// ends it itself, and once the loop takes them (or for one that came just before) the loop's stop runs.
+// Each case is a process of its own that signals itself, as main sets it up.
+#include <gtest/gtest.h>
+
+#include <glib.h>
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <ostream>
+#include <cstdlib>
+#include <thread>
+
+#include "common/stop_signals.hpp"
+#include "shell/stop_watch.hpp"
+
+namespace {
+
+using namespace app_lib;
+
+// The loop's own end, told apart from the grace's status 0.
+constexpr int kLoopStop = 7;
+// A wait that looks for a kept stop, as the bounded waits on the session bus do.
+constexpr int kWaitStop = 5;
+
+enum class Start { kStuck, kWaitingWithABound, kStuckSignalTakenByALibraryThread, kLoopRunning, kJustBeforeTheLoop };
+
+struct Case {
+    const char* what;
+    Start start;
+    int status;
+};
+
+[[noreturn]] void stuck() {
+    int never[2];
+    if (::pipe(never) != 0) std::_Exit(100);
+    char byte;
+    while (true) [[maybe_unused]] auto got = ::read(never[0], &byte, 1);
+}
+
+void* unblocked_thread(void*) {
+    sigset_t none;
+    sigemptyset(&none);
+    pthread_sigmask(SIG_SETMASK, &none, nullptr);
+    pthread_kill(pthread_self(), SIGTERM);
+    return nullptr;
+}
+
+gboolean stop_now(gpointer) {
+    ::kill(::getpid(), SIGTERM);
+    return G_SOURCE_REMOVE;
+}
+
+[[noreturn]] void start(Start start) {
+    ::alarm(30);  // a start that is not ended fails the case, rather than hanging the test
+    stop_signals::keep_early();
+    stop_signals::block();
+    shell::watch_stop_signals();
+    switch (start) {
+        case Start::kStuck:
+            ::kill(::getpid(), SIGTERM);
+            stuck();
+        case Start::kWaitingWithABound:
+            ::kill(::getpid(), SIGTERM);
+            while (!stop_signals::kept_early()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::_Exit(kWaitStop);
+        case Start::kStuckSignalTakenByALibraryThread: {
+            pthread_t thread;
+            if (pthread_create(&thread, nullptr, unblocked_thread, nullptr) != 0) std::_Exit(100);
+            stuck();
+        }
+        case Start::kLoopRunning:
+        case Start::kJustBeforeTheLoop: {
+            if (start == Start::kJustBeforeTheLoop) ::kill(::getpid(), SIGTERM);
+            shell::hand_stop_signals_to_loop([] { std::_Exit(kLoopStop); });
+            // After the hand-over, which was queued first.
+            if (start == Start::kLoopRunning) g_idle_add(stop_now, nullptr);
+            g_main_loop_run(g_main_loop_new(nullptr, FALSE));
+            std::_Exit(100);
+        }
+    }
+    std::_Exit(100);
+}
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.what; }
+
+class StopWatchDeathTest : public testing::TestWithParam<Case> {};
+
+TEST_P(StopWatchDeathTest, EndsTheStart) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(start(GetParam().start), testing::ExitedWithCode(GetParam().status), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StopWatchDeathTest,
+    testing::Values(Case{"Stuck", Start::kStuck, 0}, Case{"WaitingWithABound", Start::kWaitingWithABound, kWaitStop},
+                    Case{"StuckSignalTakenByALibraryThread", Start::kStuckSignalTakenByALibraryThread, 0},
+                    Case{"LoopRunning", Start::kLoopRunning, kLoopStop},
+                    Case{"JustBeforeTheLoop", Start::kJustBeforeTheLoop, kLoopStop}),
+    [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.what); });
+
+}  // namespace
