@@ -12,6 +12,7 @@
 
 #include <fmt/format.h>
 
+#include "regex_kinds.hpp"
 #include "tessik_core/text.hpp"
 
 namespace tessik_core::regex {
@@ -89,6 +90,10 @@ PCRE2_SIZE last_required(const Required& required, PCRE2_SPTR subject, PCRE2_SIZ
 struct StepBudget {
     std::uint64_t left = 0;
     const Required* required = nullptr;
+    // The pattern offsets of \G (see detail::Reading), and whether the engine's search began elsewhere
+    // than the walk's: past a barrier, or past where nothing begins. There \G holds nowhere.
+    const std::vector<std::size_t>* anchors = nullptr;
+    bool began_elsewhere = false;
     PCRE2_SPTR subject = nullptr;  // of the last call: a new attempt starts counting afresh
     PCRE2_SIZE start = PCRE2_UNSET;
     PCRE2_SIZE position = 0;
@@ -111,7 +116,7 @@ int take_step(pcre2_callout_block* block, void* data) {
     auto& budget = *static_cast<StepBudget*>(data);
     if (budget.entry == PCRE2_UNSET) budget.entry = block->pattern_position;
     // At the first item, before anything is read. A recursion comes back to it within the attempt, but
-    // only the interpreter runs such a pattern (see recurses_or_has_verbs), and its block keeps the
+    // only the interpreter runs such a pattern (see detail::read_pattern), and its block keeps the
     // attempt's start wherever \K moved the match's: the check is made again only where it passed.
     if (block->pattern_position == budget.entry && block->current_position == block->start_match &&
         !budget.may_begin(block)) {
@@ -131,6 +136,15 @@ int take_step(pcre2_callout_block* block, void* data) {
     }
     budget.left -= cost;
     return 0;
+}
+
+// take_step, for a pattern that holds \G: where the engine's search began elsewhere than the walk's,
+// \G fails (a positive value fails the item, and the engine backtracks as from any other failure).
+int take_step_at_anchors(pcre2_callout_block* block, void* data) {
+    const int rc = take_step(block, data);
+    const auto& budget = *static_cast<const StepBudget*>(data);
+    if (rc == 0 && budget.began_elsewhere && std::ranges::binary_search(*budget.anchors, block->pattern_position)) return 1;
+    return rc;
 }
 
 // A JIT stack must never be used by two threads at once; one per thread serves every expression.
@@ -206,51 +220,6 @@ TESSIK_START_UP std::expected<CodePtr, TessikError> compile_code(std::string_vie
         return std::unexpected(error::Pattern{fmt::format("{} at offset {}", engine_message(code), offset)});
     }
     return compiled;
-}
-
-// Whether the text of one item, as the engine parsed it, recurses or calls a group ((?R), (?1), (?+1),
-// (?-1), (?&name), (?P>name), \g<1>, \g'name') or is a verb ((*THEN), (*PRUNE:x), ...). The text may
-// run on over what the engine skips (a comment, spaces under (?x)), so a call spelled there counts too,
-// which costs speed only.
-bool calls_or_controls(std::string_view item) {
-    for (std::size_t at = item.find_first_of("(\\"); at != std::string_view::npos; at = item.find_first_of("(\\", at + 1)) {
-        const std::string_view rest = item.substr(at + 1);
-        if (item[at] == '\\') {
-            if (rest.starts_with("g<") || rest.starts_with("g'")) return true;
-            ++at;  // an escaped '(' or '\\' is no item's start
-            continue;
-        }
-        if (rest.starts_with('*')) return true;
-        if (!rest.starts_with('?') || rest.size() < 2) continue;
-        const char c = rest[1];
-        const bool digit_after_sign = rest.size() > 2 && rest[2] >= '0' && rest[2] <= '9';
-        if (c == 'R' || c == '&' || rest.substr(1).starts_with("P>") || (c >= '0' && c <= '9') ||
-            ((c == '+' || c == '-') && digit_after_sign)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// Whether the pattern recurses, calls a group or holds a backtracking-control verb. There PCRE2's machine
-// code and its interpreter can answer differently (backtracking into a repeated recursion, a verb inside
-// an atomic or repeated group), and machine code reports a recursion after \K as the start of a new
-// attempt (see take_step). Read from the engine's own parse: with automatic callouts it has one before
-// every item, which it enumerates with the item's place in the pattern, so quoting, escapes, classes
-// and comments are the engine's to read.
-bool recurses_or_has_verbs(const pcre2_code* code, std::string_view pattern) {
-    struct Walk {
-        std::string_view pattern;
-        bool found = false;
-    } walk{pattern};
-    const auto visit = [](pcre2_callout_enumerate_block* block, void* data) {
-        auto& w = *static_cast<Walk*>(data);
-        const std::size_t at = std::min<std::size_t>(block->pattern_position, w.pattern.size());
-        w.found = w.found || calls_or_controls(w.pattern.substr(at, block->next_item_length));
-        return 0;
-    };
-    // Should the walk fail, the pattern counts as one: that costs speed only.
-    return pcre2_callout_enumerate(code, visit, &walk) != 0 || walk.found;
 }
 
 bool has_machine_code(const pcre2_code* code) {
@@ -340,10 +309,10 @@ template <typename T>
 using Run = std::expected<T, int>;  // the engine's error code
 
 // Whether a match begins at or after `start`; the ovector of `md` holds it.
-Run<bool> run(pcre2_code* code, pcre2_match_data* md, pcre2_match_context* mc, std::string_view subject,
+Run<bool> run(const pcre2_code* code, pcre2_match_data* md, pcre2_match_context* mc, std::string_view subject,
               std::size_t start, std::uint32_t flags) {
-    // Without machine code (switched off, unsupported here, or out of executable memory) the
-    // interpreter runs the same program.
+    // Without machine code (switched off, unsupported here, out of executable memory, or PCRE2_NO_JIT)
+    // the interpreter runs the same program.
     const int rc = pcre2_match(code, code_units(subject), subject.size(), start, flags, md, mc);
     if (rc >= 0) return true;
     if (rc == PCRE2_ERROR_NOMATCH) return false;
@@ -362,23 +331,41 @@ struct Regex::Impl {
     std::uint32_t compiled_with = 0;  // the program's compile flags
     bool machine_code = false;        // whether to make machine code for it
     Required required;  // as the first compilation found it: the engine's own check may be off
+    std::vector<std::size_t> anchors;  // see StepBudget
     mutable Program program;
+    mutable Program fallback;  // for the interpreter, where machine code runs out of its stack (see walk)
 
     pcre2_code* code() const {
         std::call_once(program.made, [&] { make(); });
         return program.code.get();
     }
 
+    // Ahead of each start it tries, the interpreter looks for a caseless required letter in both cases,
+    // to the end of the subject, and keeps only the nearer: where one case is missing, every start costs
+    // a pass over the rest of the subject that no step count sees. Such a program runs in the
+    // interpreter without the start-up optimizations instead: every start is tried, each costs at least
+    // one counted step, and the walk's check still holds.
+    bool seeks_caseless_letter() const {
+        return required.other != required.unit && may_fold_case(pattern, options.caseless) &&
+               (compiled_with & PCRE2_NO_START_OPTIMIZE) == 0;
+    }
+
     void make() const {
         if (machine_code) pcre2_jit_compile(program.code.get(), PCRE2_JIT_COMPLETE);
-        const bool caseless_letter = required.other != required.unit && may_fold_case(pattern, options.caseless);
-        if (!has_machine_code(program.code.get()) && caseless_letter && (compiled_with & PCRE2_NO_START_OPTIMIZE) == 0) {
-            // Ahead of each start it tries, the interpreter looks for a caseless required letter in both
-            // cases, to the end of the subject, and keeps only the nearer: where one case is missing,
-            // every start costs a pass over the rest of the subject that no step count sees. Every start
-            // is tried instead, each costs at least one counted step, and the walk's check still holds.
+        if (!has_machine_code(program.code.get()) && seeks_caseless_letter()) {
             if (auto code = compile_code(pattern, compiled_with | PCRE2_NO_START_OPTIMIZE)) program.code = std::move(*code);
         }
+    }
+
+    // The program the interpreter runs in place of machine code (see make); with PCRE2_NO_JIT.
+    const pcre2_code* interpreter() const {
+        std::call_once(fallback.made, [&] {
+            if (seeks_caseless_letter()) {
+                auto code = compile_code(pattern, compiled_with | PCRE2_NO_START_OPTIMIZE);
+                if (code) fallback.code = std::move(*code);
+            }
+        });
+        return fallback.code ? fallback.code.get() : program.code.get();
     }
 
     // Passes each match from `start` on, left to right, to `found` (with the offset that the ovector of
@@ -390,7 +377,12 @@ struct Regex::Impl {
     // start with the engine's own check off: checking the rest of the subject again at every match
     // would make a walk quadratic. The edges of a stretch are no line starts or ends (^ and $ do not
     // match there) but are the subject's ends to \b, \A, \z, \Z and lookaround, as the engine treats
-    // bytes that are not UTF-8 as a barrier no match crosses.
+    // bytes that are not UTF-8 as a barrier no match crosses. \G holds where a search begins: at
+    // `start`, and after each match where find_all goes on; where the walk goes on past a barrier, or
+    // past where no match begins, the engine's search begins elsewhere, and \G holds nowhere in it.
+    //
+    // Where machine code runs out of its stack, the interpreter runs the same search again, with what
+    // is left of the budget.
     template <typename Found>
     std::expected<void, TessikError> walk(pcre2_match_data* md, std::string_view subject, std::size_t start,
                                           Found&& found) const {
@@ -403,40 +395,51 @@ struct Regex::Impl {
         if (md == nullptr || compiled == nullptr || !mc) return std::unexpected(match_error(PCRE2_ERROR_NOMEMORY));
         StepBudget budget{
             .left = std::max<std::uint64_t>(options.match_limit, std::uint64_t{options.steps_per_byte} * subject.size()),
-            .required = &required};
+            .required = &required,
+            .anchors = &anchors};
         pcre2_set_match_limit(mc.get(), engine_limit(budget.left));
-        pcre2_set_callout(mc.get(), take_step, &budget);
+        pcre2_set_callout(mc.get(), anchors.empty() ? take_step : take_step_at_anchors, &budget);
 
         const bool utf8 = options.subject == Subject::Utf8;
         const std::vector<Stretch> invalid = utf8 ? invalid_stretches(subject) : std::vector<Stretch>{};
         std::size_t next_invalid = 0;  // the first stretch that ends after `pos`
         std::size_t pos = start;
         std::uint32_t flags = 0;
+        bool begins = true;  // whether a search begins at `pos`, where \G holds
         while (pos <= subject.size()) {
             if (utf8 && pos < subject.size() && continuation_byte(subject[pos])) {
                 // Nothing begins inside a character, nor at a stray continuation byte.
                 pos = next_char(subject, pos, utf8);
                 flags = 0;
+                begins = false;
                 continue;
             }
             while (next_invalid < invalid.size() && invalid[next_invalid].end <= pos) ++next_invalid;
             if (next_invalid < invalid.size() && invalid[next_invalid].start < pos) {
                 pos = invalid[next_invalid].end;  // inside a stretch: nothing begins before its end
                 flags = 0;
+                begins = false;
                 continue;
             }
             const std::size_t from = next_invalid > 0 ? invalid[next_invalid - 1].end : 0;
             const std::size_t to = next_invalid < invalid.size() ? invalid[next_invalid].start : subject.size();
             const std::uint32_t edges = (from > 0 ? PCRE2_NOTBOL : 0u) | (to < subject.size() ? PCRE2_NOTEOL : 0u);
             const std::string_view piece = subject.substr(from, to - from);
-            auto hit = run(compiled, md, mc.get(), piece, pos - from, flags | edges | (utf8 ? PCRE2_NO_UTF_CHECK : 0u));
+            const std::uint32_t run_flags = flags | edges | (utf8 ? PCRE2_NO_UTF_CHECK : 0u);
+            budget.began_elsewhere = !begins;
+            auto hit = run(compiled, md, mc.get(), piece, pos - from, run_flags);
+            if (!hit && hit.error() == PCRE2_ERROR_JIT_STACKLIMIT) {
+                hit = run(interpreter(), md, mc.get(), piece, pos - from, run_flags | PCRE2_NO_JIT);
+            }
             if (!hit) return std::unexpected(match_error(hit.error()));
             if (!*hit) {
                 if (flags != 0) {
                     // Nothing non-empty starts where the last empty match was: step over one character.
                     pos = next_char(subject, pos, utf8);
+                    begins = true;
                 } else if (to < subject.size()) {
                     pos = invalid[next_invalid].end;  // nothing more in this stretch: on past the invalid bytes
+                    begins = false;
                 } else {
                     break;
                 }
@@ -448,10 +451,12 @@ struct Regex::Impl {
                 // An empty match at the stretch's end would begin at a stray continuation byte.
                 pos = next_char(subject, from + pcre2_get_startchar(md), utf8);
                 flags = 0;
+                begins = false;
                 continue;
             }
             if (!found(from)) break;
             pos = from + ov[1];
+            begins = true;
             // After an empty match, first try for a non-empty one at the same place.
             flags = ov[0] == ov[1] ? PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED : 0;
         }
@@ -482,11 +487,16 @@ std::expected<Regex, TessikError> Regex::compile(std::string_view pattern, Optio
     std::uint32_t flags = compile_flags(options);
     auto compiled = compile_code(pattern, flags);
     if (!compiled) return std::unexpected(std::move(compiled.error()));
+    if (const auto limit = detail::own_limit(compiled->get())) {
+        return std::unexpected(error::Pattern{fmt::format(
+            "{} at the pattern's head: a pattern may not set a limit of its own, its options bound the searches", *limit)});
+    }
     const Required required = required_unit(compiled->get());
-    // Where the engine's two programs may differ, the interpreter answers, with its start-up
-    // optimizations off: they would decide where (*COMMIT), (*PRUNE) and (*SKIP) take effect.
-    const bool interpreted = recurses_or_has_verbs(compiled->get(), pattern);
-    if (interpreted || first_may_be_required(compiled->get(), pattern, required)) {
+    // Where the engine's machine code is wrong, the interpreter answers; where its start-up
+    // optimizations are, both forms go without them (see detail::read_pattern).
+    detail::Reading reading = detail::read_pattern(compiled->get(), pattern, options.subject == Subject::Utf8);
+    if (!reading.listed) return std::unexpected(error::Internal{"the engine did not list the pattern's items"});
+    if (reading.no_start_up || first_may_be_required(compiled->get(), pattern, required)) {
         flags |= PCRE2_NO_START_OPTIMIZE;
         compiled = compile_code(pattern, flags);
         if (!compiled) return std::unexpected(std::move(compiled.error()));
@@ -505,7 +515,8 @@ std::expected<Regex, TessikError> Regex::compile(std::string_view pattern, Optio
     impl->capture_count = groups;
     impl->options = options;
     impl->compiled_with = flags;
-    impl->machine_code = options.jit && !interpreted;
+    impl->machine_code = options.jit && !reading.no_machine_code;
+    impl->anchors = std::move(reading.anchors);
     return Regex(std::move(impl));
 }
 

@@ -1,5 +1,6 @@
-// The budget of one whole search, the walk of find_all over text that is not all UTF-8, and matching
-// over raw bytes; each with machine code and with the interpreter.
+// The budget of one whole search (also where machine code runs out of its stack), the walk of find_all
+// over text that is not all UTF-8 (and \G at its barriers), and matching over raw bytes; each with
+// machine code and with the interpreter.
 #include "tessik_core/regex.hpp"
 
 #include <gtest/gtest.h>
@@ -216,6 +217,61 @@ TEST_P(RegexBoth, NoEmptyMatchBeginsAtAStrayContinuationByte) {
         for (std::size_t pos = 0; pos <= c.subject.size(); ++pos) from.push_back(re.find(c.subject, pos).value());
         EXPECT_EQ(from, c.from) << c.pattern;
     }
+}
+
+// \G holds where the search begins: the start given to find, or for find_all where the last match
+// ended. Past a barrier of invalid bytes the same search goes on, and \G holds no more.
+TEST_P(RegexBoth, GHoldsOnlyWhereTheSearchBegins) {
+    const std::string_view barrier("b\xff" "a", 3);
+    EXPECT_EQ(compiled("\\Ga").find(barrier).value(), std::nullopt);
+    EXPECT_EQ(compiled("\\Ga").find(barrier, 2).value(), (Match{2, 3}));
+    EXPECT_EQ(compiled("(?<=\\G)a|x").find(barrier).value(), std::nullopt);
+    EXPECT_EQ(compiled("\\Ga|b").find_all(barrier).value(), (std::vector<Match>{{0, 1}}));
+    EXPECT_EQ(compiled("\\Ga|b").find_all(std::string_view("ba\xff" "a", 4)).value(), (std::vector<Match>{{0, 1}, {1, 2}}));
+    EXPECT_EQ(compiled("\\G\\w+").find_all(std::string_view("ab \xff" "cd", 6)).value(), (std::vector<Match>{{0, 2}}));
+    EXPECT_EQ(compiled("\\G\\w+").find_all(std::string_view("ab\xff" "cd", 5)).value(), (std::vector<Match>{{0, 2}}));
+    EXPECT_EQ(compiled("\\G(?:ab)").find_all(std::string_view("abab\xff" "ab", 7)).value(),
+              (std::vector<Match>{{0, 2}, {2, 4}}));
+    // A start inside a character or among invalid bytes is no place a match begins: \G holds nowhere.
+    EXPECT_EQ(compiled("\\G.").find("\xc3\xa9" "a", 1).value(), std::nullopt);
+    EXPECT_EQ(compiled("\\G.").find(std::string_view("\xff\xfe" "a", 3), 1).value(), std::nullopt);
+    // Over valid text nothing changes.
+    EXPECT_EQ(compiled("\\Gab").find_all("ababxab").value(), (std::vector<Match>{{0, 2}, {2, 4}}));
+    EXPECT_EQ(compiled("\\Gb").find("abab", 1).value(), (Match{1, 2}));
+}
+
+// Where machine code would run out of its stack, the interpreter takes the search over with what is
+// left of its budget: both forms answer, and a budget too small for the search is still a time-out.
+TEST_P(RegexBoth, ADeepSearchIsAnsweredAsWithoutMachineCode) {
+    const auto answer = [](const auto& r) { return r ? std::string() : error::message_of(r.error()); };
+    const std::string quoted = "\"" + std::string(60'000, 'x') + "\"";
+    const Regex string_literal = compiled(R"("(?:[^"\\]|\\.)*")");
+    const auto one = string_literal.find(quoted);
+    EXPECT_TRUE(one.has_value()) << answer(one);
+    if (one) {
+        EXPECT_EQ(*one, (Match{0, 60'002}));
+    }
+    const auto two = string_literal.find_all(quoted + " " + quoted);
+    EXPECT_TRUE(two.has_value()) << answer(two);
+    if (two) {
+        EXPECT_EQ(*two, (std::vector<Match>{{0, 60'002}, {60'003, 120'005}}));
+    }
+
+    const std::string letters = repeated("ab", 50'000) + "c";
+    const Regex alternation = compiled("(a|b)*c");
+    const auto found = alternation.find(letters);
+    EXPECT_TRUE(found.has_value()) << answer(found);
+    if (found) {
+        EXPECT_EQ(*found, (Match{0, 100'001}));
+    }
+    const auto groups = alternation.captures(letters);
+    EXPECT_TRUE(groups.has_value() && groups->has_value()) << answer(groups);
+    if (groups && *groups) {
+        EXPECT_EQ((**groups)[1], (Match{99'999, 100'000}));
+    }
+    const auto short_of_steps = compiled("(a|b)*c", Options{.match_limit = 200'000, .steps_per_byte = 1}).find(letters);
+    EXPECT_TRUE(timed_out(short_of_steps));
+    EXPECT_EQ(answer(short_of_steps), "match limit exceeded");
 }
 
 TEST_P(RegexBoth, FindAllWalksEveryStretchOfALongSubject) {

@@ -35,8 +35,9 @@ regex_testing::Reference reference_for(const std::string& pattern, Subject subje
 
 // Small patterns of the items that meet invalid bytes differently: dots and negated classes, word
 // boundaries, line anchors, lookaround, case folding, leading .* (which the engine may take as
-// anchored), groups and a backreference. None uses \A, \z, \Z, \G or a verb: the header says how
-// those differ at an invalid byte.
+// anchored), groups (possessive ones too) and a backreference. None uses \A, \z, \Z or a verb: the
+// header says how those differ at an invalid byte. Nor \G: the reference's searches below begin again
+// where the walk's goes on (see reference_first), and \G would hold there.
 class Patterns {
 public:
     explicit Patterns(std::uint32_t seed) : rng_(seed) {}
@@ -72,8 +73,7 @@ private:
         static constexpr std::string_view kAssertions[] = {"\\b", "\\B", "^", "$", "(?=x)", "(?!a)", "(?<=a)", "(?<!x)",
                                                            "(?<=\\w)", "(?<!.)", "(?!.)"};
         static constexpr std::string_view kQuantifiers[] = {"", "", "", "*", "+", "?", "*?", "+?", "{1,2}", "*+", "{2}"};
-        // No possessive group: machine code may keep a capture from an abandoned try of one.
-        static constexpr std::string_view kGroupQuantifiers[] = {"", "", "*", "+", "?", "*?", "{1,2}"};
+        static constexpr std::string_view kGroupQuantifiers[] = {"", "", "*", "+", "?", "*?", "{1,2}", "*+", "?+"};
         switch (rng_() % 8) {
             case 0:
                 return std::string(pick(kAssertions));

@@ -1,11 +1,13 @@
-// What every search finds, against the pattern's meaning: the engine's interpreter with all its start-up
-// optimizations off, for the same pattern, options and start. Seeded random patterns of the items that
-// decide where a match may begin (letters and classes of both cases, case switched on and off inside
-// the pattern, quoting, lookaround, \K, backreferences, alternations, recursion and calls of groups
-// with \K before them, verbs inside atomic and repeated groups) over random subjects and slices
-// of a text, some padded past the lengths where the engine changes how it prunes start positions; with
-// machine code and without, over UTF-8 and over bytes. Valid UTF-8 only: the forms test covers
-// barriers.
+// What every search finds, and the groups of the first match, against the pattern's meaning: the engine's
+// interpreter with all its start-up optimizations off, for the same pattern, options and start. Seeded
+// random patterns of the items that decide where a match may begin (letters and classes of both cases,
+// case switched on and off inside the pattern, quoting, lookaround, \K, \G, backreferences, alternations,
+// recursion and calls of groups with \K before them, verbs inside atomic and repeated groups and at the
+// head) and of those PCRE2 10.42's machine code gets wrong (POSIX classes beside other items in a class,
+// possessive repeats of groups that capture, read by a back reference or a condition, groups that share a
+// name) over random subjects and slices of a text, some padded past the lengths where the engine changes
+// how it prunes start positions; with machine code and without, over UTF-8 and over bytes. Valid UTF-8
+// only: the forms test covers barriers.
 #include "regex_reference.hpp"
 #include "tessik_core/regex.hpp"
 
@@ -77,15 +79,21 @@ class Generator {
 public:
     explicit Generator(std::uint32_t seed, Subject subject) : rng_(seed), bytes_(subject == Subject::Bytes) {}
 
-    // Now and then a lookahead at the head, which can fix where a match begins without reading past it.
+    // Now and then a lookahead at the head, which can fix where a match begins without reading past it,
+    // or a verb, which acts at every start the engine tries; (?J) at the head where groups share a name.
     std::string pattern() {
+        static constexpr std::string_view kHeads[] = {"(*COMMIT)", "(*PRUNE)", "(*SKIP)", "\\b(*COMMIT)"};
         groups_ = 0;
-        return (below(5) == 0 ? "(?=" + single() + ")" : std::string()) + sequence(0);
+        named_ = false;
+        std::string out = (below(5) == 0 ? "(?=" + single() + ")" : std::string()) + sequence(0);
+        if (below(16) == 0) out = std::string(pick(kHeads)) + out;
+        return named_ ? "(?J)" + out : out;
     }
 
     std::string subject() {
         static constexpr std::string_view kPieces[] = {"a", "A", "x", "X", "e", "E", "f", "F", "1", "0", "9", " ",
-                                                       ".", "_", "\n", "\xc3\xa9", "\xc3\x89", "ab", "XE", "0x"};
+                                                       ".", "_", "\n", "\xc3\xa9", "\xc3\x89", "ab", "XE", "0x",
+                                                       "\t", "\x01", "\xef\x9b\xb6", "\xe2\x80\x80", ";"};
         std::string out;
         if (below(3) == 0) {
             std::size_t from = below(kText.size());
@@ -111,8 +119,16 @@ private:
         return out;
     }
 
-    // One character: a literal in either case, a class of both cases or of one, or a class escape.
+    // One character: a literal in either case, a class of both cases or of one, a class escape, or a
+    // class with a POSIX class in it, alone or beside other items.
     std::string single() {
+        static constexpr std::string_view kPosix[] = {
+            "[[:graph:]\\s]", "[^[:graph:][:space:]]", "[[:print:]\\t]", "[^[:print:]a]", "[[:^graph:]\\d]",
+            "[[:alpha:]x]", "[^[:space:]a]", "[[:punct:][:upper:]]", "[[:word:].]", "[[:graph:]]", "[^[:print:]]",
+            "[[:^alpha:]]", "[[:xdigit:]_]"};
+        static constexpr std::string_view kUnicodePosix[] = {"[[:print:]\\x{f6f6}]", "[^[:print:]\\x{f6f6}]",
+                                                             "[^[:graph:]\\x{2000}]", "[[:graph:]\\h]"};
+        if (below(10) == 0) return std::string(bytes_ || below(3) != 0 ? pick(kPosix) : pick(kUnicodePosix));
         static constexpr std::string_view kSingles[] = {"a", "A", "x", "X", "e", "E", "f", "0", "1", ".", "\\.",
                                                         "[aA]", "[xX]", "[eE]", "[Xx]", "[a-f]", "[A-F]", "[0-9a-fA-F]",
                                                         "[^a]", "[^X]", "\\d", "\\w", "\\W", "\\s", "."};
@@ -147,9 +163,9 @@ private:
         return "(" + single() + keep_out() + "(?-1)" + std::string(pick(kRepeats)) + sequence(depth + 1) + ")";
     }
 
-    // A backtracking-control verb inside an atomic or a repeated group.
+    // A backtracking-control verb inside an atomic or a repeated group, or at the head of the pattern.
     std::string verb(int depth) {
-        static constexpr std::string_view kVerbs[] = {"(*THEN)", "(*PRUNE)", "(*SKIP)"};
+        static constexpr std::string_view kVerbs[] = {"(*THEN)", "(*PRUNE)", "(*SKIP)", "(*COMMIT)"};
         static constexpr std::string_view kRepeats[] = {"*", "+", "?", "{1,2}", "*?", "{0,2}"};
         const bool atomic = below(2) == 0;
         std::string body = sequence(depth + 1) + std::string(pick(kVerbs)) + sequence(depth + 1);
@@ -157,12 +173,41 @@ private:
         return (atomic ? "(?>" : "(?:") + body + ")" + (atomic && below(2) == 0 ? "" : std::string(pick(kRepeats)));
     }
 
+    // A possessive repeat of a group that captures, or holds a group that does, and later items that
+    // read its groups: a back reference or a condition.
+    std::string possessive(int depth) {
+        static constexpr std::string_view kRepeats[] = {"*+", "++", "?+", "{0,2}+", "{1,2}+", "{2,}+"};
+        std::string out;
+        if (below(2) == 0) {
+            ++groups_;
+            out = "(" + sequence(depth + 1) + ")";
+        } else {
+            out = "(?:" + sequence(depth + 1) + "|" + single() + "(" + single() + ")" + ")";
+            ++groups_;
+        }
+        return out + std::string(pick(kRepeats));
+    }
+
+    std::string reads_group() {
+        const std::size_t group = 1 + below(groups_);
+        return below(2) == 0 ? fmt::format("\\{}", group) : fmt::format("(?({})a|[xX])", group);
+    }
+
+    // Groups that share a name, and references by that name, repeated or not.
+    std::string named(int depth) {
+        static constexpr std::string_view kRepeats[] = {"", "", "+", "?", "{2}", "{1,3}", "*"};
+        if (named_ && below(2) == 0) return "\\k<n>" + std::string(pick(kRepeats));
+        named_ = true;
+        groups_ += 2;
+        return "(?:(?<n>" + sequence(depth + 1) + ")|(?<n>" + single() + "))" + (below(2) == 0 ? "\\k<n>" : "");
+    }
+
     std::string term(int depth) {
         static constexpr std::string_view kQuantifiers[] = {"", "", "", "", "*", "+", "?", "*?", "+?", "{2}", "{0,2}", "*+"};
         static constexpr std::string_view kSettings[] = {"(?i)", "(?-i)", "(?i)", "(?^)", "(?-i)"};
-        static constexpr std::string_view kAssertions[] = {"\\b", "\\B", "^", "$", "(?m)^"};
+        static constexpr std::string_view kAssertions[] = {"\\b", "\\B", "^", "$", "(?m)^", "\\G"};
         static constexpr std::string_view kQuoted[] = {"\\Qa\\E", "\\QX.\\E", "\\Q(?i)\\E", "\\Qe\\E", "\\Q[xX]\\E"};
-        switch (below(16)) {
+        switch (below(19)) {
             case 0:
                 return std::string(pick(kSettings));
             case 1:
@@ -202,6 +247,15 @@ private:
             case 11:
                 if (depth < 2) return verb(depth);
                 break;
+            case 12:
+                if (depth < 2) return possessive(depth);
+                break;
+            case 13:
+                if (groups_ > 0) return reads_group();
+                break;
+            case 14:
+                if (depth < 2) return named(depth);
+                break;
             default:
                 break;
         }
@@ -211,6 +265,7 @@ private:
     std::mt19937 rng_;
     bool bytes_;
     std::size_t groups_ = 0;  // capturing groups so far, which a call may name
+    bool named_ = false;      // whether groups named n stand in the pattern
     int looking_ = 0;         // lookarounds the next item is inside
 };
 
@@ -238,6 +293,13 @@ std::string escaped(std::string_view s) {
 }
 
 std::string shown(const std::optional<Match>& m) { return m ? fmt::format("{}-{}", m->start, m->end) : "none"; }
+
+std::string shown(const std::optional<tessik_core::regex::Captures>& groups) {
+    if (!groups) return "none";
+    std::string out;
+    for (const auto& g : *groups) out += (out.empty() ? "" : " ") + (g ? shown(g) : std::string("unset"));
+    return out;
+}
 
 std::string shown(const std::vector<Match>& all) {
     std::string out = fmt::format("{} matches:", all.size());
@@ -279,7 +341,8 @@ void compare(Subject kind, std::uint32_t seed, int patterns) {
                 fmt::format("pattern \"{}\"{}{} on \"{}\" ({} bytes) from {}", escaped(pattern), caseless ? ", caseless" : "",
                             kind == Subject::Bytes ? ", bytes" : "", escaped(subject), subject.size(), start);
             bool failed = false;
-            const auto expected = reference_first(reference, subject, start, 0, failed);
+            const auto expected_groups = reference.first(subject, start, 0, failed);
+            const std::optional<Match> expected = expected_groups ? expected_groups->front() : std::nullopt;
             const auto expected_all = reference_all(reference, subject, kind == Subject::Utf8, failed);
             if (failed) {  // the reference ran into its own limit: no answer to compare with
                 ++refused;
@@ -287,17 +350,20 @@ void compare(Subject kind, std::uint32_t seed, int patterns) {
             }
             for (const auto& [form, re] : {std::pair{"machine code", &*jit}, std::pair{"interpreter", &*interpreter}}) {
                 const auto found = re->find(subject, start);
+                const auto groups = re->captures(subject, start);
                 const auto all = re->find_all(subject);
-                if (!found || !all) {
-                    for (const auto* e : {found ? nullptr : &found.error(), all ? nullptr : &all.error()}) {
+                if (!found || !groups || !all) {
+                    for (const auto* e : {found ? nullptr : &found.error(), groups ? nullptr : &groups.error(),
+                                          all ? nullptr : &all.error()}) {
                         ASSERT_TRUE(e == nullptr || std::holds_alternative<tessik_core::error::Timeout>(*e)) << where;
                     }
                     ++refused;
                     continue;
                 }
-                const bool same = *found == expected && *all == expected_all;
-                EXPECT_TRUE(same) << where << "\n  " << form << ": find " << shown(*found) << ", find_all "
-                                  << shown(*all) << "\n  reference: find " << shown(expected) << ", find_all "
+                const bool same = *found == expected && *groups == expected_groups && *all == expected_all;
+                EXPECT_TRUE(same) << where << "\n  " << form << ": find " << shown(*found) << ", captures "
+                                  << shown(*groups) << ", find_all " << shown(*all) << "\n  reference: find "
+                                  << shown(expected) << ", captures " << shown(expected_groups) << ", find_all "
                                   << shown(expected_all);
                 failures += same ? 0 : 1;
                 ++compared;
@@ -316,15 +382,23 @@ TEST(RegexReference, EveryFormFindsWhatThePatternMeansOverBytes) { compare(Subje
 // The cases that first showed it: a class of a letter's two cases that the engine keeps as a caseless
 // required letter, a required letter that a lookahead asserts at the start of the match, a recursion
 // after \K (which machine code reports as the start of a new attempt), and backtracking into a
-// repeated recursion (where machine code and the interpreter disagree).
+// repeated recursion (where machine code and the interpreter disagree). Then the kinds that PCRE2
+// 10.42's machine code gets wrong (a POSIX class beside other items in a class, over UTF-8; a
+// possessive repeat of a group that captures; a back reference by a name two groups bear), verbs
+// whose effect the engine's start-up checks would change, and a back reference inside the group it
+// names, for which the engine takes too long a minimum length.
 TEST(RegexReference, KnownCases) {
+    using tessik_core::regex::Captures;
     struct Case {
         std::string_view pattern;
         std::string subject;
         std::optional<Match> expected;
         std::optional<std::vector<Match>> all{};  // what find_all finds, where the case is about it
+        std::optional<Captures> groups{};         // what captures finds, where the case is about it
+        bool bytes = true;                        // over bytes too
     };
     const std::string dots(600'000, '.');
+    const Captures unset_one{Match{3, 4}, std::nullopt};
     const Case cases[] = {
         {"\\d+[xX]\\d+", "1920X1080", Match{0, 9}},
         {"0[xX][0-9a-fA-F]+", "value 0X1F", Match{6, 10}},
@@ -335,16 +409,46 @@ TEST(RegexReference, KnownCases) {
         {"(?=a)(?:x?)a", "a" + dots + dots + dots + dots + dots + dots + dots + dots + dots, Match{0, 1}},
         {"aY\\K(?R)?", "aY", Match{2, 2}, std::vector{Match{2, 2}}},
         {"\\w(?R)*\\w", "grtgt", Match{0, 2}, std::vector{Match{0, 2}, Match{2, 4}}},
+        {"[[:graph:]\\s]+", "tab\there", Match{0, 8}},
+        {"[^[:graph:][:space:]]", "a\tb\x01", Match{3, 4}},
+        {"[^[:print:]\\x{f6f6}]", "\xef\x9b\xb6", std::nullopt, {}, {}, false},
+        {"[[:print:]\\x{f6f6}]", "\xef\x9b\xb6", Match{0, 3}, {}, {}, false},
+        {"(\\d)*+;", "12a;", Match{3, 4}, {}, unset_one},
+        {"(A)*+$", "ABC", Match{3, 3}, {}, Captures{Match{3, 3}, std::nullopt}},
+        {"(?:(a)*+x|\\1)", "a", std::nullopt},
+        {"(a)*+x|(?(1)b|c)", "ab", std::nullopt},
+        {"(?J)(?:(?<N>a)|(?<N>b))\\k<N>+", "aA", std::nullopt},
+        {"(?J)(?:(?<N>a)|(?<N>b))\\k<N>", "aA", std::nullopt},
+        {"(?J)^(?P<N>..)(?P<N>..)\\k<N>{2,4}", "AaAAAaAaAaaA", Match{0, 10}},
+        {"(*COMMIT)abc", "xyzabc", std::nullopt},
+        {"\\b(*COMMIT)ab|ac", "xacd", std::nullopt},
+        {"(*COMMIT)(?=b)b", "cab", std::nullopt},
+        {"(*COMMIT)a+b", "zzaab", std::nullopt},
+        {"(a(?:1|\\1?))", "a", Match{0, 1}},
+        {"(a(?:1|\\1?))", "xa", Match{1, 2}, std::vector{Match{1, 2}}},
     };
     for (const auto& c : cases) {
         for (const bool jit : {true, false}) {
             for (const Subject kind : {Subject::Utf8, Subject::Bytes}) {
+                if (kind == Subject::Bytes && !c.bytes) continue;
                 auto re = Regex::compile(c.pattern, Options{.subject = kind, .jit = jit});
                 ASSERT_TRUE(re.has_value()) << c.pattern;
-                EXPECT_EQ(shown(re->find(c.subject).value()), shown(c.expected))
-                    << c.pattern << " on " << c.subject.size() << " bytes, jit " << jit;
+                const std::string where = fmt::format("{} on {} bytes, jit {}, {}", c.pattern, c.subject.size(), jit,
+                                                      kind == Subject::Bytes ? "bytes" : "UTF-8");
+                EXPECT_EQ(shown(re->find(c.subject).value()), shown(c.expected)) << where;
                 if (c.all) {
-                    EXPECT_EQ(shown(re->find_all(c.subject).value()), shown(*c.all)) << c.pattern << ", jit " << jit;
+                    EXPECT_EQ(shown(re->find_all(c.subject).value()), shown(*c.all)) << where;
+                }
+                if (c.groups) {
+                    EXPECT_EQ(shown(re->captures(c.subject).value()), shown(c.groups)) << where;
+                }
+                // What the pattern means: the engine's interpreter without its start-up optimizations.
+                const regex_testing::Reference reference(c.pattern, kind == Subject::Utf8 ? PCRE2_UTF | PCRE2_UCP : 0u);
+                bool failed = false;
+                const auto meant = reference.first(c.subject, 0, 0, failed);
+                EXPECT_EQ(shown(meant ? meant->front() : std::nullopt), shown(c.expected)) << where << ", reference";
+                if (c.groups) {
+                    EXPECT_EQ(shown(meant), shown(c.groups)) << where << ", reference";
                 }
             }
         }

@@ -74,11 +74,11 @@ TEST(RegexCompile, KeepsSourceAndCountsGroups) {
     EXPECT_EQ(re.capture_count(), 2u);
 }
 
-// A catastrophic pattern must end in an error from every entry point, never in "no match".
 // Machine code and the interpreter may answer differently for a pattern that recurses, calls a group or
-// holds a verb, so those run in the interpreter; a look-alike that is quoted, escaped, a backreference
-// or a condition keeps its machine code.
-TEST(RegexCompile, CallsAndVerbsRunInTheInterpreter) {
+// holds a verb, and PCRE2 10.42's machine code is wrong for a few more kinds of construct: those run in
+// the interpreter. A look-alike that is quoted, escaped, a backreference or a condition keeps its
+// machine code.
+TEST(RegexCompile, KindsThatMachineCodeGetsWrongRunInTheInterpreter) {
     if (!compiled("a").machine_code()) GTEST_SKIP() << "no machine code on this platform";
     const std::pair<std::string_view, bool> cases[] = {
         {"a(?R)?b", false},
@@ -105,12 +105,75 @@ TEST(RegexCompile, CallsAndVerbsRunInTheInterpreter) {
         {"(?-i)a(?i)b", true},
         {"(?(R)a|b)", true},
         {"(a)\\g1\\g{1}\\g-1(?P<n>b)(?P=n)", true},
-        {"(*UTF)(*LIMIT_MATCH=1000)a", true},
+        {"(*UTF)a", true},
+        // A POSIX class beside any other item in one class, over UTF-8 ([:graph:] and [:print:] seen wrong).
+        {"[[:graph:]\\s]+", false},
+        {"[^[:graph:][:space:]]", false},
+        {"[[:print:]\\x{f6f6}]", false},
+        {"[a[:alpha:]]", false},
+        {"[]a[:digit:]]", false},
+        {"[[:graph:]]", true},  // alone in its class
+        {"[^[:print:]]+", true},
+        {"[[:^alpha:]]", true},
+        {"[:=]", true},  // no POSIX class
+        {"[\\[:]", true},
+        // A possessive repeat of a group that captures or holds a capture.
+        {"(\\d)*+;", false},
+        {"(A)++$", false},
+        {"(?:x(a)|b){0,2}+", false},
+        {"(?:(a))?+", false},
+        {"(?<n>a)*+", false},
+        {"(?:ab)*+(c)", true},  // the repeated group captures nothing
+        {"(a)(?>b)++", true},
+        {"(a)*(b)+c", true},     // not possessive
+        {"(a)\\*+", true},       // an escaped star
+        // A back reference by a name that two groups bear.
+        {"(?J)(?:(?<N>a)|(?<N>b))\\k<N>+", false},
+        {"(?J)(?:(?<N>a)|(?<N>b))\\k<N>", false},
+        {"(?J)(?:(?<N>a)|(?<N>b))(?P=N)", false},
+        {"(?J)(?:(?<N>a)|(?<N>b))\\k{N}", false},
+        {"(?J)(?:(?<N>a)|(?<N>b))\\g{N}?", false},
+        {"(?J)(?:(?<N>a)|(?<N>b))(?<M>c)\\k<M>", true},  // M is one group's
+        {"(?<N>a)\\k<N>+", true},
     };
     for (const auto& [pattern, machine_code] : cases) EXPECT_EQ(compiled(pattern).machine_code(), machine_code) << pattern;
+    // Over bytes a POSIX class beside other items is right in machine code too.
+    for (const std::string_view pattern : {"[[:graph:]\\s]+", "[^[:graph:][:space:]]", "[a[:alpha:]]"}) {
+        EXPECT_TRUE(compiled(pattern, Options{.subject = tessik_core::regex::Subject::Bytes}).machine_code()) << pattern;
+    }
     EXPECT_FALSE(compiled("a", Options{.jit = false}).machine_code());
 }
 
+// The bounds of a search are its Options': a pattern that sets a limit of its own, which the engine's
+// two programs count differently (machine code keeps no depth limit), is refused.
+TEST(RegexCompile, LimitsThatAPatternSetsItselfAreRefused) {
+    for (const std::string_view pattern : {"(*LIMIT_DEPTH=10)(a|b)*c", "(*LIMIT_MATCH=1)a+b", "(*LIMIT_HEAP=1)(a|b)*c",
+                                           "(*LIMIT_RECURSION=10)a", "(*UTF)(*LIMIT_MATCH=1000)a"}) {
+        for (const bool jit : {true, false}) {
+            auto re = Regex::compile(pattern, Options{.jit = jit});
+            ASSERT_FALSE(re.has_value()) << pattern;
+            const auto* e = std::get_if<error::Pattern>(&re.error());
+            ASSERT_NE(e, nullptr) << pattern;
+            EXPECT_THAT(e->message, testing::HasSubstr("(*LIMIT_")) << pattern;
+        }
+    }
+    EXPECT_EQ(compiled("\\Q(*LIMIT_MATCH=1)\\E").find("x(*LIMIT_MATCH=1)").value(), (Match{1, 17}));  // quoted: no setting
+}
+
+// The counted program is larger than PCRE2's own (a callout before every item): a literal of 8,190
+// characters compiles, one of 8,191 is too large.
+TEST(RegexCompile, TheSizeLimit) {
+    EXPECT_TRUE(Regex::compile(std::string(8'190, 'a')).has_value());
+    for (const auto subject : {tessik_core::regex::Subject::Utf8, tessik_core::regex::Subject::Bytes}) {
+        auto re = Regex::compile(std::string(8'191, 'a'), Options{.subject = subject});
+        ASSERT_FALSE(re.has_value());
+        const auto* e = std::get_if<error::Pattern>(&re.error());
+        ASSERT_NE(e, nullptr);
+        EXPECT_THAT(e->message, testing::HasSubstr("regular expression is too large"));
+    }
+}
+
+// A catastrophic pattern must end in an error from every entry point, never in "no match".
 TEST(RegexLimits, HittingTheLimitIsAnErrorNotNoMatch) {
     const std::string subject = std::string(40, 'a') + "b";
     for (const Options options : {Options{}, Options{.match_limit = 1000}}) {

@@ -2,23 +2,42 @@
 // A compiled regular expression over UTF-8 text or raw bytes (PCRE2, 8-bit).
 //
 // Over UTF-8 (the default), classes are Unicode-aware (\d \s \w \b) and a byte that is not UTF-8 never
-// matches but is no error: it is a barrier no match crosses, and no match begins among such bytes
-// (only at the first of them, unless it is a continuation byte). At a barrier ^ and $ do not match,
-// but \b, \A, \z, \Z and lookaround see it as the subject's end; (*COMMIT), (*PRUNE) and (*SKIP) act
+// matches but is no error: it is a barrier no match crosses, and no match begins among such bytes (only
+// at the first of them, unless it is a continuation byte). At a barrier ^ and $ do not match, but \b,
+// \A, \z, \Z and lookaround see it as the subject's end, and \G holds only where the search begins,
+// never where a barrier ends: at `start` (nowhere, if no match may begin there), and for find_all where
+// the last match ended, or a character on after an empty one. (*COMMIT), (*PRUNE) and (*SKIP) act
 // within the text between two barriers. Over bytes, each byte is one character and classes and case
 // folding are ASCII, so any byte may lie inside a match; a pattern that would switch UTF or Unicode
 // classes on ((*UTF), (*UCP)) does not compile. Either way `$` matches only at the very end and `.`
-// matches anything but a line feed. Every call (find, captures, is_match, find_all), with machine
-// code or without, finds the same first match at any subject length: the one the pattern means, which
-// no shortcut of the engine's (a code unit it seeks ahead of the starts it tries) may drop. That is
-// PCRE2's interpreter with PCRE2_NO_START_OPTIMIZE, as Debian 12 ships it (10.42). Where its machine
-// code can answer otherwise (a pattern that recurses or calls a group, as (?R), (?1), (?&name) or
-// \g<1>, or that holds a backtracking-control verb such as (*THEN), (*PRUNE) or (*SKIP)), the
-// expression gets no machine code, whatever `jit` says, and runs slower.
+// matches anything but a line feed. Every call (find, captures, is_match, find_all), with machine code
+// or without, finds the same first match, with the same groups, at any subject length: the one the
+// pattern means, which no shortcut of the engine's (a code unit it seeks ahead of the starts it tries)
+// may drop. That is PCRE2's interpreter with PCRE2_NO_START_OPTIMIZE, as Debian 12 ships it (10.42).
+// Where its machine code answers otherwise, the expression gets no machine code, whatever `jit` says,
+// and runs slower:
+//   - a recursion or a call of a group: (?R), (?1), (?&name), \g<1>, ...;
+//   - a backtracking-control verb: (*THEN), (*PRUNE), (*SKIP), (*COMMIT), (*MARK:x), ...;
+//   - over UTF-8, a POSIX class beside any other item in one class: [[:graph:]\s], [^[:print:]\x{f6f6}]
+//     (alone in its class, as [[:graph:]] or [^[:print:]], it keeps machine code);
+//   - a possessive repeat of a group that captures or holds one that does: (\d)*+, (?:x(a))++;
+//   - a back reference by a name that more than one group bears: \k<N> after (?J)(?:(?<N>a)|(?<N>b)).
+// Where the engine's start-up optimizations would change the answer, both forms run without them: a
+// pattern with a verb or a call, and one with a back reference inside a group that captures (10.42
+// takes too long a minimum length for a group that refers to itself, as (a(?:1|\1?)), and misses
+// matches). Each of these is read from PCRE2's own parse of the pattern; a pattern that only looks alike
+// may run slower, never answer otherwise.
 //
-// The work of one search is bounded: one budget for all its start positions together, and the heap
-// for backtracking frames. Running into a bound, like any other engine failure, is an error value and
-// never reads as "no match". Matching is const and safe from many threads at once.
+// The work of one search is bounded: one budget for all its start positions together, and the heap for
+// backtracking frames. Running into a bound, like any other engine failure, is an error value and never
+// reads as "no match". Where machine code runs out of its stack (1 MB, as "(?:[^"\\]|\\.)*" does over a
+// quoted string of 60 KB), the interpreter takes the search over, with what is left of the budget. The
+// bounds are the Options': a pattern that sets a limit of its own ((*LIMIT_MATCH=n), (*LIMIT_DEPTH=n),
+// (*LIMIT_HEAP=n)), which the engine's two forms would count differently, does not compile
+// (error::Pattern). The compiled program may take 64 KB (Debian's PCRE2 has a link size of 2), and the
+// callout before every item that counts the budget makes it about four times PCRE2's own size: a
+// literal of 8,190 characters compiles, one of 8,191 is refused ("regular expression is too large",
+// where plain PCRE2 takes 32,764). Matching is const and safe from many threads at once.
 #include <cstddef>
 #include <cstdint>
 #include <expected>
@@ -38,15 +57,17 @@ enum class Subject : std::uint8_t { Utf8, Bytes };
 struct Options {
     bool caseless = false;
     Subject subject = Subject::Utf8;
-    // Machine code for the expression, made at its first match (for no expression that recurses, calls
-    // a group or holds a verb, see above); off, the interpreter runs it.
+    // Machine code for the expression, made at its first match (for none of the kinds above that machine
+    // code gets wrong); off, the interpreter runs it.
     bool jit = true;
     // Steps of one search (one call; for find_all, the whole walk), all its start positions together:
     // `match_limit`, or `steps_per_byte` for each byte of a longer subject, so a search is linear in its
     // subject or ends in an error. The engine trying one item of the pattern costs a step, and one more
     // for each byte the item reads. An item that fails part way (a repeat short of its minimum count,
     // as a{1000} on 999 bytes, or a backreference that stops matching) is charged only the step: such
-    // patterns can read up to that count, or the group's length, for each step.
+    // patterns can read up to that count, or the group's length, for each step. So a counted repeat of
+    // one item (a{65535}, \p{L}{65535}) may read up to 65,535 bytes at every start for one step each, and
+    // the budget does not stop it: one search of 700 KB took 15-70 s.
     std::uint32_t match_limit = 10'000'000;
     std::uint32_t steps_per_byte = 16;
     // Heap for backtracking frames at any one time.
@@ -67,7 +88,8 @@ using Captures = std::vector<std::optional<Match>>;
 
 class Regex {
 public:
-    // Fails with error::Pattern carrying the engine's message and the offset in the pattern.
+    // Fails with error::Pattern carrying the engine's message and the offset in the pattern; also for a
+    // limit the pattern sets itself, and for a program too large (see above).
     TESSIK_START_UP static std::expected<Regex, TessikError> compile(std::string_view pattern, Options options = {});
 
     // A moved-from expression may only be assigned to or destroyed.
@@ -81,7 +103,8 @@ public:
     // Number of capturing groups, not counting group 0.
     std::size_t capture_count() const;
     // Whether searches run as machine code: `jit` is on, the pattern is none of those above that the
-    // interpreter answers, and the engine could make it here. Makes it, if no search has yet.
+    // interpreter answers, and the engine could make it here. Makes it, if no search has yet. A search
+    // whose machine code runs out of its stack still goes on in the interpreter.
     bool machine_code() const;
 
     std::expected<bool, TessikError> is_match(std::string_view subject) const;

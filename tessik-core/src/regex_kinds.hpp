@@ -1,0 +1,32 @@
+#pragma once
+// What Regex::compile reads from PCRE2's own parse of a pattern: the kinds of construct that PCRE2
+// 10.42's machine code or its start-up optimizations get wrong (the table in regex_kinds.cpp), where
+// \G stands, and the settings an expression refuses.
+#ifndef PCRE2_CODE_UNIT_WIDTH
+#define PCRE2_CODE_UNIT_WIDTH 8
+#endif
+#include <pcre2.h>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessik_core::regex::detail {
+
+struct Reading {
+    bool listed = true;               // whether the engine listed the pattern's items
+    bool no_machine_code = false;     // the interpreter answers, whatever `jit` says
+    bool no_start_up = false;         // both forms run without the engine's start-up optimizations
+    std::vector<std::size_t> anchors;  // the pattern offsets of \G, in order: where it is tested
+};
+
+// Read from `code`, compiled from `pattern` with automatic callouts.
+Reading read_pattern(const pcre2_code* code, std::string_view pattern, bool utf8);
+
+// The limit a pattern sets itself ((*LIMIT_MATCH=n), (*LIMIT_DEPTH=n) or (*LIMIT_RECURSION=n),
+// (*LIMIT_HEAP=n)), as PCRE2 read it: the expression refuses it.
+std::optional<std::string> own_limit(const pcre2_code* code);
+
+}  // namespace tessik_core::regex::detail
