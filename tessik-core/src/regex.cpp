@@ -350,20 +350,20 @@ struct Regex::Impl {
                (compiled_with & PCRE2_NO_START_OPTIMIZE) == 0;
     }
 
+    auto without_start_up() const { return compile_code(pattern, compiled_with | PCRE2_NO_START_OPTIMIZE); }
+
     void make() const {
         if (machine_code) pcre2_jit_compile(program.code.get(), PCRE2_JIT_COMPLETE);
         if (!has_machine_code(program.code.get()) && seeks_caseless_letter()) {
-            if (auto code = compile_code(pattern, compiled_with | PCRE2_NO_START_OPTIMIZE)) program.code = std::move(*code);
+            if (auto code = without_start_up()) program.code = std::move(*code);
         }
     }
 
     // The program the interpreter runs in place of machine code (see make); with PCRE2_NO_JIT.
     const pcre2_code* interpreter() const {
         std::call_once(fallback.made, [&] {
-            if (seeks_caseless_letter()) {
-                auto code = compile_code(pattern, compiled_with | PCRE2_NO_START_OPTIMIZE);
-                if (code) fallback.code = std::move(*code);
-            }
+            if (!seeks_caseless_letter()) return;
+            if (auto code = without_start_up()) fallback.code = std::move(*code);
         });
         return fallback.code ? fallback.code.get() : program.code.get();
     }

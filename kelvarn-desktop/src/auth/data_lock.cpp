@@ -58,10 +58,7 @@ std::optional<pid_t> read_pid(std::string_view text) {
 std::optional<std::string> lock_replaced(const files::Dir& dir, dev_t dev, ino_t ino) {
     const std::filesystem::path shown = dir.shown() / kLockFile;
     struct stat st{};
-    if (::fstatat(dir.fd(), std::string(kLockFile).c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-        const int err = errno;
-        return fmt::format("{}: {} (os error {})", shown.string(), std::generic_category().message(err), err);
-    }
+    if (::fstatat(dir.fd(), std::string(kLockFile).c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return files::error_at(shown, errno);
     if (st.st_dev != dev || st.st_ino != ino) return fmt::format("{} is now another file", shown.string());
     return std::nullopt;
 }
@@ -141,7 +138,7 @@ std::expected<const files::Dir*, FolderError> DataLock::folder() const {
 }
 
 std::optional<files::Dir> folder_for_next_start(const std::filesystem::path& dir) {
-    auto folder = files::claim_dir(dir, 07777);  // keeps every permission bit: only opens it by the rules
+    auto folder = files::open_dir(dir);
     if (!folder) return std::nullopt;
     // A lock file that is there must be one files::lock_file takes: a plain file of the user's that
     // opens for reading and writing. None yet is made by the start, or the folder is read without it.

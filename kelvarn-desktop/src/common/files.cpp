@@ -28,19 +28,34 @@
 
 namespace app_lib::files {
 
-namespace {
-
 namespace fs = std::filesystem;
+
+std::string os_error(int err) { return fmt::format("{} (os error {})", std::generic_category().message(err), err); }
+
+std::string error_at(const fs::path& path, int err) { return fmt::format("{}: {}", path.string(), os_error(err)); }
+
+std::vector<std::string> entry_names(int dir) {
+    std::vector<std::string> names;
+    Fd listing(::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!listing) return names;
+    DIR* stream = ::fdopendir(listing.get());
+    if (!stream) return names;
+    listing.release();  // now owned by `stream`
+    while (const dirent* entry = ::readdir(stream)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") names.emplace_back(name);
+    }
+    ::closedir(stream);
+    return names;
+}
+
+namespace {
 
 constexpr std::string_view kTempInfix = ".tmp-";
 constexpr std::size_t kTempDigits = 12;
 constexpr std::time_t kStaleAfterSeconds = 60;
 constexpr int kMaxLinks = 40;
 
-std::string os_error(int err) { return fmt::format("{} (os error {})", std::generic_category().message(err), err); }
-
-// "path: why (os error N)", the error of a step on `path`.
-std::string error_at(const fs::path& path, int err) { return fmt::format("{}: {}", path.string(), os_error(err)); }
 std::unexpected<std::string> failed_at(const fs::path& path, int err) { return std::unexpected(error_at(path, err)); }
 
 std::function<void()> before_read_open;  // see test_hooks
@@ -418,25 +433,20 @@ namespace {
 void remove_stale_temps_at(const std::expected<Place, std::string>& place) {
     if (!place) return;
     const std::string prefix = temp_prefix(place->name);
-    Fd listing(::openat(place->dir.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!listing) return;
-    DIR* entries = ::fdopendir(listing.get());
-    if (!entries) return;
-    listing.release();  // now owned by `entries`
+    const int dir = place->dir.get();
     const std::time_t now = std::time(nullptr);
-    while (const dirent* entry = ::readdir(entries)) {
-        std::string_view name = entry->d_name;
-        std::string_view digits = name.substr(std::min(name.size(), prefix.size()));
+    for (const std::string& entry : entry_names(dir)) {
+        const std::string_view name = entry;
+        const std::string_view digits = name.substr(std::min(name.size(), prefix.size()));
         if (!name.starts_with(prefix) || digits.size() != kTempDigits ||
             digits.find_first_not_of("0123456789abcdef") != std::string_view::npos)
             continue;
         struct stat st{};
-        if (::fstatat(::dirfd(entries), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+        if (::fstatat(dir, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
             st.st_uid != geteuid() || now - st.st_mtime < kStaleAfterSeconds)
             continue;
-        ::unlinkat(::dirfd(entries), entry->d_name, 0);
+        ::unlinkat(dir, entry.c_str(), 0);
     }
-    ::closedir(entries);
 }
 
 }  // namespace

@@ -17,12 +17,20 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <sys/types.h>
 
 #include "common/fd.hpp"
 
 namespace app_lib::files {
+
+// "why (os error N)", the text of a failed system call's errno; error_at puts "path: " before it.
+std::string os_error(int err);
+std::string error_at(const std::filesystem::path& path, int err);
+
+// The names in the opened folder `dir` ("." and ".." left out); none when it cannot be listed.
+std::vector<std::string> entry_names(int dir);
 
 struct ReadError {
     std::string text;
@@ -76,6 +84,8 @@ private:
 // Opens the folder `dir` by the rules (as Dir has it) and takes from it every permission bit outside
 // `keep`. The error says why the folder may not be used.
 [[nodiscard]] std::expected<Dir, std::string> claim_dir(const std::filesystem::path& dir, mode_t keep);
+// The same, changing nothing: every permission bit is kept.
+[[nodiscard]] inline std::expected<Dir, std::string> open_dir(const std::filesystem::path& dir) { return claim_dir(dir, 07777); }
 
 // read_text, write_atomic and remove_file of the file `name` of the folder `dir`, which may be a link
 // followed by the rules.

@@ -21,7 +21,7 @@ std::expected<std::string, std::string> move_aside(const Dir& dir, const std::st
 
 std::expected<std::filesystem::path, std::string> move_aside(const std::filesystem::path& path) {
     const std::filesystem::path parent = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    auto dir = claim_dir(parent, 07777);  // keeps every permission bit: only opens it by the rules
+    auto dir = open_dir(parent);
     if (!dir) return std::unexpected(dir.error());
     auto moved = move_aside(*dir, path.filename().string());
     if (!moved) return std::unexpected(moved.error());

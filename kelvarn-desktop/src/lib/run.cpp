@@ -22,9 +22,7 @@ namespace {
 // What a start that handed over leaves in the log, where scripts/run.sh looks for it. It adds to the
 // running Kelvarn's file and never starts it afresh: that one writes it.
 void say_handed_over() {
-    shell::LogSettings settings;
-    settings.directory = kIdentifier;
-    settings.file_name = fmt::format("{}.log", kProductName);
+    shell::LogSettings settings = shell::app_log_settings(kIdentifier, kProductName);
     settings.max_file_size = std::numeric_limits<std::uintmax_t>::max();
     constexpr std::string_view kHandedOver = "Kelvarn is already running for this user; its window was brought to the front.";
     if (shell::start_log_facility(settings)) {

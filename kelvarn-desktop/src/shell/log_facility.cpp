@@ -107,15 +107,20 @@ std::expected<void, std::string> start_log_facility(const LogSettings& settings)
 
 namespace app_lib::shell {
 
+LogSettings app_log_settings(std::string_view identifier, std::string_view product_name) {
+    LogSettings settings;
+    settings.directory = std::string(identifier);
+    settings.file_name = fmt::format("{}.log", product_name);
+    return settings;
+}
+
 Plugin log_plugin(log::Level max_level, std::FILE* console) {
     Plugin plugin;
     plugin.name = "log";
     plugin.initialise = [max_level, console](App& app) {
-        LogSettings settings;
+        LogSettings settings = app_log_settings(app.context().identifier, app.context().product_name);
         settings.max_level = max_level;
         settings.console = console;
-        settings.directory = app.context().identifier;
-        settings.file_name = app.context().product_name + ".log";
         return start_log_facility(settings);
     };
     return plugin;

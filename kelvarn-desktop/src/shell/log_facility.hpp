@@ -50,6 +50,10 @@ struct LogSettings {
     std::uintmax_t max_file_size = kDefaultMaxLogFileSize;
 };
 
+// The settings of an application's log: its file in the directory named after the application
+// identifier, named after the product ("<product>.log").
+LogSettings app_log_settings(std::string_view identifier, std::string_view product_name);
+
 // Opens the outputs and installs the facility behind the logging front end; from then on records
 // are written. A missing log directory, one that cannot be created, or a file that cannot be opened
 // is an error and nothing is installed.

@@ -1,22 +1,23 @@
 #include "shell/tray_folder.hpp"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <random>
 
 #include <fmt/format.h>
+
+#include "common/files.hpp"
 
 namespace app_lib::shell {
 
 namespace {
 namespace fs = std::filesystem;
 using files::Fd;
+using files::os_error;
 
 constexpr std::string_view kPrefix = "kelvarn-tray-";
 constexpr const char* kLock = "lock";
@@ -26,36 +27,16 @@ constexpr const char* kLockUnnamed = "lock.new";
 constexpr mode_t kPrivateDir = 0700;
 constexpr mode_t kPrivateFile = 0600;
 
-std::string os_error(int err) { return fmt::format("{} (os error {})", std::strerror(err), err); }
-
 Fd open_dir_at(int parent, const char* name) {
     return Fd(::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
 bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-// The names in the folder `dir`, "." and ".." left out.
-std::vector<std::string> entries(int dir) {
-    std::vector<std::string> names;
-    const int copy = ::fcntl(dir, F_DUPFD_CLOEXEC, 0);
-    if (copy < 0) return names;
-    DIR* stream = ::fdopendir(copy);
-    if (!stream) {
-        ::close(copy);
-        return names;
-    }
-    while (const dirent* e = ::readdir(stream)) {
-        const std::string_view name = e->d_name;
-        if (name != "." && name != "..") names.emplace_back(name);
-    }
-    ::closedir(stream);
-    return names;
-}
-
 // Empties the folder `dir` and removes it as `name` in `parent`, if that name still stands for the
 // same folder `st`. A folder inside is none that Kelvarn makes: then nothing is removed.
 bool remove_folder(int parent, const std::string& name, int dir, const struct stat& st) {
-    const auto names = entries(dir);
+    const auto names = files::entry_names(dir);
     for (const auto& entry : names) {
         struct stat e {};
         if (::fstatat(dir, entry.c_str(), &e, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(e.st_mode)) return false;
@@ -85,7 +66,7 @@ bool remove_if_ended(int parent, const std::string& name) {
 
 std::vector<std::string> remove_ended_in(int parent) {
     std::vector<std::string> removed;
-    for (const auto& name : entries(parent))
+    for (const auto& name : files::entry_names(parent))
         if (name.starts_with(kPrefix) && remove_if_ended(parent, name)) removed.push_back(name);
     return removed;
 }
