@@ -10,8 +10,11 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <ostream>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <ostream>
+#include <string>
 #include <thread>
 
 #include "common/stop_signals.hpp"
@@ -54,6 +57,11 @@ gboolean stop_now(gpointer) {
     return G_SOURCE_REMOVE;
 }
 
+// Where a stuck start notes when it signals itself (steady clock, nanoseconds), when the test asks.
+constexpr const char* kSignalledAtVariable = "KELVARN_TEST_SIGNALLED_AT";
+
+std::chrono::nanoseconds steady_now() { return std::chrono::steady_clock::now().time_since_epoch(); }
+
 [[noreturn]] void start(Start start) {
     ::alarm(30);  // a start that is not ended fails the case, rather than hanging the test
     stop_signals::keep_early();
@@ -61,6 +69,7 @@ gboolean stop_now(gpointer) {
     shell::watch_stop_signals();
     switch (start) {
         case Start::kStuck:
+            if (const char* note = std::getenv(kSignalledAtVariable)) std::ofstream(note) << steady_now().count();
             ::kill(::getpid(), SIGTERM);
             stuck();
         case Start::kWaitingWithABound:
@@ -92,6 +101,25 @@ class StopWatchDeathTest : public testing::TestWithParam<Case> {};
 TEST_P(StopWatchDeathTest, EndsTheStart) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(start(GetParam().start), testing::ExitedWithCode(GetParam().status), "");
+}
+
+// The promise is 2 s from the signal to the end of a stuck start, whatever the machine is doing: the
+// grace is well inside it.
+TEST(StopWatchDeathTest, AStuckStartEndsWithinTwoSecondsOfTheSignal) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Set by the test and inherited by the start it runs in a process of its own.
+    if (!std::getenv(kSignalledAtVariable)) {
+        const std::string note = testing::TempDir() + "stop_watch_signalled_at_" + std::to_string(::getpid());
+        ::setenv(kSignalledAtVariable, note.c_str(), 1);
+    }
+    const std::string note = std::getenv(kSignalledAtVariable);
+    std::remove(note.c_str());
+    EXPECT_EXIT(start(Start::kStuck), testing::ExitedWithCode(0), "");
+    const auto ended = steady_now();
+    long long signalled = 0;
+    ASSERT_TRUE(std::ifstream(note) >> signalled) << "the start did not note when it signalled itself";
+    std::remove(note.c_str());
+    EXPECT_LT(ended - std::chrono::nanoseconds(signalled), std::chrono::seconds(2));
 }
 
 INSTANTIATE_TEST_SUITE_P(
