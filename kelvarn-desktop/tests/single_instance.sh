@@ -85,7 +85,8 @@ kill -CONT "$first"
 status=0
 wait "${others[-1]}" || status=$?
 [[ $status == 0 ]] || fail "a second start that waited for the first's answer ended with status $status"
-[[ $(wc -l <"$work/waiting.err") == 1 ]] || fail "a second start that waited said: $(cat "$work/waiting.err")"
+[[ $(cat "$work/waiting.err") == 'Kelvarn is already running for this user and has not answered yet: waiting up to 20 seconds for it to show its window.' ]] ||
+  fail "a second start that waited said: $(cat "$work/waiting.err")"
 
 # refused <name> <what>: a start (on the session bus DBUS_SESSION_BUS_ADDRESS names) says in one line
 # that Kelvarn is already running, writes nothing on standard output and ends with status 3.
