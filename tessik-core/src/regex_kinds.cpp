@@ -269,6 +269,7 @@ TESSIK_START_UP Reading read_pattern(const pcre2_code* code, std::string_view pa
         std::string_view pattern;
         std::vector<Item> items;
     } listing{pattern, {}};
+    listing.items.reserve(pattern.size() + 1);  // about one item a character, and one at the end
     const auto list = [](pcre2_callout_enumerate_block* block, void* data) {
         auto& l = *static_cast<Listing*>(data);
         const std::size_t at = std::min<std::size_t>(block->pattern_position, l.pattern.size());
@@ -285,6 +286,9 @@ TESSIK_START_UP Reading read_pattern(const pcre2_code* code, std::string_view pa
     context.shared_names = shared_names(code);
     context.paired = pairs_up(listing.items, context.capture_count);
     for (const Item& item : listing.items) {
+        // Every kind, and every parenthesis, is spelled with one of these; most items are plain
+        // characters, read here at every start-up.
+        if (item.text.find_first_of("()[\\") == std::string_view::npos) continue;
         for (const Kind& kind : kKinds) {
             if ((kind.utf8_only && !utf8) || !kind.in(item, context)) continue;
             reading.no_machine_code = reading.no_machine_code || (kind.remedy & kInterpreter) != 0;
