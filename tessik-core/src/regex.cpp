@@ -41,12 +41,23 @@ using MatchContextPtr = std::unique_ptr<pcre2_match_context, Freer<pcre2_match_c
 using MatchDataPtr = std::unique_ptr<pcre2_match_data, Freer<pcre2_match_data_free>>;
 using JitStackPtr = std::unique_ptr<pcre2_jit_stack, Freer<pcre2_jit_stack_free>>;
 
-std::string engine_message(int code) {
+// The engine's text for `code`, if it has one.
+std::optional<std::string> engine_text(int code) {
     std::array<PCRE2_UCHAR, 256> buffer{};
     const int n = pcre2_get_error_message(code, buffer.data(), buffer.size());
-    if (n < 0) return fmt::format("PCRE2 error {}", code);
+    if (n < 0) return std::nullopt;
     return std::string(reinterpret_cast<const char*>(buffer.data()), static_cast<std::size_t>(n));
 }
+
+// A code of the engine's own that left its matcher: it has no text for it.
+std::string internal_failure(int code) {
+    // 10.42's matcher passes an (*ACCEPT) on as -999, and one in a group called inside a lookahead
+    // ((?1)(?=((*ACCEPT)))) reaches the caller so.
+    if (code == -999) return "the engine failed inside itself and gave no answer: an (*ACCEPT) it could not carry through (internal code -999)";
+    return fmt::format("the engine failed inside itself and gave no answer (internal code {})", code);
+}
+
+std::string engine_message(int code) { return engine_text(code).value_or(internal_failure(code)); }
 
 TessikError match_error(int code) {
     switch (code) {
@@ -58,7 +69,8 @@ TessikError match_error(int code) {
         case PCRE2_ERROR_NOMEMORY:
             return error::Internal{"out of memory for a match"};
         default:
-            return error::Pattern{engine_message(code)};
+            if (auto text = engine_text(code)) return error::Pattern{std::move(*text)};
+            return error::Internal{internal_failure(code)};
     }
 }
 
@@ -90,10 +102,13 @@ PCRE2_SIZE last_required(const Required& required, PCRE2_SPTR subject, PCRE2_SIZ
 struct StepBudget {
     std::uint64_t left = 0;
     const Required* required = nullptr;
-    // The pattern offsets of \G (see detail::Reading), and whether the engine's search began elsewhere
-    // than the walk's: past a barrier, or past where nothing begins. There \G holds nowhere.
-    const std::vector<std::size_t>* anchors = nullptr;
+    // The pattern offsets of \G and \A (see detail::Reading); whether the engine's search began
+    // elsewhere than the walk's (past a barrier, or past where nothing begins), where \G holds nowhere;
+    // and whether the stretch searched lies after a barrier, where \A holds nowhere.
+    const std::vector<std::size_t>* search_starts = nullptr;
+    const std::vector<std::size_t>* subject_starts = nullptr;
     bool began_elsewhere = false;
+    bool after_barrier = false;
     PCRE2_SPTR subject = nullptr;  // of the last call: a new attempt starts counting afresh
     PCRE2_SIZE start = PCRE2_UNSET;
     PCRE2_SIZE position = 0;
@@ -138,13 +153,16 @@ int take_step(pcre2_callout_block* block, void* data) {
     return 0;
 }
 
-// take_step, for a pattern that holds \G: where the engine's search began elsewhere than the walk's,
-// \G fails (a positive value fails the item, and the engine backtracks as from any other failure).
+// take_step, for a pattern that holds \G or \A: where the engine's search began elsewhere than the
+// walk's, \G fails, and after a barrier \A does (a positive value fails the item, and the engine
+// backtracks as from any other failure).
 int take_step_at_anchors(pcre2_callout_block* block, void* data) {
     const int rc = take_step(block, data);
     const auto& budget = *static_cast<const StepBudget*>(data);
-    if (rc == 0 && budget.began_elsewhere && std::ranges::binary_search(*budget.anchors, block->pattern_position)) return 1;
-    return rc;
+    if (rc != 0) return rc;
+    const bool fails = (budget.began_elsewhere && std::ranges::binary_search(*budget.search_starts, block->pattern_position)) ||
+                       (budget.after_barrier && std::ranges::binary_search(*budget.subject_starts, block->pattern_position));
+    return fails ? 1 : 0;
 }
 
 // A JIT stack must never be used by two threads at once; one per thread serves every expression.
@@ -331,7 +349,8 @@ struct Regex::Impl {
     std::uint32_t compiled_with = 0;  // the program's compile flags
     bool machine_code = false;        // whether to make machine code for it
     Required required;  // as the first compilation found it: the engine's own check may be off
-    std::vector<std::size_t> anchors;  // see StepBudget
+    std::vector<std::size_t> search_starts;   // see StepBudget
+    std::vector<std::size_t> subject_starts;
     mutable Program program;
     mutable Program fallback;  // for the interpreter, where machine code runs out of its stack (see walk)
 
@@ -396,9 +415,10 @@ struct Regex::Impl {
         StepBudget budget{
             .left = std::max<std::uint64_t>(options.match_limit, std::uint64_t{options.steps_per_byte} * subject.size()),
             .required = &required,
-            .anchors = &anchors};
+            .search_starts = &search_starts,
+            .subject_starts = &subject_starts};
         pcre2_set_match_limit(mc.get(), engine_limit(budget.left));
-        pcre2_set_callout(mc.get(), anchors.empty() ? take_step : take_step_at_anchors, &budget);
+        pcre2_set_callout(mc.get(), search_starts.empty() && subject_starts.empty() ? take_step : take_step_at_anchors, &budget);
 
         const bool utf8 = options.subject == Subject::Utf8;
         const std::vector<Stretch> invalid = utf8 ? invalid_stretches(subject) : std::vector<Stretch>{};
@@ -427,6 +447,7 @@ struct Regex::Impl {
             const std::string_view piece = subject.substr(from, to - from);
             const std::uint32_t run_flags = flags | edges | (utf8 ? PCRE2_NO_UTF_CHECK : 0u);
             budget.began_elsewhere = !begins;
+            budget.after_barrier = from > 0;
             auto hit = run(compiled, md, mc.get(), piece, pos - from, run_flags);
             if (!hit && hit.error() == PCRE2_ERROR_JIT_STACKLIMIT) {
                 hit = run(interpreter(), md, mc.get(), piece, pos - from, run_flags | PCRE2_NO_JIT);
@@ -447,9 +468,16 @@ struct Regex::Impl {
                 continue;
             }
             const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(md);
-            if (to < subject.size() && ov[0] == to - from && continuation_byte(subject[to])) {
+            if (ov[0] > ov[1]) {
+                // A match is half open; \K reached inside a lookahead can leave its start after its end.
+                return std::unexpected(error::Pattern{fmt::format(
+                    "the match would start at offset {}, after its end at offset {} (\\K in a lookahead moved its start)",
+                    from + ov[0], from + ov[1])});
+            }
+            const PCRE2_SIZE began = pcre2_get_startchar(md);  // where \K leaves it, ov[0] may lie later
+            if (to < subject.size() && began == to - from && continuation_byte(subject[to])) {
                 // An empty match at the stretch's end would begin at a stray continuation byte.
-                pos = next_char(subject, from + pcre2_get_startchar(md), utf8);
+                pos = next_char(subject, from + began, utf8);
                 flags = 0;
                 begins = false;
                 continue;
@@ -516,7 +544,8 @@ std::expected<Regex, TessikError> Regex::compile(std::string_view pattern, Optio
     impl->options = options;
     impl->compiled_with = flags;
     impl->machine_code = options.jit && !reading.no_machine_code;
-    impl->anchors = std::move(reading.anchors);
+    impl->search_starts = std::move(reading.search_starts);
+    impl->subject_starts = std::move(reading.subject_starts);
     return Regex(std::move(impl));
 }
 
