@@ -75,6 +75,28 @@ bool pairs_up(std::span<const Item> items, std::uint32_t capture_count) {
     return depth == 0 && captures == capture_count;
 }
 
+bool setting(std::string_view t);
+
+// Whether the items cover the whole pattern. What lies between them is no item the engine listed: the
+// pattern's own settings at its head ((*UTF), (*CR), ...) and an explicit callout (?C1) are not; nor is
+// a setting that changes nothing ((?-i) where case already counts), which is known right.
+bool tiles(std::span<const Item> items, std::string_view pattern) {
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    spans.reserve(items.size());
+    for (const Item& item : items) spans.emplace_back(item.at, item.at + item.text.size());
+    std::ranges::sort(spans);  // a group repeated a fixed number of times is listed once for each copy
+    std::size_t covered = 0;
+    for (const auto& [from, to] : spans) {
+        for (std::string_view gap = pattern.substr(covered, from > covered ? from - covered : 0); !gap.empty();) {
+            const std::size_t end = gap.find(')');
+            if (end == std::string_view::npos || !setting(gap.substr(0, end + 1))) return false;
+            gap.remove_prefix(end + 1);
+        }
+        covered = std::max(covered, to);
+    }
+    return covered == pattern.size();
+}
+
 bool digit(char c) { return c >= '0' && c <= '9'; }
 bool hex_digit(char c) { return digit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f'); }
 bool ascii_alnum(char c) { return digit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'); }
@@ -252,12 +274,13 @@ bool lookaround(const Item& item, const Context&) {
 }
 
 // (?i), (?-i), (?m), (?s), (?^), and the same for a group: (?i:, (?-s:, (?^m:.
-bool setting(const Item& item, const Context&) {
-    const std::string_view t = item.text;
+bool setting(std::string_view t) {
     if (!t.starts_with("(?") || t.size() < 4) return false;
     const std::size_t end = t.find_first_not_of("ims-^", 2);
     return end == t.size() - 1 && end > 2 && (t[end] == ')' || t[end] == ':');
 }
+
+bool setting(const Item& item, const Context&) { return setting(item.text); }
 
 bool group_end(const Item& item, const Context&) {
     return item.text.starts_with(')') && repeat_or_nothing(item.text.substr(1), false);
@@ -314,8 +337,8 @@ struct Kind {
     std::string_view reason;
 };
 
-// What may run as machine code: a pattern whose every item is of one of these kinds (and that sets
-// nothing of its own at its head, see read_pattern). Any other item, or one that only looks alike,
+// What may run as machine code: a pattern whose every item is of one of these kinds, and whose items
+// cover it whole (see tiles). Any other item, or one that only looks alike,
 // runs the pattern in the interpreter, which costs speed only. Each round of comparing the two forms
 // of PCRE2 10.42 found its machine code wrong, or crashing, on a construct not yet known; these are the
 // ones the built-in expressions use and the tests compare with the interpreter's answer (the reference
@@ -420,14 +443,13 @@ TESSIK_START_UP Reading read_pattern(const pcre2_code* code, std::string_view pa
         return 0;
     };
     Reading reading;
-    if (pcre2_callout_enumerate(code, list, &listing) != 0 || listing.items.empty()) {
+    if (pcre2_callout_enumerate(code, list, &listing) != 0) {
         reading.listed = false;
         return reading;
     }
-    // The pattern's own settings at its head ((*UTF), (*CR), (*NO_START_OPT), ...) are no items: the
-    // first item follows them. A newline of its own also changes where lines start, which 10.42's
-    // start-of-line shortcut misses between a CR and an LF ((*ANYCRLF)(?m)^\n on "\r\n").
-    reading.no_machine_code = listing.items.front().at != 0;
+    reading.no_machine_code = !tiles(listing.items, pattern);
+    // A newline of the pattern's own changes where lines start, which 10.42's start-of-line shortcut
+    // misses between a CR and an LF ((*ANYCRLF)(?m)^\n on "\r\n").
     std::uint32_t newline = 0;
     pcre2_pattern_info(code, PCRE2_INFO_NEWLINE, &newline);
     reading.no_start_up = newline != PCRE2_NEWLINE_LF;

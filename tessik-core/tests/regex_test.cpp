@@ -149,6 +149,8 @@ TEST(RegexCompile, OnlyKindsKnownRightRunAsMachineCode) {
         {"\\R", false},
         {"\\N", false},
         {"(?C1)a", false},
+        {"a(?C1)bc", false},  // an explicit callout is no item of its own
+        {"(a)(?C2)\\1", false},
         {"(?#comment)a", false},
         {"(?x)a b", false},
         {"(?U)a*", false},
