@@ -272,17 +272,23 @@ TEST(RegexLimits, DeepBacktrackingOnALargeSubjectIsAnError) {
     EXPECT_NE(std::get_if<error::Timeout>(&hit.error()), nullptr);
 }
 
-// The engine's own failure, which it has no message for, is said in words on every call.
+// Every call (find, captures, find_all, is_match) on `subject` fails with a `Kind` that says `message`.
+template <typename Kind>
+void expect_every_call_refused(const Regex& re, std::string_view subject, std::string_view message) {
+    for (const TessikError& e : {error_of(re.find(subject)), error_of(re.captures(subject)), error_of(re.find_all(subject)),
+                                 error_of(re.is_match(subject))}) {
+        const auto* refused = std::get_if<Kind>(&e);
+        ASSERT_NE(refused, nullptr) << re.pattern();
+        EXPECT_EQ(refused->message, message) << re.pattern();
+    }
+}
+
+// The engine's own failure, which it has no message for, is said in words.
 TEST(RegexLimits, TheEnginesInternalFailureIsSaidInWords) {
     for (const bool jit : {true, false}) {
-        const Regex re = compiled("(?1)(?=((*ACCEPT)))", Options{.jit = jit});
-        for (const auto& e : {error_of(re.find("")), error_of(re.captures("")), error_of(re.find_all("")), error_of(re.is_match(""))}) {
-            const auto* internal = std::get_if<error::Internal>(&e);
-            ASSERT_NE(internal, nullptr);
-            EXPECT_EQ(internal->message,
-                      "the engine failed inside itself and gave no answer: an (*ACCEPT) it could not carry through "
-                      "(internal code -999)");
-        }
+        expect_every_call_refused<error::Internal>(
+            compiled("(?1)(?=((*ACCEPT)))", Options{.jit = jit}), "",
+            "the engine failed inside itself and gave no answer: an (*ACCEPT) it could not carry through (internal code -999)");
     }
 }
 
@@ -291,12 +297,8 @@ TEST(RegexLimits, TheEnginesInternalFailureIsSaidInWords) {
 TEST(RegexFind, AMatchThatStartsAfterItsEndIsRefused) {
     for (const bool jit : {true, false}) {
         const Regex re = compiled("(\\K)(?=[:](?R))*", Options{.jit = jit});
-        for (const auto& e : {error_of(re.find(":")), error_of(re.captures(":")), error_of(re.find_all(":")), error_of(re.is_match(":"))}) {
-            const auto* pattern = std::get_if<error::Pattern>(&e);
-            ASSERT_NE(pattern, nullptr);
-            EXPECT_EQ(pattern->message,
-                      "the match would start at offset 1, after its end at offset 0 (\\K in a lookahead moved its start)");
-        }
+        expect_every_call_refused<error::Pattern>(
+            re, ":", "the match would start at offset 1, after its end at offset 0 (\\K in a lookahead moved its start)");
         EXPECT_EQ(re.find("").value(), (Match{0, 0}));
     }
 }
@@ -337,14 +339,9 @@ TEST(RegexFind, UnicodeClassesAndBoundaries) {
 }
 
 // A pattern that sets its own newline: the dot, ^ and $ under (?m), and \Z take it for the line feed;
-// $ alone still matches only at the very end. Both forms, at every start.
+// $ alone still matches only at the very end. Both forms.
 TEST(RegexFind, APatternsOwnNewline) {
-    struct Case {
-        std::string_view pattern;
-        std::string_view subject;
-        std::optional<Match> expected;
-    };
-    const Case cases[] = {
+    const FindCase cases[] = {
         {"(*ANYCRLF)(?m)^\\n", "\r\n", Match{1, 2}},  // a line starts between CR and LF
         {"(*ANY)(?m)^(\\n)", "\r\n", Match{1, 2}},
         {"(*CR)a.b", "a\rb", std::nullopt},
@@ -354,11 +351,7 @@ TEST(RegexFind, APatternsOwnNewline) {
         {"(*CRLF)a\\Z", "a\r\n", Match{0, 1}},
         {"(*NUL).", "\n", Match{0, 1}},
     };
-    for (const auto& c : cases) {
-        for (const bool jit : {true, false}) {
-            EXPECT_EQ(compiled(c.pattern, Options{.jit = jit}).find(c.subject).value(), c.expected) << c.pattern << ", jit " << jit;
-        }
-    }
+    for (const bool jit : {true, false}) expect_finds(cases, Options{.jit = jit});
 }
 
 TEST(RegexFind, DollarMatchesOnlyAtTheVeryEnd) {
