@@ -23,6 +23,8 @@ kelvarn_add_test(stop_signals_relay_test SOURCES stop_signals_relay_test.cpp LIB
 
 kelvarn_add_test(tray_folder_test SOURCES tray_folder_test.cpp LIBS kelvarn_shell)
 
+kelvarn_add_test(peer_uid_test SOURCES peer_uid_test.cpp LIBS kelvarn_shell)
+
 if(NOT KELVARN_BUILD_DESKTOP)
   return()
 endif()
