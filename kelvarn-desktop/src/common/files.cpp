@@ -59,6 +59,7 @@ constexpr int kMaxLinks = 40;
 std::unexpected<std::string> failed_at(const fs::path& path, int err) { return std::unexpected(error_at(path, err)); }
 
 std::function<void()> before_read_open;  // see test_hooks
+std::function<void()> before_replace;    // see test_hooks
 
 // An entry that is no link, in an opened folder; or, with an empty name, the folder itself.
 struct Place {
@@ -278,6 +279,7 @@ std::expected<void, std::string> replace(const Place& place, std::string_view co
     if (mode && ::fchmod(fd.get(), *mode) != 0) return fail("cannot set the permissions of");
     if (::fsync(fd.get()) != 0) return fail("cannot write");
     if (fd.close() != 0) return fail("cannot write");
+    if (before_replace) before_replace();
     if (::renameat(place.dir.get(), temp.c_str(), place.dir.get(), place.name.c_str()) != 0) return fail("cannot replace");
     return {};
 }
@@ -428,6 +430,7 @@ std::expected<int, LockError> lock_file(const Dir& dir, std::string_view name) {
 }
 
 void test_hooks::set_before_read_open(std::function<void()> hook) { before_read_open = std::move(hook); }
+void test_hooks::set_before_replace(std::function<void()> hook) { before_replace = std::move(hook); }
 
 namespace {
 void remove_stale_temps_at(const std::expected<Place, std::string>& place) {

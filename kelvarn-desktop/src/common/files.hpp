@@ -123,6 +123,9 @@ namespace test_hooks {
 // Runs inside read_text after the file was checked and before it is opened, so that a test can swap
 // the entry there. None (the default) outside tests.
 void set_before_read_open(std::function<void()> hook);
+// Runs inside write_atomic after the temporary file was written and flushed to disk and before it is
+// renamed over the file, as a slow disk would leave time for. None (the default) outside tests.
+void set_before_replace(std::function<void()> hook);
 }  // namespace test_hooks
 
 }  // namespace app_lib::files
