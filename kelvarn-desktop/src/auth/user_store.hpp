@@ -69,10 +69,10 @@ public:
 
 private:
     // Replaces the session with a new token for `email`, writes session.json and answers the sign-in
-    // that the server or provider accepted with `message`. It stays accepted; when the account
-    // (`account_kept` false) or the session could not be kept on disk, the message says whom the
-    // next start signs in instead.
-    AuthResult start_session(const std::string& email, bool account_kept, std::string message);
+    // that the server or provider accepted with `message`. It stays accepted; when the next start
+    // would not sign `email` in (the account or the session could not be kept on disk, or that start
+    // cannot open the lock file), the message says whom it signs in instead.
+    AuthResult start_session(const std::string& email, std::string message);
     // The locked folder, to write its files, while it is still the one at the data path and the lock
     // is not lost; none otherwise, and the first time it is no longer there or the lock is lost, the
     // log says why.

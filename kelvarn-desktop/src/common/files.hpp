@@ -87,11 +87,16 @@ private:
 // The same, changing nothing: every permission bit is kept.
 [[nodiscard]] inline std::expected<Dir, std::string> open_dir(const std::filesystem::path& dir) { return claim_dir(dir, 07777); }
 
+// Why a file written may no longer take the old one's place, or none; asked last, right before the
+// rename, once the temporary file is flushed to disk.
+using LastCheck = std::function<std::optional<std::string>()>;
+
 // read_text, write_atomic and remove_file of the file `name` of the folder `dir`, which may be a link
-// followed by the rules.
+// followed by the rules. A write that `last_check` stops removes its temporary file and changes nothing.
 std::expected<std::string, ReadError> read_text(const Dir& dir, std::string_view name);
 [[nodiscard]] std::expected<void, std::string> write_atomic(const Dir& dir, std::string_view name, std::string_view content,
-                                                            std::optional<mode_t> new_mode = std::nullopt);
+                                                            std::optional<mode_t> new_mode = std::nullopt,
+                                                            const LastCheck& last_check = {});
 [[nodiscard]] std::expected<void, std::string> remove_file(const Dir& dir, std::string_view name);
 // Renames the entry `from` of `dir` (a link itself, not what it names) to `to`, unless `to` is taken:
 // false then, and nothing changed.
