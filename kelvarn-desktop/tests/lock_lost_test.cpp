@@ -4,11 +4,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sched.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -191,6 +194,69 @@ TEST_F(LockLostTest, ALockFileTheNextStartCannotOpenIsSaidInTheReply) {
     EXPECT_EQ(next_start_signs_in(), std::nullopt);
     ASSERT_EQ(logs.lines().size(), 1u);
     EXPECT_TRUE(logs.lines()[0].starts_with("WARN app_lib::auth: Not using the data directory")) << logs.lines()[0];
+}
+
+// More changes in the folder between two saves than the watch can hold: a change of the lock file's
+// name may be among those dropped, so the lock is lost.
+TEST_F(LockLostTest, MoreChangesThanTheWatchHoldsLoseTheLock) {
+    long most = 0;
+    std::ifstream("/proc/sys/fs/inotify/max_queued_events") >> most;
+    if (most <= 0 || most > (1 << 17)) GTEST_SKIP() << "the watch holds " << most << " changes, too many to make here";
+    auto a = std::make_unique<UserStore>(server.base());
+    ASSERT_EQ(sign_up(*a, "a1@x.y"), kKept);
+    for (long i = 0; i <= most; ++i) kelvarn_test::write_file(store_dir() / fmt::format("f{}", i), "");
+    kelvarn_test::LogCapture logs;
+    EXPECT_EQ(sign_up(*a, "a2@x.y"), kept_for("a1@x.y"));
+    EXPECT_EQ(logs.lines(), std::vector<std::string>{lock_lost(
+                                lock(), store_dir().string() + " changed more often than could be followed")});
+    a.reset();
+    EXPECT_EQ(accounts_on_disk(), std::vector<std::string>{"a1@x.y"});
+    EXPECT_EQ(next_start_signs_in(), "a1@x.y");
+}
+
+// Where no watch can be had (the user's watches all taken), saves go on as before it: each looks at
+// the name before it writes and right before its rename, and the log says once what goes unseen.
+// Run in a user namespace of its own, whose limit of watches is 0.
+TEST_F(LockLostTest, WithoutAWatchTheNameIsStillCheckedAtEachSave) {
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    const uid_t uid = ::geteuid();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(out[0]);
+        std::string answer;
+        auto put = [](const char* file, const std::string& text) { return static_cast<bool>(std::ofstream(file) << text); };
+        if (::unshare(CLONE_NEWUSER) != 0 || !put("/proc/self/uid_map", fmt::format("{0} {0} 1\n", uid)) ||
+            !put("/proc/sys/user/max_inotify_instances", "0")) {
+            answer = "skip: no user namespace with a limit of its own here";
+        } else {
+            kelvarn_test::LogCapture logs;
+            UserStore a(server.base());
+            answer += a.oauth_login("a1@x.y", "A", "GitHub").message + "\n";
+            fs::copy_file(lock(), store_dir() / "x");
+            fs::rename(store_dir() / "x", lock());
+            answer += a.oauth_login("a2@x.y", "A", "GitHub").message + "\n";
+            for (const auto& line : logs.lines()) answer += line + "\n";
+        }
+        if (::write(out[1], answer.data(), answer.size()) < 0) ::_exit(1);
+        ::_exit(0);
+    }
+    ::close(out[1]);
+    std::string answer;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) answer.append(buf, static_cast<std::size_t>(n));
+    ::close(out[0]);
+    ::waitpid(child, nullptr, 0);
+    if (answer.starts_with("skip: ")) GTEST_SKIP() << answer.substr(6);
+    EXPECT_EQ(answer, fmt::format("Signed in with GitHub\n"
+                                  "Signed in with GitHub. The sign-in could not be kept on this computer: Kelvarn will "
+                                  "sign a1@x.y in again the next time it starts\n"
+                                  "WARN app_lib::auth: Cannot watch the data directory {} for changes of its lock file "
+                                  "(Too many open files (os error 24)); a lock file moved away and put back between two "
+                                  "saves would go unseen\n"
+                                  "{}\n",
+                                  store_dir().string(), lock_lost(lock(), lock().string() + " is now another file")));
+    EXPECT_EQ(accounts_on_disk(), std::vector<std::string>{"a1@x.y"});
 }
 
 }  // namespace
