@@ -65,16 +65,7 @@ signup() {
 # it), or nothing; "refused" when it cannot open the lock file.
 next_start() {
   [[ -e $store/kelvarn.lock ]] && ! as_user test -r "$store/kelvarn.lock" && { echo refused; return; }
-  python3 - "$store" <<'PY'
-import json, os, sys
-try:
-    session = json.load(open(os.path.join(sys.argv[1], "session.json")))
-    users = json.load(open(os.path.join(sys.argv[1], "users.json")))
-except (OSError, ValueError):
-    sys.exit(0)
-if session and session[1] in users:
-    print(session[1])
-PY
+  python3 "$(dirname "$0")/next_start.py" "$store"
 }
 # check <reply> <email>: the reply to the sign-up of <email> says whom the next start signs in, and
 # users.json still holds every account a reply called kept ($kept).

@@ -6,7 +6,6 @@
 #include <sys/file.h>
 #include <sched.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +24,7 @@
 #include "auth/user_store.hpp"
 #include "common/files.hpp"
 #include "support/dev_server.hpp"
+#include "support/in_child.hpp"
 #include "support/log_capture.hpp"
 #include "support/temp_home.hpp"
 
@@ -218,35 +218,21 @@ TEST_F(LockLostTest, MoreChangesThanTheWatchHoldsLoseTheLock) {
 // the name before it writes and right before its rename, and the log says once what goes unseen.
 // Run in a user namespace of its own, whose limit of watches is 0.
 TEST_F(LockLostTest, WithoutAWatchTheNameIsStillCheckedAtEachSave) {
-    int out[2];
-    ASSERT_EQ(::pipe(out), 0);
     const uid_t uid = ::geteuid();
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(out[0]);
-        std::string answer;
+    const std::string answer = kelvarn_test::in_child([&] {
         auto put = [](const char* file, const std::string& text) { return static_cast<bool>(std::ofstream(file) << text); };
         if (::unshare(CLONE_NEWUSER) != 0 || !put("/proc/self/uid_map", fmt::format("{0} {0} 1\n", uid)) ||
-            !put("/proc/sys/user/max_inotify_instances", "0")) {
-            answer = "skip: no user namespace with a limit of its own here";
-        } else {
-            kelvarn_test::LogCapture logs;
-            UserStore a(server.base());
-            answer += a.oauth_login("a1@x.y", "A", "GitHub").message + "\n";
-            fs::copy_file(lock(), store_dir() / "x");
-            fs::rename(store_dir() / "x", lock());
-            answer += a.oauth_login("a2@x.y", "A", "GitHub").message + "\n";
-            for (const auto& line : logs.lines()) answer += line + "\n";
-        }
-        if (::write(out[1], answer.data(), answer.size()) < 0) ::_exit(1);
-        ::_exit(0);
-    }
-    ::close(out[1]);
-    std::string answer;
-    char buf[4096];
-    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) answer.append(buf, static_cast<std::size_t>(n));
-    ::close(out[0]);
-    ::waitpid(child, nullptr, 0);
+            !put("/proc/sys/user/max_inotify_instances", "0"))
+            return std::string("skip: no user namespace with a limit of its own here");
+        kelvarn_test::LogCapture logs;
+        UserStore a(server.base());
+        std::string said = a.oauth_login("a1@x.y", "A", "GitHub").message + "\n";
+        fs::copy_file(lock(), store_dir() / "x");
+        fs::rename(store_dir() / "x", lock());
+        said += a.oauth_login("a2@x.y", "A", "GitHub").message + "\n";
+        for (const auto& line : logs.lines()) said += line + "\n";
+        return said;
+    });
     if (answer.starts_with("skip: ")) GTEST_SKIP() << answer.substr(6);
     EXPECT_EQ(answer, fmt::format("Signed in with GitHub\n"
                                   "Signed in with GitHub. The sign-in could not be kept on this computer: Kelvarn will "
