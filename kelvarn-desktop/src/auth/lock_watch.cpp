@@ -12,7 +12,9 @@
 namespace app_lib::auth {
 
 namespace {
-// The folder's own removal or unmounting comes as well, and so does an overflow of the queue.
+// The folder's own removal or unmounting comes as well, and so does an overflow of the queue. The
+// folder moved is no change of the name: the data path's own check (files::Dir::moved) covers it, and
+// the folder is used again once it is back.
 constexpr std::uint32_t kMask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_ONLYDIR;
 }  // namespace
 
@@ -38,7 +40,7 @@ std::optional<std::string> LockWatch::changed() {
     const std::string lock = (std::filesystem::path(shown_dir_) / lock_name_).string();
     auto seen = [&](const inotify_event& event) -> std::optional<std::string> {
         if (event.mask & IN_Q_OVERFLOW) return fmt::format("{} changed more often than could be followed", shown_dir_);
-        if (event.mask & (IN_DELETE_SELF | IN_IGNORED | IN_UNMOUNT)) return fmt::format("{} was removed", shown_dir_);
+        if (event.mask & (IN_DELETE_SELF | IN_IGNORED | IN_UNMOUNT)) return fmt::format("{} was removed or unmounted", shown_dir_);
         if (event.len == 0 || std::string_view(event.name) != lock_name_) return std::nullopt;  // Kelvarn's own files
         if (event.mask & IN_DELETE) return fmt::format("{} was removed", lock);
         if (event.mask & IN_MOVED_FROM) return fmt::format("{} was moved away", lock);

@@ -28,7 +28,8 @@ public:
     // write, whose lock file cannot be opened, or whose lock another process holds, is not used at all:
     // the store then keeps everything in memory, and says why in one warning. A directory that takes
     // no new file is read, and never written. Every save goes through the folder the lock was taken
-    // in, and only while the data path still leads to it and the lock is not lost (DataLock::lost).
+    // in, and only while the data path still leads to it and the lock is not lost (DataLock::lost),
+    // looked at before the file is written and again right before it replaces the old one.
     // Without the lock the settings are the built-in ones, neither read nor written. (At start-up
     // these warnings are held until the log facility runs: log::hold_until_installed.)
     explicit UserStore(std::string_view builtin_server_url);
