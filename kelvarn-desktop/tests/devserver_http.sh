@@ -264,18 +264,7 @@ new_home() {
 not_kept="Account created successfully. The account could not be kept on this computer, so you will need to sign in again the next time Kelvarn starts"
 # next_start <folder>: the account a start signs in from that data folder (session.json's, when
 # users.json holds it), or nothing.
-next_start() {
-  python3 - "$1" <<'PY'
-import json, os, sys
-try:
-    session = json.load(open(os.path.join(sys.argv[1], "session.json")))
-    users = json.load(open(os.path.join(sys.argv[1], "users.json")))
-except (OSError, ValueError):
-    sys.exit(0)
-if session and session[1] in users:
-    print(session[1])
-PY
-}
+next_start() { python3 "$(dirname "$0")/next_start.py" "$1"; }
 # check_signup <server> <email>: signs up <email> there and checks the reply against whom the next
 # start signs in now, and that every account a reply called kept ($kept) is still in users.json.
 check_signup() {

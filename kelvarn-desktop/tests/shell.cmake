@@ -16,6 +16,9 @@ target_include_directories(kelvarn_desktop_tests PRIVATE ${CMAKE_CURRENT_SOURCE_
 add_test(NAME devserver_http
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/devserver_http.sh $<TARGET_FILE:kelvarn-devserver>)
 set_tests_properties(devserver_http PROPERTIES TIMEOUT 120)
+add_test(NAME lock_lost
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/lock_lost.sh $<TARGET_FILE:kelvarn-devserver>)
+set_tests_properties(lock_lost PROPERTIES TIMEOUT 120)
 
 kelvarn_add_test(http_server_test SOURCES http_server_test.cpp LIBS kelvarn_shell)
 
