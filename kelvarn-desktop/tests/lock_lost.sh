@@ -57,7 +57,7 @@ new_home() {
   if [[ $(id -u) == 0 ]]; then chown nobody:nogroup "$home"; fi
 }
 signup() {
-  curl -s -X POST -H 'Content-Type: application/json' "$1/__invoke/signup" \
+  as_user curl -s -X POST -H 'Content-Type: application/json' "$1/__invoke/signup" \
     --data "{\"email\":\"$2\",\"password\":\"a password\",\"name\":\"$2\"}" |
     python3 -c 'import json, sys; print(json.load(sys.stdin)["message"])'
 }
@@ -157,7 +157,7 @@ check "$(signup "$first_base" c2@example.com)" c2@example.com
 end "$first"
 first=
 serve next && first=$started
-said=$(curl -s -X POST --data '{}' "$started_base/__invoke/get_auth_state")
+said=$(as_user curl -s -X POST --data '{}' "$started_base/__invoke/get_auth_state")
 [[ $said == '{"logged_in":false,"user":null,"session_token":null}' ]] || fail "$case: the next start answered: $said"
 grep -qF "Not using the data directory $store ($store/kelvarn.lock: Permission denied (os error 13))" "$work/next.err" ||
   fail "$case: the next start did not say why it keeps nothing: $(cat "$work/next.err")"
