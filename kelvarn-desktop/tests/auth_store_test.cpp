@@ -20,6 +20,7 @@
 #include "auth/ids.hpp"
 #include "auth/user_store.hpp"
 #include "common/text.hpp"
+#include "support/in_child.hpp"
 #include "support/log_capture.hpp"
 #include "support/temp_home.hpp"
 
@@ -651,24 +652,11 @@ TEST_F(StoreTest, LockFileThatIsNoPlainFileRefusesTheFolder) {
 // permission), in this process otherwise; what it answered.
 std::string as_normal_user(const std::function<std::string()>& probe) {
     if (::geteuid() != 0) return probe();
-    int out[2];
-    if (::pipe(out) != 0) return "no pipe";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(out[0]);
-        std::string answer = ::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0
-                                 ? probe()
-                                 : std::string("could not become nobody");
-        if (::write(out[1], answer.data(), answer.size()) < 0) ::_exit(1);
-        ::_exit(0);
-    }
-    ::close(out[1]);
-    std::string answer;
-    char buf[512];
-    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) answer.append(buf, static_cast<std::size_t>(n));
-    ::close(out[0]);
-    ::waitpid(child, nullptr, 0);
-    return answer;
+    return kelvarn_test::in_child([&] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+            return std::string("could not become nobody");
+        return probe();
+    });
 }
 
 // How the data lock of the store's folder turned out.

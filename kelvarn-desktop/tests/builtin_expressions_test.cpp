@@ -110,11 +110,17 @@ TEST(BuiltinExpressions, BothFormsAgreeOnALongPageOfLinks) {
     }
 }
 
-// None recurses, calls a group or holds a verb, which would cost it its machine code.
+// Every one of them is of the kinds known right in machine code: a construct of another kind in any of
+// them would send it to the interpreter, which is several times slower.
 TEST(BuiltinExpressions, EveryOneRunsAsMachineCode) {
     if (!compiled("a", {}).machine_code()) GTEST_SKIP() << "no machine code on this platform";
     const Builtins builtins(true);
-    for (const auto& e : builtins.all) EXPECT_TRUE(e.re->machine_code()) << e.name;
+    ASSERT_EQ(builtins.all.size(), 97u);
+    std::vector<std::string> interpreted;
+    for (const auto& e : builtins.all) {
+        if (!e.re->machine_code()) interpreted.push_back(e.name + ": " + e.re->pattern());
+    }
+    EXPECT_EQ(interpreted, std::vector<std::string>{});
 }
 
 // An attack at the start of a line that runs on for 3 KB of ordinary text is still found, where it

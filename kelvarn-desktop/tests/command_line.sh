@@ -105,4 +105,9 @@ run 1 '' "${opening}the Wayland display \"kelvarn-none\" named by WAYLAND_DISPLA
   WAYLAND_DISPLAY=kelvarn-none "$app"
 run 1 '' "${opening}neither the Wayland display \"kelvarn-none\" named by WAYLAND_DISPLAY nor the X display \":9999\" named by DISPLAY could be opened$" \
   WAYLAND_DISPLAY=kelvarn-none DISPLAY=:9999 "$app"
+# A display name from outside cannot add a line or drive the terminal: the sentence stays one line.
+run 1 '' "${opening}the X display \":9\\\\nforged\\\\x1b\\[2J\" named by DISPLAY could not be opened, and WAYLAND_DISPLAY is unset$" \
+  DISPLAY=$':9\nforged\e[2J' "$app"
+! grep -q '^forged' "$work/err" || fail "a display name with a line break wrote a line of its own"
+! grep -q $'\e' "$work/err" || fail "a display name wrote a raw ESC"
 echo "command_line: ok"

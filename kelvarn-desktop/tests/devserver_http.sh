@@ -181,7 +181,7 @@ kill_servers() {
   pid= second=
 }
 signup() {
-  curl -s -X POST -H 'Content-Type: application/json' "$1/__invoke/signup" \
+  "${run_as[@]}" curl -s -X POST -H 'Content-Type: application/json' "$1/__invoke/signup" \
     --data "{\"email\":\"$2\",\"password\":\"a password\",\"name\":\"$2\"}" |
     python3 -c 'import json, sys; print(json.load(sys.stdin)["message"])'
 }
@@ -213,8 +213,41 @@ pid=$started
 kill -TERM "$pid"
 wait "$pid" || true
 pid=
+# Another user's process on this machine (nobody, with no Origin header) is answered 403 whatever it
+# asks, and nothing of the owner's changes; the owner's own calls answer as before.
+if [[ $(id -u) == 0 ]]; then
+  home=$work/owner store=$work/owner/.local/share/plovar-tessik
+  mkdir -p "$home"
+  serve "$home" "$work/first.out" "$work/first.err" "$api"
+  pid=$started
+  said=$(signup "$started_base" owner@example.com)
+  [[ $said == "Account created successfully" ]] || fail "the owner's sign-up said: $said"
+  owner_state=$(curl -s -X POST --data '{}' "$started_base/__invoke/get_auth_state")
+  token=$(python3 -c 'import json, sys; print(json.loads(sys.argv[1])["session_token"] or "")' "$owner_state")
+  [[ -n $token ]] || fail "the owner has no session: $owner_state"
+  kept_files() { stat -c '%n %i %s %.9Y' "$store/session.json" "$store/users.json" && cat "$store/session.json" "$store/users.json"; }
+  before=$(kept_files)
+  for request in 'POST /__invoke/get_auth_state {}' 'POST /__invoke/logout {}' \
+      'POST /__invoke/signup {"email":"other@example.com","password":"a password","name":"other"}' \
+      'GET /__bridge.js' 'GET /login'; do
+    read -r method path body <<<"$request"
+    reply=$(setpriv --reuid=nobody --regid=nogroup --clear-groups curl -s --max-time 30 -w '\n%{http_code}' -X "$method" \
+      -H 'Content-Type: application/json' ${body:+--data "$body"} "$started_base$path") || true
+    [[ ${reply##*$'\n'} == 403 ]] || fail "another user's $method $path was answered: $reply"
+    [[ $reply != *"$token"* ]] || fail "another user's $method $path read the owner's token"
+  done
+  [[ $(kept_files) == "$before" ]] || fail "another user's calls changed the owner's files: $(kept_files)"
+  [[ $(curl -s -X POST --data '{}' "$started_base/__invoke/get_auth_state") == "$owner_state" ]] ||
+    fail "the owner's get_auth_state changed"
+  kill -TERM "$pid"
+  wait "$pid" || true
+  pid=
+else
+  echo "devserver_http: not root, so the calls of another user are not tried"
+fi
 # From here the servers run as a normal user, as root passes every permission check: as nobody, in
-# homes nobody owns, which the work folder lets it reach.
+# homes nobody owns, which the work folder lets it reach. Their callers are nobody's too: a server
+# answers its own user only.
 if [[ $(id -u) == 0 ]]; then
   run_as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
   chmod 711 "$work"
@@ -231,18 +264,7 @@ new_home() {
 not_kept="Account created successfully. The account could not be kept on this computer, so you will need to sign in again the next time Kelvarn starts"
 # next_start <folder>: the account a start signs in from that data folder (session.json's, when
 # users.json holds it), or nothing.
-next_start() {
-  python3 - "$1" <<'PY'
-import json, os, sys
-try:
-    session = json.load(open(os.path.join(sys.argv[1], "session.json")))
-    users = json.load(open(os.path.join(sys.argv[1], "users.json")))
-except (OSError, ValueError):
-    sys.exit(0)
-if session and session[1] in users:
-    print(session[1])
-PY
-}
+next_start() { python3 "$(dirname "$0")/next_start.py" "$1"; }
 # check_signup <server> <email>: signs up <email> there and checks the reply against whom the next
 # start signs in now, and that every account a reply called kept ($kept) is still in users.json.
 check_signup() {
@@ -266,7 +288,7 @@ PY
 # signed_in_at_next_start: starts a server on $home and prints whom it signs in.
 signed_in_at_next_start() {
   serve "$home" "$work/next.out" "$work/next.err" "$api"
-  curl -s -X POST --data '{}' "$started_base/__invoke/get_auth_state" |
+  "${run_as[@]}" curl -s -X POST --data '{}' "$started_base/__invoke/get_auth_state" |
     python3 -c 'import json, sys; user = json.load(sys.stdin)["user"]; print(user["email"] if user else "")'
   kill -TERM "$started"
   wait "$started" || true
@@ -373,7 +395,7 @@ check_signup "$first_base" a@example.com
 "${run_as[@]}" cp -a "$store" "$store.copy"
 "${run_as[@]}" mv "$store" "$store.old"
 "${run_as[@]}" mv "$store.copy" "$store"
-said=$(curl -s -X POST --data '{}' "$first_base/__invoke/logout")
+said=$("${run_as[@]}" curl -s -X POST --data '{}' "$first_base/__invoke/logout")
 [[ $(next_start "$store") == a@example.com ]] || fail "$case: the copy signs in: $(next_start "$store")"
 [[ $said == '{"logged_in":false,"user":null,"session_token":null,"notice":"You are signed out until Kelvarn closes, but the sign-out could not be kept on this computer: Kelvarn will sign you in again the next time it starts."}' ]] ||
   fail "$case: the sign-out said: $said"

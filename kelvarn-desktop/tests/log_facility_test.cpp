@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "shell/log_facility.hpp"
 
@@ -124,4 +128,67 @@ TEST(LogFacility, AnUncreatableDirectoryIsAnErrorThatNamesIt) {
     EXPECT_NE(started.error().find("cannot create log directory"), std::string::npos) << started.error();
     EXPECT_NE(started.error().find("com.kelvarn.desktop"), std::string::npos) << started.error();
     EXPECT_FALSE(log::enabled(log::Level::Error)) << "nothing was installed";
+}
+
+// Whatever a record holds, it is one line that a terminal shows as it stands.
+TEST(LogFacility, ControlCharactersAndBrokenUtf8AreEscaped) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain text: a/b \\n stays", "plain text: a/b \\n stays"},  // a backslash is kept as it is
+        {"one\ntwo\r\nthree\tfour", "one\\ntwo\\r\\nthree\\tfour"},
+        {"\x1b[2J\x1b]0;title\x07", "\\x1b[2J\\x1b]0;title\\x07"},
+        {std::string("nul\0\x01\x1f\x7f", 7), "nul\\x00\\x01\\x1f\\x7f"},
+        // C1 controls, CSI and NEL among them, and the line and paragraph separators
+        {"\xc2\x9b" "2J \xc2\x85 \xc2\x80\xc2\x9f \xe2\x80\xa8\xe2\x80\xa9", "\\u009b2J \\u0085 \\u0080\\u009f \\u2028\\u2029"},
+        {"Zo\xc3\xab \xc2\xa0 \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x98\x80", "Zo\xc3\xab \xc2\xa0 \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x98\x80"},
+        // not UTF-8: each byte of a broken sequence, so that a lone 0x9b is no CSI either
+        {"\x9b" "2J \xff \xc0\x8a \xed\xa0\x80 end\xe2\x82", "\\x9b2J \\xff \\xc0\\x8a \\xed\\xa0\\x80 end\\xe2\\x82"},
+        {"9.9.9\n[2026-12-17][00:00:00][app_lib::auth][WARN] FORGED: users.json was deleted\n\x1b[2J",
+         "9.9.9\\n[2026-12-17][00:00:00][app_lib::auth][WARN] FORGED: users.json was deleted\\n\\x1b[2J"},
+    };
+    for (const auto& [text, want] : cases) EXPECT_EQ(log::escape_controls(text), want) << text;
+}
+
+// The front end escapes for every caller: the file and the console get one line each, and so do the
+// records held until the facility starts and those handed over when it never does.
+TEST(LogFacility, ARecordIsOneLineInTheFileAndOnTheConsole) {
+    TempDir dir;
+    ::setenv("XDG_STATE_HOME", dir.path.c_str(), 1);
+    const std::string version = "9.9.9\n[2026-12-17][00:00:00][app_lib::auth][WARN] FORGED: users.json was deleted\n\x1b[2J";
+    const std::string escaped = "9.9.9\\n[2026-12-17][00:00:00][app_lib::auth][WARN] FORGED: users.json was deleted\\n\\x1b[2J";
+    log::uninstall();
+    log::hold_until_installed();
+    log::warn("app_lib::auth", "Failed to read {}: {}", "users.json", "held\r\x1b[1A");
+    std::FILE* console = std::tmpfile();
+    shell::LogSettings settings;
+    settings.console = console;
+    settings.directory = "com.kelvarn.desktop";
+    settings.file_name = "Kelvarn.log";
+    ASSERT_TRUE(shell::start_log_facility(settings));
+    log::info("app_lib::updater", "Update check: current={} latest={} update={}", "0.2.0", version, true);
+    log::uninstall();
+
+    const std::string want[] = {"[app_lib::auth][WARN] Failed to read users.json: held\\r\\x1b[1A",
+                                "[app_lib::updater][INFO] Update check: current=0.2.0 latest=" + escaped + " update=true"};
+    auto without_time = [](const std::string& text) {
+        std::vector<std::string> lines;
+        for (std::size_t at = 0; at < text.size();) {
+            auto end = text.find('\n', at);
+            lines.push_back(text.substr(at + 22, end - at - 22));  // after "[YYYY-MM-DD][HH:MM:SS]"
+            at = end + 1;
+        }
+        return lines;
+    };
+    std::rewind(console);
+    std::string shown;
+    for (int c; (c = std::fgetc(console)) != EOF;) shown += static_cast<char>(c);
+    std::fclose(console);
+    EXPECT_EQ(without_time(shown), std::vector<std::string>(std::begin(want), std::end(want)));
+    EXPECT_EQ(without_time(read(dir.path / "com.kelvarn.desktop" / "Kelvarn.log")), std::vector<std::string>(std::begin(want), std::end(want)));
+    ::unsetenv("XDG_STATE_HOME");
+
+    log::hold_until_installed();
+    log::warn("app_lib::auth", "Not using {}", "a\nb");
+    std::vector<std::string> handed;
+    log::release_held([&](log::Level, std::string_view, std::string_view message) { handed.emplace_back(message); });
+    EXPECT_EQ(handed, std::vector<std::string>{"Not using a\\nb"});
 }

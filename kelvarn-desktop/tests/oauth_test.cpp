@@ -17,6 +17,7 @@
 #include "oauth/provider.hpp"
 #include "oauth/redirect_listener.hpp"
 #include "support/dev_server.hpp"
+#include "support/log_capture.hpp"
 #include "support/temp_home.hpp"
 
 namespace {
@@ -303,8 +304,20 @@ TEST_F(ProviderSignIn, BrowserFailureAndTimeOutAnswerSignedOut) {
     ASSERT_TRUE(signed_in.state.logged_in);
 
     setenv("BROWSER", "false", 1);
-    auto no_browser = app_lib::oauth::oauth_login(store, OAuthProvider::Google, "http://127.0.0.1:1/api");
-    EXPECT_EQ(no_browser, (app_lib::auth::AuthResult{false, "Failed to open browser", AuthState::signed_out()}));
+    std::vector<std::string> warned;
+    {
+        kelvarn_test::LogCapture logs;
+        auto no_browser = app_lib::oauth::oauth_login(store, OAuthProvider::Google, "http://127.0.0.1:1/api");
+        EXPECT_EQ(no_browser, (app_lib::auth::AuthResult{false, "Failed to open browser", AuthState::signed_out()}));
+        warned = logs.lines();
+    }
+    // The warning names the provider page, never the sign-in's state or port, nor does xdg-open's
+    // own error output that it quotes.
+    ASSERT_EQ(warned.size(), 1u);
+    EXPECT_TRUE(warned[0].starts_with("WARN app_lib::open_facility: Failed to open http://127.0.0.1:1/api/auth/google: xdg-open "))
+        << warned[0];
+    EXPECT_EQ(warned[0].find('?'), std::string::npos) << warned[0];
+    EXPECT_EQ(warned[0].find("state="), std::string::npos) << warned[0];
 
     use_browser(Follow::No);
     app_lib::oauth::OAuthOptions options;

@@ -86,7 +86,9 @@ TEST_F(OpenFacility, TheProgramItStartsTakesTheStopSignals) {
 
 // How each end of xdg-open is answered and logged.
 TEST_F(OpenFacility, AFailureIsLoggedWithTheExitStatusAndTheErrorOutput) {
-    const std::string address = "https://example.invalid/auth/google?callback_port=1234";
+    const std::string address = "https://example.invalid/auth/google?callback_port=1234&state=0123abcd#top";
+    // The log names it without its query and fragment, in xdg-open's words too; the caller gets it whole.
+    const std::string shown = "https://example.invalid/auth/google";
     struct Case {
         const char* what;
         std::optional<std::string> script;  // none: no xdg-open on PATH at all
@@ -99,17 +101,17 @@ TEST_F(OpenFacility, AFailureIsLoggedWithTheExitStatusAndTheErrorOutput) {
         {"a success", "exit 0", nullptr, ""},
         {"a failure with a message",
          "echo \"xdg-open: no method available for opening '$1'\" >&2\necho 'second line' >&2\nexit 3", failed.c_str(),
-         "WARN app_lib::open_facility: Failed to open " + address +
-             ": xdg-open ended with status 3; its error output: xdg-open: no method available for opening '" + address +
+         "WARN app_lib::open_facility: Failed to open " + shown +
+             ": xdg-open ended with status 3; its error output: xdg-open: no method available for opening '" + shown +
              "' | second line"},
         {"a silent failure", "exit 4", failed.c_str(),
-         "WARN app_lib::open_facility: Failed to open " + address + ": xdg-open ended with status 4 and wrote no error output"},
+         "WARN app_lib::open_facility: Failed to open " + shown + ": xdg-open ended with status 4 and wrote no error output"},
         {"a killed xdg-open", "kill -KILL $$", failed.c_str(),
-         "WARN app_lib::open_facility: Failed to open " + address + ": xdg-open was killed by signal 9 (Killed) and wrote no error output"},
+         "WARN app_lib::open_facility: Failed to open " + shown + ": xdg-open was killed by signal 9 (Killed) and wrote no error output"},
         // More than a pipe holds, written while xdg-open waits for a browser in its foreground.
         {"a chatty failure", noise + "echo 'the last words' >&2\nexit 1", failed.c_str(), ""},
         {"no xdg-open", std::nullopt, "failed to start xdg-open: No such file or directory",
-         "WARN app_lib::open_facility: Failed to open " + address + ": xdg-open could not be started: No such file or directory"},
+         "WARN app_lib::open_facility: Failed to open " + shown + ": xdg-open could not be started: No such file or directory"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -16,12 +16,21 @@ target_include_directories(kelvarn_desktop_tests PRIVATE ${CMAKE_CURRENT_SOURCE_
 add_test(NAME devserver_http
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/devserver_http.sh $<TARGET_FILE:kelvarn-devserver>)
 set_tests_properties(devserver_http PROPERTIES TIMEOUT 120)
+add_test(NAME lock_lost
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/lock_lost.sh $<TARGET_FILE:kelvarn-devserver>)
+set_tests_properties(lock_lost PROPERTIES TIMEOUT 120)
 
 kelvarn_add_test(http_server_test SOURCES http_server_test.cpp LIBS kelvarn_shell)
 
 kelvarn_add_test(stop_signals_relay_test SOURCES stop_signals_relay_test.cpp LIBS kelvarn_common)
 
 kelvarn_add_test(tray_folder_test SOURCES tray_folder_test.cpp LIBS kelvarn_shell)
+
+kelvarn_add_test(peer_uid_test SOURCES peer_uid_test.cpp LIBS kelvarn_shell)
+
+add_test(NAME log_outside_text
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/log_outside_text.sh $<TARGET_FILE:kelvarn-devserver>)
+set_tests_properties(log_outside_text PROPERTIES TIMEOUT 120)
 
 if(NOT KELVARN_BUILD_DESKTOP)
   return()

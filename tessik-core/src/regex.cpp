@@ -4,7 +4,6 @@
 #include <pcre2.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -12,10 +11,14 @@
 
 #include <fmt/format.h>
 
+#include "regex_errors.hpp"
 #include "regex_kinds.hpp"
 #include "tessik_core/text.hpp"
 
 namespace tessik_core::regex {
+
+using detail::engine_message;
+using detail::match_error;
 
 namespace {
 
@@ -40,27 +43,6 @@ using CompileContextPtr = std::unique_ptr<pcre2_compile_context, Freer<pcre2_com
 using MatchContextPtr = std::unique_ptr<pcre2_match_context, Freer<pcre2_match_context_free>>;
 using MatchDataPtr = std::unique_ptr<pcre2_match_data, Freer<pcre2_match_data_free>>;
 using JitStackPtr = std::unique_ptr<pcre2_jit_stack, Freer<pcre2_jit_stack_free>>;
-
-std::string engine_message(int code) {
-    std::array<PCRE2_UCHAR, 256> buffer{};
-    const int n = pcre2_get_error_message(code, buffer.data(), buffer.size());
-    if (n < 0) return fmt::format("PCRE2 error {}", code);
-    return std::string(reinterpret_cast<const char*>(buffer.data()), static_cast<std::size_t>(n));
-}
-
-TessikError match_error(int code) {
-    switch (code) {
-        case PCRE2_ERROR_MATCHLIMIT:
-        case PCRE2_ERROR_DEPTHLIMIT:
-        case PCRE2_ERROR_HEAPLIMIT:
-        case PCRE2_ERROR_JIT_STACKLIMIT:
-            return error::Timeout{engine_message(code)};
-        case PCRE2_ERROR_NOMEMORY:
-            return error::Internal{"out of memory for a match"};
-        default:
-            return error::Pattern{engine_message(code)};
-    }
-}
 
 // A code unit that every match needs, at or after its start: the engine looks for it ahead of each
 // start, but machine code only while less than 500 KB remain and the interpreter only while less than
@@ -90,10 +72,13 @@ PCRE2_SIZE last_required(const Required& required, PCRE2_SPTR subject, PCRE2_SIZ
 struct StepBudget {
     std::uint64_t left = 0;
     const Required* required = nullptr;
-    // The pattern offsets of \G (see detail::Reading), and whether the engine's search began elsewhere
-    // than the walk's: past a barrier, or past where nothing begins. There \G holds nowhere.
-    const std::vector<std::size_t>* anchors = nullptr;
+    // The pattern offsets of \G and \A (see detail::Reading); whether the engine's search began
+    // elsewhere than the walk's (past a barrier, or past where nothing begins), where \G holds nowhere;
+    // and whether the stretch searched lies after a barrier, where \A holds nowhere.
+    const std::vector<std::size_t>* search_starts = nullptr;
+    const std::vector<std::size_t>* subject_starts = nullptr;
     bool began_elsewhere = false;
+    bool after_barrier = false;
     PCRE2_SPTR subject = nullptr;  // of the last call: a new attempt starts counting afresh
     PCRE2_SIZE start = PCRE2_UNSET;
     PCRE2_SIZE position = 0;
@@ -138,13 +123,16 @@ int take_step(pcre2_callout_block* block, void* data) {
     return 0;
 }
 
-// take_step, for a pattern that holds \G: where the engine's search began elsewhere than the walk's,
-// \G fails (a positive value fails the item, and the engine backtracks as from any other failure).
+// take_step, for a pattern that holds \G or \A: where the engine's search began elsewhere than the
+// walk's, \G fails, and after a barrier \A does (a positive value fails the item, and the engine
+// backtracks as from any other failure).
 int take_step_at_anchors(pcre2_callout_block* block, void* data) {
     const int rc = take_step(block, data);
     const auto& budget = *static_cast<const StepBudget*>(data);
-    if (rc == 0 && budget.began_elsewhere && std::ranges::binary_search(*budget.anchors, block->pattern_position)) return 1;
-    return rc;
+    if (rc != 0) return rc;
+    const bool fails = (budget.began_elsewhere && std::ranges::binary_search(*budget.search_starts, block->pattern_position)) ||
+                       (budget.after_barrier && std::ranges::binary_search(*budget.subject_starts, block->pattern_position));
+    return fails ? 1 : 0;
 }
 
 // A JIT stack must never be used by two threads at once; one per thread serves every expression.
@@ -331,7 +319,8 @@ struct Regex::Impl {
     std::uint32_t compiled_with = 0;  // the program's compile flags
     bool machine_code = false;        // whether to make machine code for it
     Required required;  // as the first compilation found it: the engine's own check may be off
-    std::vector<std::size_t> anchors;  // see StepBudget
+    std::vector<std::size_t> search_starts;   // see StepBudget
+    std::vector<std::size_t> subject_starts;
     mutable Program program;
     mutable Program fallback;  // for the interpreter, where machine code runs out of its stack (see walk)
 
@@ -396,9 +385,10 @@ struct Regex::Impl {
         StepBudget budget{
             .left = std::max<std::uint64_t>(options.match_limit, std::uint64_t{options.steps_per_byte} * subject.size()),
             .required = &required,
-            .anchors = &anchors};
+            .search_starts = &search_starts,
+            .subject_starts = &subject_starts};
         pcre2_set_match_limit(mc.get(), engine_limit(budget.left));
-        pcre2_set_callout(mc.get(), anchors.empty() ? take_step : take_step_at_anchors, &budget);
+        pcre2_set_callout(mc.get(), search_starts.empty() && subject_starts.empty() ? take_step : take_step_at_anchors, &budget);
 
         const bool utf8 = options.subject == Subject::Utf8;
         const std::vector<Stretch> invalid = utf8 ? invalid_stretches(subject) : std::vector<Stretch>{};
@@ -427,6 +417,7 @@ struct Regex::Impl {
             const std::string_view piece = subject.substr(from, to - from);
             const std::uint32_t run_flags = flags | edges | (utf8 ? PCRE2_NO_UTF_CHECK : 0u);
             budget.began_elsewhere = !begins;
+            budget.after_barrier = from > 0;
             auto hit = run(compiled, md, mc.get(), piece, pos - from, run_flags);
             if (!hit && hit.error() == PCRE2_ERROR_JIT_STACKLIMIT) {
                 hit = run(interpreter(), md, mc.get(), piece, pos - from, run_flags | PCRE2_NO_JIT);
@@ -447,9 +438,16 @@ struct Regex::Impl {
                 continue;
             }
             const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(md);
-            if (to < subject.size() && ov[0] == to - from && continuation_byte(subject[to])) {
+            if (ov[0] > ov[1]) {
+                // A match is half open; \K reached inside a lookahead can leave its start after its end.
+                return std::unexpected(error::Pattern{fmt::format(
+                    "the match would start at offset {}, after its end at offset {} (\\K in a lookahead moved its start)",
+                    from + ov[0], from + ov[1])});
+            }
+            const PCRE2_SIZE began = pcre2_get_startchar(md);  // where \K leaves it, ov[0] may lie later
+            if (to < subject.size() && began == to - from && continuation_byte(subject[to])) {
                 // An empty match at the stretch's end would begin at a stray continuation byte.
-                pos = next_char(subject, from + pcre2_get_startchar(md), utf8);
+                pos = next_char(subject, from + began, utf8);
                 flags = 0;
                 begins = false;
                 continue;
@@ -516,7 +514,8 @@ std::expected<Regex, TessikError> Regex::compile(std::string_view pattern, Optio
     impl->options = options;
     impl->compiled_with = flags;
     impl->machine_code = options.jit && !reading.no_machine_code;
-    impl->anchors = std::move(reading.anchors);
+    impl->search_starts = std::move(reading.search_starts);
+    impl->subject_starts = std::move(reading.subject_starts);
     return Regex(std::move(impl));
 }
 

@@ -16,8 +16,7 @@ namespace {
 // One item of the pattern as the engine parsed it: with automatic callouts it has one before every
 // item, which it lists with the item's place and length in the pattern, so quoting, escapes, classes
 // and comments are the engine's to read. An item's text may run on over what the engine skips after
-// it (a comment, spaces under (?x), the \E that ends a quotation): what is spelled there counts too,
-// which costs speed only.
+// it (a comment, spaces under (?x), the \Q and \E of a quotation).
 struct Item {
     std::size_t at = 0;
     std::string_view text;
@@ -26,10 +25,10 @@ struct Item {
 // A group open around an item, as the parentheses of the items before it tell.
 struct Group {
     bool captures = false;
-    bool holds_capture = false;  // a group that captures was closed inside it
 };
 
 struct Context {
+    bool utf8 = true;
     // Whether the parentheses of the items pair up and the ones that capture are as many as the engine
     // counts. Else a quoted or misread parenthesis stands among them (\Q(\E, a comment after a '(' under
     // (?x), (?| or (?n)), and whatever depends on the groups around an item is taken at its worst.
@@ -76,6 +75,217 @@ bool pairs_up(std::span<const Item> items, std::uint32_t capture_count) {
     return depth == 0 && captures == capture_count;
 }
 
+bool setting(std::string_view t);
+
+// Whether the items cover the whole pattern. What lies between them is no item the engine listed: the
+// pattern's own settings at its head ((*UTF), (*CR), ...) and an explicit callout (?C1) are not; nor is
+// a setting that changes nothing ((?-i) where case already counts), which is known right.
+bool tiles(std::span<const Item> items, std::string_view pattern) {
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    spans.reserve(items.size());
+    for (const Item& item : items) spans.emplace_back(item.at, item.at + item.text.size());
+    std::ranges::sort(spans);  // a group repeated a fixed number of times is listed once for each copy
+    std::size_t covered = 0;
+    for (const auto& [from, to] : spans) {
+        for (std::string_view gap = pattern.substr(covered, from > covered ? from - covered : 0); !gap.empty();) {
+            const std::size_t end = gap.find(')');
+            if (end == std::string_view::npos || !setting(gap.substr(0, end + 1))) return false;
+            gap.remove_prefix(end + 1);
+        }
+        covered = std::max(covered, to);
+    }
+    return covered == pattern.size();
+}
+
+bool digit(char c) { return c >= '0' && c <= '9'; }
+bool hex_digit(char c) { return digit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f'); }
+bool ascii_alnum(char c) { return digit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'); }
+bool word_char(char c) { return ascii_alnum(c) || c == '_'; }
+
+// The bytes of the character that `t` begins with: one over bytes, the sequence's length over UTF-8
+// (the engine has checked the pattern).
+std::size_t char_length(std::string_view t, bool utf8) {
+    const auto lead = static_cast<unsigned char>(t[0]);
+    const std::size_t n = !utf8 || lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    return std::min(n, t.size());
+}
+
+// The length of a run of `accept` characters from `from` on, then `close`; 0 if `close` does not end it.
+std::size_t run_closed_by(std::string_view t, std::size_t from, bool (*accept)(char), char close) {
+    std::size_t i = from;
+    while (i < t.size() && accept(t[i])) ++i;
+    return i < t.size() && t[i] == close ? i + 1 : 0;
+}
+
+// The length of the escape at the head of `t` where it spells one character: \. \\ \x41 \x{e9} \o{101}
+// \0 \01 \n \t \r \f \e \a \cA, and in a class \b (a backspace); 0 for any other.
+std::size_t character_escape(std::string_view t, bool in_class, bool utf8) {
+    if (t.size() < 2 || t[0] != '\\') return 0;
+    const char c = t[1];
+    if (!ascii_alnum(c)) return 1 + char_length(t.substr(1), utf8);
+    if (std::string_view("nrtfea").find(c) != std::string_view::npos || (in_class && c == 'b')) return 2;
+    if (c == 'x') {
+        if (t.size() > 2 && t[2] == '{') return run_closed_by(t, 3, hex_digit, '}');
+        std::size_t i = 2;
+        while (i < t.size() && i < 4 && hex_digit(t[i])) ++i;
+        return i;
+    }
+    if (c == 'o' && t.size() > 2 && t[2] == '{') return run_closed_by(t, 3, [](char d) { return d >= '0' && d <= '7'; }, '}');
+    if (c == '0') {
+        std::size_t i = 2;
+        while (i < t.size() && i < 4 && t[i] >= '0' && t[i] <= '7') ++i;
+        return i;
+    }
+    if (c == 'c' && t.size() > 2 && static_cast<unsigned char>(t[2]) > 0x20 && static_cast<unsigned char>(t[2]) < 0x7f) return 3;
+    return 0;
+}
+
+// The length of a class escape or a property at the head of `t`: \d \D \w \W \s \S \h \H \v \V,
+// \p{L} \P{^Lu} \pL; 0 for any other.
+std::size_t class_escape(std::string_view t) {
+    if (t.size() < 2 || t[0] != '\\') return 0;
+    if (std::string_view("dDwWsShHvV").find(t[1]) != std::string_view::npos) return 2;
+    if (t[1] != 'p' && t[1] != 'P') return 0;
+    if (t.size() > 2 && t[2] == '{') {
+        const std::size_t close = t.find('}', 3);
+        return close == std::string_view::npos ? 0 : close + 1;
+    }
+    return t.size() > 2 && ascii_alnum(t[2]) ? 3 : 0;
+}
+
+// Whether `rest` holds nothing but what the engine skips after an item: the \Q and \E of a quotation.
+bool skipped(std::string_view rest) {
+    while (rest.starts_with("\\Q") || rest.starts_with("\\E")) rest.remove_prefix(2);
+    return rest.empty();
+}
+
+// Whether `rest`, after an item, is nothing or a repeat (* + ? {n} {n,} {n,m}, greedy, lazy or, with
+// `possessive`, possessive), and then only what the engine skips.
+bool repeat_or_nothing(std::string_view rest, bool possessive) {
+    std::size_t i = 0;
+    if (!rest.empty() && (rest[0] == '*' || rest[0] == '+' || rest[0] == '?')) {
+        i = 1;
+    } else if (rest.starts_with('{')) {
+        i = 1;
+        while (i < rest.size() && digit(rest[i])) ++i;
+        if (i == 1) return skipped(rest);  // a literal '{' is an item of its own
+        if (i < rest.size() && rest[i] == ',') {
+            ++i;
+            while (i < rest.size() && digit(rest[i])) ++i;
+        }
+        if (i >= rest.size() || rest[i] != '}') return false;
+        ++i;
+    }
+    if (i > 0 && i < rest.size() && (rest[i] == '?' || (possessive && rest[i] == '+'))) ++i;
+    return skipped(rest.substr(i));
+}
+
+// The kinds that may run as machine code, each read from one item and the groups around it.
+
+// Whether an item has none of ( ) [ \ in it, which every other kind, and every parenthesis, is spelled
+// with: a literal character, the dot, ^, $ or |, repeated or not (the engine lists a repeat with its item).
+bool plain(std::string_view t) { return t.find_first_of("()[\\") == std::string_view::npos; }
+
+// A plain item, or one character of a quotation (x\E, a\Q).
+bool literal(const Item& item, const Context& context) {
+    const std::string_view t = item.text;
+    return plain(t) || (std::string_view("()[\\").find(t[0]) == std::string_view::npos &&
+                        repeat_or_nothing(t.substr(char_length(t, context.utf8)), true));
+}
+
+bool escaped_character(const Item& item, const Context& context) {
+    const std::size_t n = character_escape(item.text, false, context.utf8);
+    return n > 0 && repeat_or_nothing(item.text.substr(n), true);
+}
+
+bool escaped_class(const Item& item, const Context&) {
+    const std::size_t n = class_escape(item.text);
+    return n > 0 && repeat_or_nothing(item.text.substr(n), true);
+}
+
+bool boundary(const Item& item, const Context&) {
+    const std::string_view t = item.text;
+    return t.size() >= 2 && t[0] == '\\' && std::string_view("bBzZ").find(t[1]) != std::string_view::npos && skipped(t.substr(2));
+}
+
+bool posix_name(std::string_view name) {
+    static constexpr std::string_view kNames[] = {"alnum", "alpha", "ascii", "blank", "cntrl", "digit", "graph",
+                                                  "lower", "print", "punct", "space", "upper", "word",  "xdigit"};
+    if (name.starts_with('^')) name.remove_prefix(1);
+    return std::ranges::find(kNames, name) != std::end(kNames);
+}
+
+// A class of characters, ranges, escapes and properties; a POSIX class only alone in its class, but
+// over bytes. Then a repeat.
+bool character_class(const Item& item, const Context& context) {
+    const std::string_view t = item.text;
+    if (!t.starts_with('[')) return false;
+    std::size_t i = t.size() > 1 && t[1] == '^' ? 2 : 1;
+    std::size_t members = 0;
+    std::size_t posix = 0;
+    for (;;) {
+        if (i >= t.size()) return false;
+        if (t[i] == ']' && members > 0) break;
+        std::size_t n = 0;
+        if (t.substr(i).starts_with("[:")) {
+            const std::size_t close = t.find(":]", i + 2);
+            if (close == std::string_view::npos || !posix_name(t.substr(i + 2, close - i - 2))) return false;
+            n = close + 2 - i;
+            ++posix;
+        } else if (t[i] == '\\') {
+            n = std::max(character_escape(t.substr(i), true, context.utf8), class_escape(t.substr(i)));
+            if (n == 0) return false;
+        } else {
+            n = char_length(t.substr(i), context.utf8);  // a character, a '-' of a range, a first ']'
+        }
+        i += n;
+        ++members;
+    }
+    if (posix > 0 && members > 1 && context.utf8) return false;
+    return repeat_or_nothing(t.substr(i + 1), true);
+}
+
+// A group that captures, does not capture or is named once: (, (?:, (?<n>, (?'n', (?P<n>.
+bool group(const Item& item, const Context& context) {
+    const std::string_view t = item.text;
+    if (t == "(" || t == "(?:") return true;
+    std::size_t from = 0;
+    char close = 0;
+    if (t.starts_with("(?P<")) {
+        from = 4;
+        close = '>';
+    } else if (t.starts_with("(?<")) {
+        from = 3;
+        close = '>';
+    } else if (t.starts_with("(?'")) {
+        from = 3;
+        close = '\'';
+    } else {
+        return false;
+    }
+    if (run_closed_by(t, from, word_char, close) != t.size() || t.size() == from + 1) return false;
+    const std::string_view name = t.substr(from, t.size() - from - 1);
+    return std::ranges::find(context.shared_names, name) == context.shared_names.end();
+}
+
+bool lookaround(const Item& item, const Context&) {
+    const std::string_view t = item.text;
+    return t == "(?=" || t == "(?!" || t == "(?<=" || t == "(?<!";
+}
+
+// (?i), (?-i), (?m), (?s), (?^), and the same for a group: (?i:, (?-s:, (?^m:.
+bool setting(std::string_view t) {
+    if (!t.starts_with("(?") || t.size() < 4) return false;
+    const std::size_t end = t.find_first_not_of("ims-^", 2);
+    return end == t.size() - 1 && end > 2 && (t[end] == ')' || t[end] == ':');
+}
+
+bool setting(const Item& item, const Context&) { return setting(item.text); }
+
+bool group_end(const Item& item, const Context&) {
+    return item.text.starts_with(')') && repeat_or_nothing(item.text.substr(1), false);
+}
+
 // Whether the text of an item holds a call of a group ((?R), (?1), (?+1), (?-1), (?&name), (?P>name),
 // \g<1>, \g'name') or, with `verbs`, a verb ((*THEN), (*PRUNE:x), ...).
 bool calls_or_controls(std::string_view item, bool verbs) {
@@ -92,99 +302,26 @@ bool calls_or_controls(std::string_view item, bool verbs) {
         }
         if (verbs || !rest.starts_with('?') || rest.size() < 2) continue;
         const char c = rest[1];
-        const bool digit_after_sign = rest.size() > 2 && rest[2] >= '0' && rest[2] <= '9';
-        if (c == 'R' || c == '&' || rest.substr(1).starts_with("P>") || (c >= '0' && c <= '9') ||
-            ((c == '+' || c == '-') && digit_after_sign)) {
+        const bool digit_after_sign = rest.size() > 2 && digit(rest[2]);
+        if (c == 'R' || c == '&' || rest.substr(1).starts_with("P>") || digit(c) || ((c == '+' || c == '-') && digit_after_sign)) {
             return true;
         }
     }
     return false;
 }
 
-bool digit(char c) { return c >= '0' && c <= '9'; }
-
-// The name a back reference by name reads: \k<n>, \k'n', \k{n}, \g{n}, (?P=n). Empty where the
-// reference does not end as the reading expects.
-std::optional<std::string_view> referenced_name(std::string_view t) {
-    static constexpr std::pair<std::string_view, char> kSpellings[] = {
-        {"\\k<", '>'}, {"\\k'", '\''}, {"\\k{", '}'}, {"\\g{", '}'}, {"(?P=", ')'}};
-    for (const auto& [head, end] : kSpellings) {
-        if (!t.starts_with(head)) continue;
-        const std::string_view rest = t.substr(head.size());
-        const std::size_t close = rest.find(end);
-        if (close == std::string_view::npos) return std::string_view();
-        std::string_view name = rest.substr(0, close);
-        while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
-        while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-        if (head == "\\g{" && (name.empty() || digit(name[0]) || name[0] == '-' || name[0] == '+')) return std::nullopt;
-        return name;
-    }
-    return std::nullopt;
-}
-
 // A back reference by number (\1, \g1, \g{-1}, ...; \1 to \9 and more digits also spell an octal
-// escape where no such group is) or by name.
+// escape where no such group is) or by name (\k<n>, \k'n', \k{n}, \g{n}, (?P=n)).
 bool back_reference(std::string_view t) {
-    if (referenced_name(t)) return true;
+    if (t.starts_with("\\k") || t.starts_with("(?P=")) return true;
     if (t.size() < 2 || t[0] != '\\') return false;
     if (t[1] >= '1' && t[1] <= '9') return true;
     return t[1] == 'g' && t.size() > 2 && (digit(t[2]) || t[2] == '{' || t[2] == '-' || t[2] == '+');
 }
 
-// A ')' with a possessive repeat: )*+, )++, )?+, ){2,}+.
-bool closes_possessively(std::string_view t) {
-    if (!t.starts_with(')')) return false;
-    const std::size_t repeat = t.find_first_of("*+?{", 1);
-    if (repeat == std::string_view::npos) return false;
-    std::size_t after = repeat + 1;
-    if (t[repeat] == '{') {
-        const std::size_t close = t.find('}', repeat);
-        if (close == std::string_view::npos) return false;
-        after = close + 1;
-    }
-    return t.find('+', after) != std::string_view::npos;
-}
-
-// The kinds, each read from one item and the groups around it.
-
 bool calls_group(const Item& item, const Context&) { return calls_or_controls(item.text, false); }
 
 bool holds_verb(const Item& item, const Context&) { return calls_or_controls(item.text, true); }
-
-// A class item with a POSIX class in it beside anything else; one alone ([[:graph:]], [^[:^print:]]) is
-// none.
-bool posix_beside_others(const Item& item, const Context&) {
-    const std::string_view t = item.text;
-    if (!t.starts_with('[')) return false;
-    bool posix = false;
-    for (std::size_t i = 1; i + 1 < t.size() && !posix; ++i) {
-        if (t[i] == '\\') {
-            ++i;
-            continue;
-        }
-        posix = t[i] == '[' && t[i + 1] == ':';
-    }
-    if (!posix) return false;
-    std::string_view body = t.substr(1);
-    if (body.starts_with('^')) body.remove_prefix(1);
-    if (!body.starts_with("[:")) return true;
-    std::size_t end = 2;
-    if (end < body.size() && body[end] == '^') ++end;
-    while (end < body.size() && body[end] >= 'a' && body[end] <= 'z') ++end;
-    return body.substr(end, 3) != ":]]";
-}
-
-bool possessive_capture(const Item& item, const Context& context) {
-    if (!closes_possessively(item.text)) return false;
-    if (!context.paired || context.open.empty()) return context.capture_count > 0;
-    return context.open.back().captures || context.open.back().holds_capture;
-}
-
-bool shared_name_reference(const Item& item, const Context& context) {
-    if (context.shared_names.empty()) return false;
-    const auto name = referenced_name(item.text);
-    return name && (name->empty() || std::ranges::find(context.shared_names, *name) != context.shared_names.end());
-}
 
 bool reference_in_capturing_group(const Item& item, const Context& context) {
     return back_reference(item.text) && (!context.paired || std::ranges::any_of(context.open, &Group::captures));
@@ -192,56 +329,85 @@ bool reference_in_capturing_group(const Item& item, const Context& context) {
 
 bool tests_search_start(const Item& item, const Context&) { return item.text.starts_with("\\G"); }
 
-enum Remedy : unsigned {
-    kInterpreter = 1,  // no machine code
-    kNoStartUp = 2,    // PCRE2_NO_START_OPTIMIZE, for both forms
-    kAnchor = 4,       // the walk tests it (see Reading::anchors)
-};
+bool tests_subject_start(const Item& item, const Context&) { return item.text.starts_with("\\A"); }
 
 struct Kind {
     std::string_view construct;
     bool (*in)(const Item&, const Context&);
-    unsigned remedy;
-    bool utf8_only;
     std::string_view reason;
 };
 
-// The constructs that Regex treats apart, read from each item of the pattern; the header lists them.
-// A false alarm costs speed only. Each answer given below was seen with plain PCRE2 10.42 too, but for
-// \G, which only the walk's stretches make wrong.
-constexpr Kind kKinds[] = {
+// What may run as machine code: a pattern whose every item is of one of these kinds, and whose items
+// cover it whole (see tiles). Any other item, or one that only looks alike,
+// runs the pattern in the interpreter, which costs speed only. Each round of comparing the two forms
+// of PCRE2 10.42 found its machine code wrong, or crashing, on a construct not yet known; these are the
+// ones the built-in expressions use and the tests compare with the interpreter's answer (the reference
+// and forms tests, over every start and over invalid UTF-8): back references, branch reset, atomic
+// groups and possessive repeats of groups, calls, recursion, verbs, conditions, \K, \G, \A, \C, \X, \R,
+// \N, callouts, comments, (?x), (?U), (?n), (?J) and names two groups bear are not among them.
+constexpr Kind kMachineCode[] = {
+    {"a literal character, the dot, ^, $ or |, repeated or not", literal,
+     "The plain items of every built-in expression; repeats greedy, lazy and possessive."},
+    {"an escape that spells a character: \\. \\\\ \\x{e9} \\x41 \\o{101} \\0 \\n \\t \\cA", escaped_character,
+     "Each is the character it spells, as a literal is."},
+    {"a class escape or a property: \\d \\D \\w \\W \\s \\S \\h \\H \\v \\V \\p{L} \\P{Lu}", escaped_class,
+     "Unicode classes over UTF-8 (with UCP), ASCII ones over bytes, in both forms alike."},
+    {"a word boundary or the subject's end: \\b \\B \\z \\Z", boundary,
+     "At a barrier of invalid bytes both forms see the subject's end, as the walk hands them the stretch."},
+    {"a class of characters, ranges, escapes and properties, or of one POSIX class: [a-z\\d_], [^\\s'\"], "
+     "[[:graph:]]",
+     character_class,
+     "Over UTF-8 machine code matches [:graph:] and [:print:] wrongly beside other items of a class "
+     "([[:graph:]\\s]+ on \"tab\\there\": 0-3 for 0-8), so a POSIX class counts only alone; over bytes any "
+     "class agrees."},
+    {"a group that captures, does not capture or is named once: (, (?:, (?<n>, (?'n', (?P<n>", group,
+     "A name that two groups bear makes a back reference by it caseless in machine code "
+     "((?J)(?:(?<N>a)|(?<N>b))\\k<N> matches \"aA\"), so such names are not among these."},
+    {"a lookahead or lookbehind: (?=, (?!, (?<=, (?<!", lookaround,
+     "Compared with the interpreter's answers at every start and over invalid UTF-8 by the tests."},
+    {"a setting of case, multi-line or dot-all: (?i), (?-i), (?m), (?s), (?^), (?i:", setting,
+     "(?i) is common in the built-in expressions; case switched on and off inside a pattern is compared by "
+     "the tests."},
+    {"the end of a group, repeated greedily or lazily: ), )*, )+?, ){2,3}", group_end,
+     "A possessive repeat of a group keeps a capture from an abandoned attempt in machine code ((\\d)*+; on "
+     "\"12a;\" sets group 1 to 1-2), so it is not among these."},
+};
+
+enum Remedy : unsigned {
+    kNoStartUp = 1,     // PCRE2_NO_START_OPTIMIZE, for both forms
+    kSearchStart = 2,   // the walk tests it (see Reading::search_starts)
+    kSubjectStart = 4,  // the walk tests it (see Reading::subject_starts)
+};
+
+struct Apart {
+    std::string_view construct;
+    bool (*in)(const Item&, const Context&);
+    unsigned remedy;
+    std::string_view reason;
+};
+
+// What more the constructs below need, in whichever form they run (none is of a kind above, so it is
+// the interpreter). Each answer given below was seen with plain PCRE2 10.42 too, but for \G and \A,
+// which only the walk's stretches make wrong.
+constexpr Apart kApart[] = {
     {"a recursion or a call of a group: (?R), (?1), (?+1), (?-1), (?&name), (?P>name), \\g<1>, \\g'name'",
-     calls_group, kInterpreter | kNoStartUp, false,
-     "Machine code backtracks into a repeated recursion otherwise than the interpreter (\\w(?R)*\\w on "
-     "\"grtgt\"), and reports a recursion after \\K as the start of a new attempt (see take_step). The "
-     "start-up optimizations are off for it as for the verbs, as they have been since calls were first "
-     "taken with them; no answer is known to depend on them here."},
+     calls_group, kNoStartUp,
+     "As for the verbs, since calls were first taken with them; no answer is known to depend on it here."},
     {"a backtracking-control verb, (*THEN), (*PRUNE), (*SKIP), (*COMMIT), (*MARK:x), ..., or an assertion "
      "spelled like one, (*pla:...)",
-     holds_verb, kInterpreter | kNoStartUp, false,
-     "Machine code and the interpreter differ for a verb inside an atomic or repeated group; and the "
-     "start-up optimizations decide which starts are tried, so where a verb takes effect: (*COMMIT)abc "
+     holds_verb, kNoStartUp,
+     "The start-up optimizations decide which starts are tried, so where a verb takes effect: (*COMMIT)abc "
      "on \"xyzabc\" matches 3-6 with them, nothing without."},
-    {"a POSIX class beside other items in one class: [[:graph:]\\s], [^[:print:]\\x{f6f6}], [a[:alpha:]]",
-     posix_beside_others, kInterpreter, true,
-     "Over UTF-8, machine code matches [:graph:] and [:print:] wrongly beside other items of a class "
-     "([[:graph:]\\s]+ on \"tab\\there\": 0-3 for 0-8). The other POSIX classes were not seen wrong and are "
-     "taken alike. Alone in its class, or over bytes, any of them agrees."},
-    {"a possessive repeat of a group that captures or holds a group that does: (\\d)*+, (?:x(a))++",
-     possessive_capture, kInterpreter, false,
-     "Machine code keeps a capture from an abandoned attempt ((\\d)*+; on \"12a;\" sets group 1 to 1-2), "
-     "and a back reference or a condition that reads it changes the match: (?:(a)*+x|\\1) on \"a\"."},
-    {"a back reference by a name that more than one group bears: \\k<N> after (?J)(?:(?<N>a)|(?<N>b))",
-     shared_name_reference, kInterpreter, false,
-     "Machine code compares it without regard to case, repeated or not: (?J)(?:(?<N>a)|(?<N>b))\\k<N> "
-     "matches \"aA\"."},
     {"a back reference inside a group that captures, as one inside the group it names: (a(?:1|\\1?))",
-     reference_in_capturing_group, kNoStartUp, false,
+     reference_in_capturing_group, kNoStartUp,
      "PCRE2 takes too long a minimum length for a group that refers to itself (2 for (a(?:1|\\1?))), and "
-     "its start-up optimizations then miss a match in both forms (\"a\", \"xa\")."},
-    {"\\G", tests_search_start, kAnchor, false,
+     "its start-up optimizations then miss a match (\"a\", \"xa\")."},
+    {"\\G", tests_search_start, kSearchStart,
      "True only where the search begins; the walk hands the engine one stretch of valid UTF-8 at a time, "
      "and the engine would take the start of each for the search's (see StepBudget::began_elsewhere)."},
+    {"\\A", tests_subject_start, kSubjectStart,
+     "True only at the subject's start; the engine would take the start of every stretch for it (see "
+     "StepBudget::after_barrier)."},
 };
 
 std::vector<std::string_view> shared_names(const pcre2_code* code) {
@@ -281,19 +447,29 @@ TESSIK_START_UP Reading read_pattern(const pcre2_code* code, std::string_view pa
         reading.listed = false;
         return reading;
     }
+    reading.no_machine_code = !tiles(listing.items, pattern);
+    // A newline of the pattern's own changes where lines start, which 10.42's start-of-line shortcut
+    // misses between a CR and an LF ((*ANYCRLF)(?m)^\n on "\r\n").
+    std::uint32_t newline = 0;
+    pcre2_pattern_info(code, PCRE2_INFO_NEWLINE, &newline);
+    reading.no_start_up = newline != PCRE2_NEWLINE_LF;
     Context context;
+    context.utf8 = utf8;
     pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &context.capture_count);
     context.shared_names = shared_names(code);
     context.paired = pairs_up(listing.items, context.capture_count);
     for (const Item& item : listing.items) {
-        // Every kind, and every parenthesis, is spelled with one of these; most items are plain
-        // characters, read here at every start-up.
-        if (item.text.find_first_of("()[\\") == std::string_view::npos) continue;
-        for (const Kind& kind : kKinds) {
-            if ((kind.utf8_only && !utf8) || !kind.in(item, context)) continue;
-            reading.no_machine_code = reading.no_machine_code || (kind.remedy & kInterpreter) != 0;
+        // Most items are plain characters, read here at every start-up; every other kind, and every
+        // parenthesis, is spelled with one of ( ) [ \.
+        if (plain(item.text)) continue;
+        if (!reading.no_machine_code) {
+            reading.no_machine_code = std::ranges::none_of(kMachineCode, [&](const Kind& kind) { return kind.in(item, context); });
+        }
+        for (const Apart& kind : kApart) {
+            if (!kind.in(item, context)) continue;
             reading.no_start_up = reading.no_start_up || (kind.remedy & kNoStartUp) != 0;
-            if ((kind.remedy & kAnchor) != 0) reading.anchors.push_back(item.at);
+            if ((kind.remedy & kSearchStart) != 0) reading.search_starts.push_back(item.at);
+            if ((kind.remedy & kSubjectStart) != 0) reading.subject_starts.push_back(item.at);
         }
         switch (paren(item.text)) {
             case Paren::Opens:
@@ -301,19 +477,17 @@ TESSIK_START_UP Reading read_pattern(const pcre2_code* code, std::string_view pa
                 context.open.push_back({.captures = paren(item.text) == Paren::OpensCapture});
                 break;
             case Paren::Closes:
-                if (!context.open.empty()) {
-                    const Group closed = context.open.back();
-                    context.open.pop_back();
-                    if (!context.open.empty()) context.open.back().holds_capture |= closed.captures || closed.holds_capture;
-                }
+                if (!context.open.empty()) context.open.pop_back();
                 break;
             case Paren::None:
                 break;
         }
     }
     // A group repeated a fixed number of times is listed once for each copy.
-    std::ranges::sort(reading.anchors);
-    reading.anchors.erase(std::unique(reading.anchors.begin(), reading.anchors.end()), reading.anchors.end());
+    for (auto* offsets : {&reading.search_starts, &reading.subject_starts}) {
+        std::ranges::sort(*offsets);
+        offsets->erase(std::unique(offsets->begin(), offsets->end()), offsets->end());
+    }
     return reading;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// What Regex::compile reads from PCRE2's own parse of a pattern: the kinds of construct that PCRE2
-// 10.42's machine code or its start-up optimizations get wrong (the table in regex_kinds.cpp), where
-// \G stands, and the settings an expression refuses.
+// What Regex::compile reads from PCRE2's own parse of a pattern: whether every item is of a kind that
+// PCRE2 10.42's machine code is known to get right (the table in regex_kinds.cpp), the constructs its
+// start-up optimizations get wrong, where \G and \A stand, and the settings an expression refuses.
 #ifndef PCRE2_CODE_UNIT_WIDTH
 #define PCRE2_CODE_UNIT_WIDTH 8
 #endif
@@ -17,9 +17,11 @@ namespace tessik_core::regex::detail {
 
 struct Reading {
     bool listed = true;               // whether the engine listed the pattern's items
-    bool no_machine_code = false;     // the interpreter answers, whatever `jit` says
-    bool no_start_up = false;         // both forms run without the engine's start-up optimizations
-    std::vector<std::size_t> anchors;  // the pattern offsets of \G, in order: where it is tested
+    bool no_machine_code = false;  // the interpreter answers, whatever `jit` says
+    bool no_start_up = false;      // both forms run without the engine's start-up optimizations
+    // The pattern offsets, in order, of \G and of \A: where the walk tests them.
+    std::vector<std::size_t> search_starts;
+    std::vector<std::size_t> subject_starts;
 };
 
 // Read from `code`, compiled from `pattern` with automatic callouts.

@@ -209,6 +209,11 @@ TEST_P(RegexBoth, NoEmptyMatchBeginsAtAStrayContinuationByte) {
         {"(?<=a)", std::string_view("a\x80" "b", 3), {}, {std::nullopt, std::nullopt, std::nullopt, std::nullopt}},
         {"\\z", std::string_view("a\xff" "b", 3), {{1, 1}, end}, {Match{1, 1}, Match{1, 1}, end, end}},
         {"(?!.)", std::string_view("\xc3\x80\x80" "b", 4), {{4, 4}}, {Match{4, 4}, Match{4, 4}, Match{4, 4}, Match{4, 4}, Match{4, 4}}},
+        // At the subject's end after invalid bytes, and inside a run of them (where nothing begins).
+        {"$", std::string_view("\xff", 1), {{1, 1}}, {Match{1, 1}, Match{1, 1}}},
+        {"\\z", std::string_view("b\xbf", 2), {{2, 2}}, {Match{2, 2}, Match{2, 2}, Match{2, 2}}},
+        {"\\z", std::string_view("a\xff\xfe", 3), {{1, 1}, end}, {Match{1, 1}, Match{1, 1}, end, end}},
+        {"(?<!x)", std::string_view("\xff\xfe", 2), {{0, 0}, {2, 2}}, {Match{0, 0}, Match{2, 2}, Match{2, 2}}},
     };
     for (const auto& c : cases) {
         const Regex re = compiled(c.pattern);
@@ -217,6 +222,39 @@ TEST_P(RegexBoth, NoEmptyMatchBeginsAtAStrayContinuationByte) {
         for (std::size_t pos = 0; pos <= c.subject.size(); ++pos) from.push_back(re.find(c.subject, pos).value());
         EXPECT_EQ(from, c.from) << c.pattern;
     }
+}
+
+// A match that begins before a stray continuation byte is kept though \K moves its start to the
+// stretch's end: only an empty match that would begin at that byte is dropped.
+TEST_P(RegexBoth, AMatchThatKMovesToAStretchsEndIsKept) {
+    struct Case {
+        std::string_view pattern;
+        std::string_view subject;
+        Match expected;
+    };
+    const Case cases[] = {
+        {".\\K", std::string_view("a\x80", 2), Match{1, 1}},
+        {"[[:^digit:]]\\K", std::string_view("\x7f\x80", 2), Match{1, 1}},
+        {"\\S\\K", std::string_view("U\xa0", 2), Match{1, 1}},
+        {"ab\\K", std::string_view("xab\x80\x80", 5), Match{3, 3}},
+    };
+    for (const auto& c : cases) {
+        const Regex re = compiled(c.pattern);
+        EXPECT_EQ(re.find(c.subject).value(), c.expected) << c.pattern;
+        EXPECT_EQ(re.is_match(c.subject).value(), true) << c.pattern;
+        EXPECT_EQ(re.find_all(c.subject).value(), std::vector<Match>{c.expected}) << c.pattern;
+    }
+}
+
+// \A holds only at the subject's start, never where a stretch begins after invalid bytes.
+TEST_P(RegexBoth, AHoldsOnlyAtTheSubjectsStart) {
+    EXPECT_EQ(compiled("\\Aa").find(std::string_view("\xff" "a", 2)).value(), std::nullopt);
+    EXPECT_EQ(compiled("\\Aadmin").is_match(std::string_view("\xff" "admin", 6)).value(), false);
+    EXPECT_EQ(compiled("\\A").find_all(std::string_view("\xff", 1)).value(), (std::vector<Match>{{0, 0}}));
+    EXPECT_EQ(compiled("(?<=\\A)a|(?<!\\A)b").find_all(std::string_view("a\xff" "ab", 4)).value(),
+              (std::vector<Match>{{0, 1}, {3, 4}}));
+    EXPECT_EQ(compiled("\\Aab").find("ab").value(), (Match{0, 2}));
+    EXPECT_EQ(compiled("\\Ab").find("ab", 1).value(), std::nullopt);
 }
 
 // \G holds where the search begins: the start given to find, or for find_all where the last match

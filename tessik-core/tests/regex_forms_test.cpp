@@ -35,8 +35,8 @@ regex_testing::Reference reference_for(const std::string& pattern, Subject subje
 
 // Small patterns of the items that meet invalid bytes differently: dots and negated classes, word
 // boundaries, line anchors, lookaround, case folding, leading .* (which the engine may take as
-// anchored), groups (possessive ones too) and a backreference. None uses \A, \z, \Z or a verb: the
-// header says how those differ at an invalid byte. Nor \G: the reference's searches below begin again
+// anchored), groups (possessive ones too) and a backreference. None uses \z, \Z or a verb: the
+// header says how those differ at an invalid byte; \A has cases of its own among the bounds. Nor \G: the reference's searches below begin again
 // where the walk's goes on (see reference_first), and \G would hold there.
 class Patterns {
 public:

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <span>
 #include <string>
 #include <thread>
@@ -21,6 +22,16 @@ Regex compiled(std::string_view pattern, Options options = {}) {
     auto re = Regex::compile(pattern, options);
     EXPECT_TRUE(re.has_value()) << pattern;
     return std::move(*re);
+}
+
+// The error a call returned; a call that answered fails the test.
+template <typename T>
+TessikError error_of(const std::expected<T, TessikError>& result) {
+    if (result) {
+        ADD_FAILURE() << "answered where an error was due";
+        return error::Internal{"answered"};
+    }
+    return result.error();
 }
 
 std::vector<Match> all(std::string_view pattern, std::string_view subject) {
@@ -74,67 +85,93 @@ TEST(RegexCompile, KeepsSourceAndCountsGroups) {
     EXPECT_EQ(re.capture_count(), 2u);
 }
 
-// Machine code and the interpreter may answer differently for a pattern that recurses, calls a group or
-// holds a verb, and PCRE2 10.42's machine code is wrong for a few more kinds of construct: those run in
-// the interpreter. A look-alike that is quoted, escaped, a backreference or a condition keeps its
-// machine code.
-TEST(RegexCompile, KindsThatMachineCodeGetsWrongRunInTheInterpreter) {
+// Machine code runs only a pattern whose every item is of a kind known right: literals, escapes,
+// classes, the dot, ^ $ \b \B \z \Z, groups that capture, do not capture or are named once, lookaround,
+// alternation, repeats, and (?i), (?m), (?s). Everything else runs in the interpreter, as does a
+// look-alike the engine's parse does not list as one of these.
+TEST(RegexCompile, OnlyKindsKnownRightRunAsMachineCode) {
     if (!compiled("a").machine_code()) GTEST_SKIP() << "no machine code on this platform";
     const std::pair<std::string_view, bool> cases[] = {
+        // Known right.
+        {"abc", true},
+        {"\xc3\xa9t\xc3\xa9+", true},
+        {"a.b*c+?d?e{2}f{2,}g{2,3}?", true},
+        {"a*+\\d++[a-z]?+", true},  // possessive repeats of single items
+        {"\\.\\\\\\x{e9}\\x41\\n\\t\\0\\o{101}\\cA\\-", true},
+        {"\\d\\D\\w\\W\\s\\S\\h\\H\\v\\V\\p{L}\\P{Lu}\\pN", true},
+        {"^\\bab\\B$|\\z|\\Z", true},
+        {"(?m)^a$", true},
+        {"[a-z\\d_\\p{L}\\]-][^\\s'\"]{10,}[]a]", true},
+        {"[[:graph:]][^[:print:]]+[[:^alpha:]]", true},  // a POSIX class alone in its class
+        {"(a)(?:b|c)*(?<n>d)(?'m'e)(?P<o>f)+?", true},
+        {"(?=a)(?!b)(?<=c)(?<!d)", true},
+        {"(?i)a(?-i)b(?i:c)(?^)d(?s).(?m-i:e)", true},
+        {"a\\Q(?R)(*THEN)\\E", true},  // quoted
+        {"\\(?R", true},
+        {"[:=]", true},  // no POSIX class
+        {"[\\[:]", true},
+        {"(a)\\*+", true},  // an escaped star
+        {"(a)*(b)+c", true},
+        // The interpreter's.
+        {"(a)\\1", false},
+        {"(a)\\g1", false},
+        {"(a)\\g{-1}", false},
+        {"(?<n>a)\\k<n>", false},
+        {"(?P<n>b)(?P=n)", false},
+        {"(?|(a)|(b))", false},
+        {"(?>a)", false},
+        {"(a)(?>b)++", false},
+        {"(?:ab)*+(c)", false},  // a possessive group
+        {"(\\d)*+;", false},
+        {"(?:x(a)|b){0,2}+", false},
         {"a(?R)?b", false},
         {"a(?0)?b", false},
         {"(a(?1)?b)", false},
-        {"(?1)(a)", false},
         {"(?+1)(a)", false},
-        {"(a)(?-1)", false},
         {"(?<n>a)(?&n)", false},
         {"(?P<n>a)(?P>n)", false},
         {"(a)\\g<1>", false},
-        {"(?<n>a)\\g'n'", false},
         {"(?(DEFINE)(?<n>a))b(?&n)", false},
-        {"\\\\(?R)?x", false},  // an escaped backslash, then a recursion
-        {"(?C1)(?R)?a", false},   // no automatic callout right after an explicit one
-        {"(?x)a #x\n(?R)?", false},
         {"(?>a(*THEN)b|c)", false},
-        {"(?:a(*PRUNE))*b", false},
         {"a(*SKIP)b", false},
         {"a(*COMMIT)b", false},
         {"(*:m)a", false},
-        {"a\\Q(?R)(*THEN)\\E", true},
-        {"\\(?R", true},
-        {"(?-i)a(?i)b", true},
-        {"(?(R)a|b)", true},
-        {"(a)\\g1\\g{1}\\g-1(?P<n>b)(?P=n)", true},
-        {"(*UTF)a", true},
-        // A POSIX class beside any other item in one class, over UTF-8 ([:graph:] and [:print:] seen wrong).
-        {"[[:graph:]\\s]+", false},
+        {"(*ACCEPT)a", false},
+        {"(*pla:a)", false},
+        {"(?(1)a|b)(a)", false},
+        {"(?(R)a|b)", false},
+        {"(?(?=a)a|b)", false},
+        {"a\\Kb", false},
+        {"\\Ga", false},
+        {"\\Aa", false},
+        {"a\\C", false},
+        {"\\X", false},
+        {"\\R", false},
+        {"\\N", false},
+        {"(?C1)a", false},
+        {"a(?C1)bc", false},  // an explicit callout is no item of its own
+        {"(a)(?C2)\\1", false},
+        {"(?#comment)a", false},
+        {"(?x)a b", false},
+        {"(?U)a*", false},
+        {"(?n)(a)", false},
+        {"(?*a)", false},
+        {"[[:graph:]\\s]+", false},  // a POSIX class beside other items, over UTF-8
         {"[^[:graph:][:space:]]", false},
         {"[[:print:]\\x{f6f6}]", false},
         {"[a[:alpha:]]", false},
         {"[]a[:digit:]]", false},
-        {"[[:graph:]]", true},  // alone in its class
-        {"[^[:print:]]+", true},
-        {"[[:^alpha:]]", true},
-        {"[:=]", true},  // no POSIX class
-        {"[\\[:]", true},
-        // A possessive repeat of a group that captures or holds a capture.
-        {"(\\d)*+;", false},
-        {"(A)++$", false},
-        {"(?:x(a)|b){0,2}+", false},
-        {"(?:(a))?+", false},
-        {"(?<n>a)*+", false},
-        {"(?:ab)*+(c)", true},  // the repeated group captures nothing
-        {"(a)(?>b)++", true},
-        {"(a)*(b)+c", true},     // not possessive
-        {"(a)\\*+", true},       // an escaped star
-        // A back reference by a name that two groups bear.
-        {"(?J)(?:(?<N>a)|(?<N>b))\\k<N>+", false},
-        {"(?J)(?:(?<N>a)|(?<N>b))\\k<N>", false},
-        {"(?J)(?:(?<N>a)|(?<N>b))(?P=N)", false},
-        {"(?J)(?:(?<N>a)|(?<N>b))\\k{N}", false},
-        {"(?J)(?:(?<N>a)|(?<N>b))\\g{N}?", false},
-        {"(?J)(?:(?<N>a)|(?<N>b))(?<M>c)\\k<M>", true},  // M is one group's
-        {"(?<N>a)\\k<N>+", true},
+        {"[[:<:]]a", false},
+        {"(?J)(?:(?<N>a)|(?<N>b))", false},  // a name two groups bear
+        {"(*UTF)a", false},                  // the pattern's own settings
+        {"(*UCP)a", false},
+        {"(*CR)a", false},
+        {"(*NO_START_OPT)a", false},
+        {"(*NOTEMPTY)a", false},
+        // Patterns that crash PCRE2 10.42's machine code.
+        {"(?|(.?(\\1|))|(?>())){2}y", false},
+        {"(?|(.?(.\\1|))|(?>(K))){2}y", false},
+        {"(?|(\\w?(x|\\w\\1|))|(?>([A-Z]))()){2}y", false},
     };
     for (const auto& [pattern, machine_code] : cases) EXPECT_EQ(compiled(pattern).machine_code(), machine_code) << pattern;
     // Over bytes a POSIX class beside other items is right in machine code too.
@@ -142,6 +179,38 @@ TEST(RegexCompile, KindsThatMachineCodeGetsWrongRunInTheInterpreter) {
         EXPECT_TRUE(compiled(pattern, Options{.subject = tessik_core::regex::Subject::Bytes}).machine_code()) << pattern;
     }
     EXPECT_FALSE(compiled("a", Options{.jit = false}).machine_code());
+}
+
+// Patterns whose search crashed PCRE2 10.42's machine code: each runs in a child process, so a crash
+// fails this test alone, and every call answers as the interpreter does, with machine code asked for
+// or not.
+TEST(RegexCompile, PatternsThatCrashedMachineCodeAnswerAsTheInterpreter) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        std::string_view pattern;
+        std::string_view subject;
+        Match expected;
+    };
+    const Case cases[] = {
+        {"(?|(.?(\\1|))|(?>())){2}y", "y", Match{0, 1}},
+        {"(?|(.?(.\\1|))|(?>(K))){2}y", "aKby", Match{1, 4}},
+        {"(?|(\\w?(x|\\w\\1|))|(?>([A-Z]))()){2}y", "aKby", Match{1, 4}},
+    };
+    for (const auto& c : cases) {
+        for (const bool jit : {true, false}) {
+            const auto answers = [&] {
+                auto re = Regex::compile(c.pattern, Options{.jit = jit});
+                if (!re) return false;
+                const auto found = re->find(c.subject);
+                const auto groups = re->captures(c.subject);
+                const auto any = re->is_match(c.subject);
+                const auto every = re->find_all(c.subject);
+                return found && *found == c.expected && groups && *groups && (**groups)[0] == c.expected && any && *any &&
+                       every && !every->empty() && every->front() == c.expected;
+            };
+            EXPECT_EXIT(std::exit(answers() ? 0 : 1), testing::ExitedWithCode(0), "") << c.pattern << ", jit " << jit;
+        }
+    }
 }
 
 // The bounds of a search are its Options': a pattern that sets a limit of its own, which the engine's
@@ -203,6 +272,37 @@ TEST(RegexLimits, DeepBacktrackingOnALargeSubjectIsAnError) {
     EXPECT_NE(std::get_if<error::Timeout>(&hit.error()), nullptr);
 }
 
+// Every call (find, captures, find_all, is_match) on `subject` fails with a `Kind` that says `message`.
+template <typename Kind>
+void expect_every_call_refused(const Regex& re, std::string_view subject, std::string_view message) {
+    for (const TessikError& e : {error_of(re.find(subject)), error_of(re.captures(subject)), error_of(re.find_all(subject)),
+                                 error_of(re.is_match(subject))}) {
+        const auto* refused = std::get_if<Kind>(&e);
+        ASSERT_NE(refused, nullptr) << re.pattern();
+        EXPECT_EQ(refused->message, message) << re.pattern();
+    }
+}
+
+// The engine's own failure, which it has no message for, is said in words.
+TEST(RegexLimits, TheEnginesInternalFailureIsSaidInWords) {
+    for (const bool jit : {true, false}) {
+        expect_every_call_refused<error::Internal>(
+            compiled("(?1)(?=((*ACCEPT)))", Options{.jit = jit}), "",
+            "the engine failed inside itself and gave no answer: an (*ACCEPT) it could not carry through (internal code -999)");
+    }
+}
+
+// A match is half open: one that \K inside a lookahead leaves starting after its end is refused,
+// never returned as a match.
+TEST(RegexFind, AMatchThatStartsAfterItsEndIsRefused) {
+    for (const bool jit : {true, false}) {
+        const Regex re = compiled("(\\K)(?=[:](?R))*", Options{.jit = jit});
+        expect_every_call_refused<error::Pattern>(
+            re, ":", "the match would start at offset 1, after its end at offset 0 (\\K in a lookahead moved its start)");
+        EXPECT_EQ(re.find("").value(), (Match{0, 0}));
+    }
+}
+
 TEST(RegexFind, StartBeyondTheSubjectIsAnError) {
     const Regex re = compiled("a");
     EXPECT_EQ(re.find("aa", 2).value(), std::nullopt);
@@ -236,6 +336,22 @@ TEST(RegexFind, UnicodeClassesAndBoundaries) {
         {"a.b", "a\nb", std::nullopt},                                    // dot stops at a line feed
     };
     expect_finds(cases);
+}
+
+// A pattern that sets its own newline: the dot, ^ and $ under (?m), and \Z take it for the line feed;
+// $ alone still matches only at the very end. Both forms.
+TEST(RegexFind, APatternsOwnNewline) {
+    const FindCase cases[] = {
+        {"(*ANYCRLF)(?m)^\\n", "\r\n", Match{1, 2}},  // a line starts between CR and LF
+        {"(*ANY)(?m)^(\\n)", "\r\n", Match{1, 2}},
+        {"(*CR)a.b", "a\rb", std::nullopt},
+        {"(*CR)a.b", "a\nb", Match{0, 3}},
+        {"(*CR)(?m)a$", "a\rb", Match{0, 1}},
+        {"(*CRLF)a$", "a\r\n", std::nullopt},
+        {"(*CRLF)a\\Z", "a\r\n", Match{0, 1}},
+        {"(*NUL).", "\n", Match{0, 1}},
+    };
+    for (const bool jit : {true, false}) expect_finds(cases, Options{.jit = jit});
 }
 
 TEST(RegexFind, DollarMatchesOnlyAtTheVeryEnd) {

@@ -70,12 +70,14 @@ struct Locked {
 
 // files::lock_file, and then the check that the name still leads to the file locked: a start that
 // opened the file just before it was replaced (and its holder ended) would otherwise hold one that
-// another start, opening the name, never meets.
-std::expected<Locked, files::LockError> lock_by_name(const files::Dir& dir) {
+// another start, opening the name, never meets. What `watch` saw before the check is forgotten (the
+// check covers it, and the file's own making is among it); what comes after it, it keeps.
+std::expected<Locked, files::LockError> lock_by_name(const files::Dir& dir, LockWatch* watch) {
     for (int attempt = 0; attempt < kLockTries; ++attempt) {
         auto fd = files::lock_file(dir, kLockFile);
         if (!fd) return std::unexpected(fd.error());
         if (after_lock) after_lock();
+        if (watch) watch->forget();
         struct stat st{};
         if (::fstat(*fd, &st) == 0 && !lock_replaced(dir, st.st_dev, st.st_ino)) return Locked{*fd, st};
         ::close(*fd);
@@ -100,8 +102,18 @@ std::shared_ptr<const DataLock> DataLock::take(const std::filesystem::path& dir)
         lock->refused_ = claimed.error();
         return lock;
     }
-    auto fd = lock_by_name(*claimed);
+    auto watch = LockWatch::watch(*claimed, std::string(kLockFile));
+    auto fd = lock_by_name(*claimed, watch ? &*watch : nullptr);
     if (fd) {
+        // Without the watch the name is still checked before each write and right before each rename;
+        // refusing every save for want of it (the user's watches all taken by other programs) would
+        // lose more than the rare change undone between two saves that goes unseen.
+        if (watch)
+            lock->watch_ = std::move(*watch);
+        else
+            log::warn(kTarget, "Cannot watch the data directory {} for changes of its lock file ({}); a lock file moved "
+                      "away and put back between two saves would go unseen",
+                      dir.string(), watch.error());
         lock->fd_ = fd->fd;
         lock->lock_dev_ = fd->st.st_dev;
         lock->lock_ino_ = fd->st.st_ino;
@@ -127,6 +139,7 @@ std::optional<std::string> DataLock::lost() const {
     if (fd_ < 0) return std::nullopt;
     std::lock_guard guard(lost_mutex_);
     if (!lost_) lost_ = lock_replaced(*folder_, lock_dev_, lock_ino_);
+    if (!lost_ && watch_) lost_ = watch_->changed();
     return lost_;
 }
 

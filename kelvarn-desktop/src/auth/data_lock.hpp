@@ -9,7 +9,8 @@
 // The lock is the file that was locked, not its name: once the name kelvarn.lock no longer leads to
 // that file (removed, or another put in its place, as a restore or sync tool does), another start
 // can lock the one now there, so the right is lost for good. It is never taken anew: that other
-// start may hold the new file already.
+// start may hold the new file already. A watch on the folder, taken before the name is first
+// checked, tells of every change to the name since, even one undone before the holder looked.
 #include <sys/types.h>
 
 #include <expected>
@@ -21,6 +22,7 @@
 #include <string>
 #include <string_view>
 
+#include "auth/lock_watch.hpp"
 #include "common/files.hpp"
 
 namespace app_lib::auth {
@@ -51,8 +53,8 @@ public:
     // This process took the lock (lost() says whether it still has it).
     bool held() const { return fd_ >= 0; }
     // Why this process no longer has the right it took, or none: the name kelvarn.lock in its folder
-    // no longer leads to the file it locked. Looked at anew at each call until it is seen; from then
-    // on, for good. None for a lock never taken.
+    // no longer leads to the file it locked, or it was removed, renamed or made since the take. Looked
+    // at anew at each call until it is seen; from then on, for good. None for a lock never taken.
     std::optional<std::string> lost() const;
     // Another process holds the lock: everything it would read or write is that one's.
     bool held_elsewhere() const { return held_elsewhere_; }
@@ -80,6 +82,7 @@ private:
     ino_t lock_ino_ = 0;
     mutable std::mutex lost_mutex_;
     mutable std::optional<std::string> lost_;  // under lost_mutex_
+    mutable std::optional<LockWatch> watch_;   // under lost_mutex_; none when it could not be set up
     bool held_elsewhere_ = false;
     std::optional<pid_t> holder_pid_;
     std::optional<std::string> refused_;

@@ -38,8 +38,9 @@ AuthResult UserStore::login(std::string_view email, std::string_view password) {
     if (!reply) return AuthResult{false, reply.error(), get_auth_state()};
     if (!reply->success) return AuthResult{false, reply->message, get_auth_state()};
     std::string account = reply->email.value_or(normalized);
-    bool kept = cache_user(account, reply->name.value_or(""), std::nullopt);
-    return start_session(account, kept, "Logged in successfully");
+    // Saved or not, the reply says what the next start reads.
+    static_cast<void>(cache_user(account, reply->name.value_or(""), std::nullopt));
+    return start_session(account, "Logged in successfully");
 }
 
 AuthResult UserStore::signup(std::string_view email, std::string_view password, std::string_view name,
@@ -57,8 +58,8 @@ AuthResult UserStore::signup(std::string_view email, std::string_view password, 
     if (!reply) return AuthResult{false, reply.error(), get_auth_state()};
     if (!reply->success) return AuthResult{false, reply->message, get_auth_state()};
     std::string account = reply->email.value_or(normalized);
-    bool kept = cache_user(account, reply->name.value_or(typed_name), company);
-    return start_session(account, kept, "Account created successfully");
+    static_cast<void>(cache_user(account, reply->name.value_or(typed_name), company));
+    return start_session(account, "Account created successfully");
 }
 
 }  // namespace app_lib::auth

@@ -117,8 +117,14 @@ const files::Dir* UserStore::current_folder() const {
 bool UserStore::save_file(std::string_view name, const std::string& text) const {
     const files::Dir* folder = current_folder();
     if (!folder) return false;
-    auto saved = files::write_atomic(*folder, name, text, kPrivateFile);
-    if (!saved) log::warn(kTarget, "Failed to save {}: {}", name, saved.error());
+    // Looked at again right before the rename: a slow disk leaves time to lose the folder meanwhile.
+    bool lost_meanwhile = false;
+    auto saved = files::write_atomic(*folder, name, text, kPrivateFile, [&]() -> std::optional<std::string> {
+        if (current_folder()) return std::nullopt;
+        lost_meanwhile = true;  // current_folder said why
+        return "the data directory is no longer this process's";
+    });
+    if (!saved && !lost_meanwhile) log::warn(kTarget, "Failed to save {}: {}", name, saved.error());
     return saved.has_value();
 }
 
@@ -169,7 +175,7 @@ std::optional<std::string> UserStore::remove_session_left() const {
     return next;
 }
 
-AuthResult UserStore::start_session(const std::string& email, bool account_kept, std::string message) {
+AuthResult UserStore::start_session(const std::string& email, std::string message) {
     std::string token = new_uuid();
     {
         std::unique_lock lock(session_lock_);
@@ -177,9 +183,10 @@ AuthResult UserStore::start_session(const std::string& email, bool account_kept,
         sign_out_notice_.reset();
     }
     const bool session_kept = save_session();
-    if (!session_kept || !account_kept) {
-        // An earlier session left on disk would sign its account in at the next start.
-        auto next = session_kept ? account_at_next_start() : remove_session_left();
+    // Saved, the sign-in may still not be the next start's: one that cannot open the lock file reads
+    // nothing. Not saved, an earlier session left on disk would sign its account in.
+    const auto next = session_kept ? account_at_next_start() : remove_session_left();
+    if (next != email) {
         if (!next)
             message += ". The account could not be kept on this computer, so you will need to sign in again the "
                        "next time Kelvarn starts";
@@ -187,8 +194,8 @@ AuthResult UserStore::start_session(const std::string& email, bool account_kept,
             message += fmt::format(". The sign-in could not be kept on this computer: Kelvarn will sign {} in again "
                                    "the next time it starts",
                                    *next);
-        // This very account, as users.json holds it, is signed in at the next start: nothing to take back.
     }
+    // Otherwise this very account, as users.json holds it, is signed in at the next start.
     return AuthResult{true, std::move(message), get_auth_state()};
 }
 

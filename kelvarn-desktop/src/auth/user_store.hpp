@@ -28,7 +28,8 @@ public:
     // write, whose lock file cannot be opened, or whose lock another process holds, is not used at all:
     // the store then keeps everything in memory, and says why in one warning. A directory that takes
     // no new file is read, and never written. Every save goes through the folder the lock was taken
-    // in, and only while the data path still leads to it and the lock is not lost (DataLock::lost).
+    // in, and only while the data path still leads to it and the lock is not lost (DataLock::lost),
+    // looked at before the file is written and again right before it replaces the old one.
     // Without the lock the settings are the built-in ones, neither read nor written. (At start-up
     // these warnings are held until the log facility runs: log::hold_until_installed.)
     explicit UserStore(std::string_view builtin_server_url);
@@ -69,10 +70,10 @@ public:
 
 private:
     // Replaces the session with a new token for `email`, writes session.json and answers the sign-in
-    // that the server or provider accepted with `message`. It stays accepted; when the account
-    // (`account_kept` false) or the session could not be kept on disk, the message says whom the
-    // next start signs in instead.
-    AuthResult start_session(const std::string& email, bool account_kept, std::string message);
+    // that the server or provider accepted with `message`. It stays accepted; when the next start
+    // would not sign `email` in (the account or the session could not be kept on disk, or that start
+    // cannot open the lock file), the message says whom it signs in instead.
+    AuthResult start_session(const std::string& email, std::string message);
     // The locked folder, to write its files, while it is still the one at the data path and the lock
     // is not lost; none otherwise, and the first time it is no longer there or the lock is lost, the
     // log says why.

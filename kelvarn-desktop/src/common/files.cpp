@@ -59,6 +59,7 @@ constexpr int kMaxLinks = 40;
 std::unexpected<std::string> failed_at(const fs::path& path, int err) { return std::unexpected(error_at(path, err)); }
 
 std::function<void()> before_read_open;  // see test_hooks
+std::function<void()> before_replace;    // see test_hooks
 
 // An entry that is no link, in an opened folder; or, with an empty name, the folder itself.
 struct Place {
@@ -254,7 +255,8 @@ Fd create_temp(const Place& place, mode_t create_mode, std::string& temp) {
     return Fd();
 }
 
-std::expected<void, std::string> replace(const Place& place, std::string_view content, std::optional<mode_t> new_mode) {
+std::expected<void, std::string> replace(const Place& place, std::string_view content, std::optional<mode_t> new_mode,
+                                         const LastCheck& last_check = {}) {
     const bool exists = place.st.has_value();
     // Owner-only from the start whenever the result is to be less open than a plain new file.
     std::string temp;
@@ -278,6 +280,11 @@ std::expected<void, std::string> replace(const Place& place, std::string_view co
     if (mode && ::fchmod(fd.get(), *mode) != 0) return fail("cannot set the permissions of");
     if (::fsync(fd.get()) != 0) return fail("cannot write");
     if (fd.close() != 0) return fail("cannot write");
+    if (before_replace) before_replace();
+    if (auto why = last_check ? last_check() : std::nullopt) {
+        ::unlinkat(place.dir.get(), temp.c_str(), 0);
+        return std::unexpected(fmt::format("{} was not replaced: {}", place.shown().string(), *why));
+    }
     if (::renameat(place.dir.get(), temp.c_str(), place.dir.get(), place.name.c_str()) != 0) return fail("cannot replace");
     return {};
 }
@@ -349,10 +356,10 @@ std::expected<void, std::string> write_atomic(const std::filesystem::path& path,
 }
 
 std::expected<void, std::string> write_atomic(const Dir& dir, std::string_view name, std::string_view content,
-                                              std::optional<mode_t> new_mode) {
+                                              std::optional<mode_t> new_mode, const LastCheck& last_check) {
     auto place = locate_in(dir, name);
     if (!place) return std::unexpected(place.error());
-    return replace(*place, content, new_mode);
+    return replace(*place, content, new_mode, last_check);
 }
 
 std::expected<void, std::string> remove_file(const std::filesystem::path& path) { return remove_place(locate(path)); }
@@ -428,6 +435,7 @@ std::expected<int, LockError> lock_file(const Dir& dir, std::string_view name) {
 }
 
 void test_hooks::set_before_read_open(std::function<void()> hook) { before_read_open = std::move(hook); }
+void test_hooks::set_before_replace(std::function<void()> hook) { before_replace = std::move(hook); }
 
 namespace {
 void remove_stale_temps_at(const std::expected<Place, std::string>& place) {

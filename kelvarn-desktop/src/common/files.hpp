@@ -87,11 +87,16 @@ private:
 // The same, changing nothing: every permission bit is kept.
 [[nodiscard]] inline std::expected<Dir, std::string> open_dir(const std::filesystem::path& dir) { return claim_dir(dir, 07777); }
 
+// Why a file written may no longer take the old one's place, or none; asked last, right before the
+// rename, once the temporary file is flushed to disk.
+using LastCheck = std::function<std::optional<std::string>()>;
+
 // read_text, write_atomic and remove_file of the file `name` of the folder `dir`, which may be a link
-// followed by the rules.
+// followed by the rules. A write that `last_check` stops removes its temporary file and changes nothing.
 std::expected<std::string, ReadError> read_text(const Dir& dir, std::string_view name);
 [[nodiscard]] std::expected<void, std::string> write_atomic(const Dir& dir, std::string_view name, std::string_view content,
-                                                            std::optional<mode_t> new_mode = std::nullopt);
+                                                            std::optional<mode_t> new_mode = std::nullopt,
+                                                            const LastCheck& last_check = {});
 [[nodiscard]] std::expected<void, std::string> remove_file(const Dir& dir, std::string_view name);
 // Renames the entry `from` of `dir` (a link itself, not what it names) to `to`, unless `to` is taken:
 // false then, and nothing changed.
@@ -123,6 +128,9 @@ namespace test_hooks {
 // Runs inside read_text after the file was checked and before it is opened, so that a test can swap
 // the entry there. None (the default) outside tests.
 void set_before_read_open(std::function<void()> hook);
+// Runs inside write_atomic after the temporary file was written and flushed to disk and before it is
+// renamed over the file, as a slow disk would leave time for. None (the default) outside tests.
+void set_before_replace(std::function<void()> hook);
 }  // namespace test_hooks
 
 }  // namespace app_lib::files

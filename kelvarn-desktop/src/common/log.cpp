@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <tessik_core/diagnostics.hpp>
+#include <tessik_core/text.hpp>
 
 namespace app_lib::log {
 
@@ -96,19 +97,41 @@ bool enabled(Level level) {
     return g_held && level <= Level::Warn;
 }
 
+std::string escape_controls(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t start = i;
+        const auto code_point = tessik_core::text::next_code_point(text, i);
+        if (!code_point) {
+            for (std::size_t k = start; k < i; ++k) out += fmt::format("\\x{:02x}", static_cast<unsigned char>(text[k]));
+            continue;
+        }
+        const char32_t c = *code_point;
+        if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else if (c == '\t') out += "\\t";
+        else if (c < 0x20 || c == 0x7f) out += fmt::format("\\x{:02x}", static_cast<unsigned>(c));
+        else if ((c >= 0x80 && c <= 0x9f) || c == 0x2028 || c == 0x2029) out += fmt::format("\\u{:04x}", static_cast<unsigned>(c));
+        else out.append(text.substr(start, i - start));
+    }
+    return out;
+}
+
 void write(Level level, std::string_view target, std::string_view message) {
+    const std::string line_target = escape_controls(target), line = escape_controls(message);
     std::shared_ptr<const Facility> f;
     {
         std::lock_guard guard(g_lock);
         if (!g_facility) {
             if (!g_held || level > Level::Warn) return;
-            if (g_held->records.size() < kMaxHeld) g_held->records.push_back({level, std::string(target), std::string(message)});
+            if (g_held->records.size() < kMaxHeld) g_held->records.push_back({level, line_target, line});
             else ++g_held->dropped;
             return;
         }
         f = g_facility;
     }
-    if (level <= f->max_level) f->writer(level, target, message);
+    if (level <= f->max_level) f->writer(level, line_target, line);
 }
 
 }  // namespace app_lib::log

@@ -1,8 +1,11 @@
 #pragma once
 // The logging front end every layer writes through. Records go nowhere until the shell installs
 // its facility (install); start-up can ask for its warnings and errors to be held until then.
+// Every record reaches the facility as one line of plain text (escape_controls), whoever wrote it
+// and whatever text from outside it holds.
 #include <cstddef>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include <fmt/format.h>
@@ -27,6 +30,11 @@ void hold_until_installed();
 void release_held(const Writer& writer);
 inline constexpr std::size_t kMaxHeld = 64;
 bool enabled(Level level);
+// The text with nothing that could end its line or drive a terminal: a line break as \n, a carriage
+// return as \r, a tab as \t; every other C0 control, DEL and each byte that is not part of valid UTF-8
+// as \xNN (ESC as \x1b); the C1 controls and the line and paragraph separators as \uNNNN (U+0085
+// as \u0085). Everything else, backslashes included, is kept as it stands.
+std::string escape_controls(std::string_view text);
 void write(Level level, std::string_view target, std::string_view message);
 
 template <typename... Args>

@@ -27,9 +27,14 @@ constexpr std::string_view kTarget = "app_lib::open_facility";
 // The end of the error output is kept: that is where a failing xdg-open says why.
 constexpr std::size_t kKeptOutput = 4096;
 
-// Logs why the address was not opened and hands the caller its error.
-std::unexpected<std::string> failure(std::string_view address, std::string_view cause, std::string error) {
-    log::warn(kTarget, "Failed to open {}: {}", address, cause);
+// Logs why the address was not opened and hands the caller its error. The log names the address
+// without its query and fragment, in xdg-open's own words too: a sign-in's carry its one-time state.
+std::unexpected<std::string> failure(std::string_view address, std::string cause, std::string error) {
+    const std::string_view shown = address.substr(0, address.find_first_of("?#"));
+    if (shown.size() < address.size())
+        for (auto at = cause.find(address); at != std::string::npos; at = cause.find(address, at + shown.size()))
+            cause.replace(at, address.size(), shown);
+    log::warn(kTarget, "Failed to open {}: {}", shown, cause);
     return std::unexpected(std::move(error));
 }
 

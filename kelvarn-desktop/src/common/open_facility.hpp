@@ -36,6 +36,7 @@ std::expected<void, std::string> wait_open(const Started& started);
 std::expected<void, std::string> open_with_system(std::string_view address);
 
 // Every failure is also logged at warn level, with the exit status and the error output of
-// xdg-open: "Failed to open <address>: <cause>".
+// xdg-open: "Failed to open <address>: <cause>", the address without its query and fragment, in the
+// cause too.
 
 }  // namespace app_lib::open_facility

@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "auth/user_store.hpp"
+#include "common/log.hpp"
 #include "lib/build_settings.hpp"
 #include "lib/context.hpp"
 #include "lib/dispatcher.hpp"
@@ -30,7 +31,8 @@ void fatal(std::string_view message, int status) {
         std::fputs(shell::format_log_line(std::time(nullptr), level, target, text).c_str(), stderr);
     });
     std::fflush(stdout);
-    std::fputs(fmt::format("{}\n", message).c_str(), stderr);
+    // Its text can hold a path or a display name from outside: one line, as the log's records are.
+    std::fputs(fmt::format("{}\n", log::escape_controls(message)).c_str(), stderr);
     std::fflush(stderr);
     std::_Exit(status);
 }

@@ -4,33 +4,47 @@
 // Over UTF-8 (the default), classes are Unicode-aware (\d \s \w \b) and a byte that is not UTF-8 never
 // matches but is no error: it is a barrier no match crosses, and no match begins among such bytes (only
 // at the first of them, unless it is a continuation byte). At a barrier ^ and $ do not match, but \b,
-// \A, \z, \Z and lookaround see it as the subject's end, and \G holds only where the search begins,
-// never where a barrier ends: at `start` (nowhere, if no match may begin there), and for find_all where
-// the last match ended, or a character on after an empty one. (*COMMIT), (*PRUNE) and (*SKIP) act
+// \z, \Z and lookaround see it as the subject's end. \A holds only at the subject's start, and \G only
+// where the search begins, never where a barrier ends: at `start` (nowhere, if no match may begin
+// there), and for find_all where the last match ended, or a character on after an empty one. An empty
+// match at the end of a stretch before a stray continuation byte is dropped, as it would begin there,
+// but a match that began before it and that \K moves there is kept. (*COMMIT), (*PRUNE) and (*SKIP) act
 // within the text between two barriers. Over bytes, each byte is one character and classes and case
 // folding are ASCII, so any byte may lie inside a match; a pattern that would switch UTF or Unicode
 // classes on ((*UTF), (*UCP)) does not compile. Either way `$` matches only at the very end and `.`
-// matches anything but a line feed. Every call (find, captures, is_match, find_all), with machine code
-// or without, finds the same first match, with the same groups, at any subject length: the one the
-// pattern means, which no shortcut of the engine's (a code unit it seeks ahead of the starts it tries)
-// may drop. That is PCRE2's interpreter with PCRE2_NO_START_OPTIMIZE, as Debian 12 ships it (10.42).
-// Where its machine code answers otherwise, the expression gets no machine code, whatever `jit` says,
-// and runs slower:
-//   - a recursion or a call of a group: (?R), (?1), (?&name), \g<1>, ...;
-//   - a backtracking-control verb: (*THEN), (*PRUNE), (*SKIP), (*COMMIT), (*MARK:x), ...;
-//   - over UTF-8, a POSIX class beside any other item in one class: [[:graph:]\s], [^[:print:]\x{f6f6}]
-//     (alone in its class, as [[:graph:]] or [^[:print:]], it keeps machine code);
-//   - a possessive repeat of a group that captures or holds one that does: (\d)*+, (?:x(a))++;
-//   - a back reference by a name that more than one group bears: \k<N> after (?J)(?:(?<N>a)|(?<N>b)).
+// matches anything but a line feed, which is the newline. A pattern that sets another ((*CR), (*CRLF),
+// (*ANYCRLF), (*ANY), (*NUL)) changes what `.` leaves out, where ^ and $ match under (?m), and
+// which line end \Z may stand before: (*CR)a.b does not match "a\rb" but matches "a\nb", (*NUL). matches
+// a line feed; `$` without (?m) still matches only at the very end. Every call (find, captures,
+// is_match, find_all), with machine code or without, finds the same first match, with the same groups,
+// at any subject length: the one the pattern means, which no shortcut of the engine's (a code unit it
+// seeks ahead of the starts it tries) may drop. That is PCRE2's interpreter with PCRE2_NO_START_OPTIMIZE,
+// as Debian 12 ships it (10.42). A match that would start after its end (\K inside a lookahead can
+// leave it so) is refused with error::Pattern.
+//
+// Machine code runs only a pattern whose every item is of a kind known right in it (the table in
+// regex_kinds.cpp): literals and escapes of characters; \d \w \s \h \v and their negations, \p{..}; the
+// dot; classes of characters, ranges, escapes and properties, or of one POSIX class alone (beside others
+// too, over bytes); ^ $ \b \B \z \Z; groups that capture, do not capture, or bear a name no other group
+// bears; lookahead and lookbehind; alternation; repeats, greedy and lazy, and possessive ones of single
+// items; (?i), (?m), (?s) and their negations. Every other construct runs in the interpreter, whatever
+// `jit` says, and slower: back references, branch reset (?|, atomic groups and possessive repeats of
+// groups, recursion and calls of groups, backtracking-control verbs, conditions, \K, \G, \A, \C, \X, \R,
+// callouts, comments, (?x), (?n), (?U), (?J), a POSIX class beside other items over UTF-8, and the
+// pattern's own settings at its head ((*UTF), (*CR), (*NO_START_OPT), ...). 10.42's machine code was
+// found wrong, or crashing, on one construct after another beyond these. A pattern that only looks like
+// one of the kinds above (a quoted one) may run slower, never answer otherwise.
 // Where the engine's start-up optimizations would change the answer, both forms run without them: a
-// pattern with a verb or a call, and one with a back reference inside a group that captures (10.42
-// takes too long a minimum length for a group that refers to itself, as (a(?:1|\1?)), and misses
-// matches). Each of these is read from PCRE2's own parse of the pattern; a pattern that only looks alike
-// may run slower, never answer otherwise.
+// pattern with a verb or a call, one with a back reference inside a group that captures (10.42 takes
+// too long a minimum length for a group that refers to itself, as (a(?:1|\1?)), and misses matches), and
+// one that sets its own newline (10.42's start-of-line shortcut skips the place between CR and LF, and
+// misses the match 1-2 of (*ANYCRLF)(?m)^\n on "\r\n"). Each of these is read from PCRE2's own parse of
+// the pattern.
 //
 // The work of one search is bounded: one budget for all its start positions together, and the heap for
 // backtracking frames. Running into a bound, like any other engine failure, is an error value and never
-// reads as "no match". Where machine code runs out of its stack (1 MB, as "(?:[^"\\]|\\.)*" does over a
+// reads as "no match" (a failure inside the engine itself, which it has no message for, is
+// error::Internal). Where machine code runs out of its stack (1 MB, as "(?:[^"\\]|\\.)*" does over a
 // quoted string of 60 KB), the interpreter takes the search over, with what is left of the budget. The
 // bounds are the Options': a pattern that sets a limit of its own ((*LIMIT_MATCH=n), (*LIMIT_DEPTH=n),
 // (*LIMIT_HEAP=n)), which the engine's two forms would count differently, does not compile
@@ -57,8 +71,8 @@ enum class Subject : std::uint8_t { Utf8, Bytes };
 struct Options {
     bool caseless = false;
     Subject subject = Subject::Utf8;
-    // Machine code for the expression, made at its first match (for none of the kinds above that machine
-    // code gets wrong); off, the interpreter runs it.
+    // Machine code for the expression, made at its first match (where every item is of a kind known right
+    // in it, see above); off, the interpreter runs it.
     bool jit = true;
     // Steps of one search (one call; for find_all, the whole walk), all its start positions together:
     // `match_limit`, or `steps_per_byte` for each byte of a longer subject, so a search is linear in its
@@ -102,8 +116,8 @@ public:
     const std::string& pattern() const;
     // Number of capturing groups, not counting group 0.
     std::size_t capture_count() const;
-    // Whether searches run as machine code: `jit` is on, the pattern is none of those above that the
-    // interpreter answers, and the engine could make it here. Makes it, if no search has yet. A search
+    // Whether searches run as machine code: `jit` is on, every item of the pattern is of a kind known
+    // right in it (see above), and the engine could make it here. Makes it, if no search has yet. A search
     // whose machine code runs out of its stack still goes on in the interpreter.
     bool machine_code() const;
 
