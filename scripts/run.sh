@@ -10,28 +10,55 @@
 # helpers; before Kelvarn runs, they stop the step under way with every process it started, and the
 # script says so. The build's and the session's output go to build/run/run.log; the terminal shows a
 # line per step and, once the window is up, what to do next. One run at a time per checkout: a second
-# one ends at once and leaves the first's files alone.
+# one ends at once and leaves the first's files alone. No file of the run can hold it up: one that is
+# not a regular file (a named pipe, say) is one that cannot be written.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+# A stop signal that comes before the supervisor runs is kept, and taken once it runs (see on_signal);
+# one that came before, and may have cut a command short (Ctrl+C reaches the commands too), ends the
+# run where stop_early stands, on the terminal alone, as nothing has started yet. Until then this
+# script runs as few commands as it can: bash drops a SIGINT that a command it waits for survives.
+early_signal=
+for signal in HUP INT TERM; do trap "early_signal=\${early_signal:-$signal}" "$signal"; done
+stop_early() {
+  [[ -n $early_signal ]] || return 0
+  local note=
+  [[ $early_signal != HUP ]] || note=' (the terminal closed)'
+  echo "run: SIG$early_signal received$note; stopped before Kelvarn started." 2>/dev/null || true
+  exit $((128 + $(kill -l "$early_signal")))
+}
+[[ $0 != */* ]] || cd "${0%/*}"
+cd ..
 
 build=build/run
 log=$build/run.log
-mkdir -p "$build"
+[[ -d $build ]] || mkdir -p "$build" || { stop_early; exit 1; }
 say() { echo "run: $*"; }
+# open_regular <variable> <file>: the file opened for reading and writing (which never waits, as an
+# open of a named pipe for one of them does), its descriptor in the variable; false, with nothing left
+# open, when it cannot be opened or is not a regular file.
+open_regular() {
+  local fd
+  { exec {fd}<>"$2"; } 2>/dev/null || return 1
+  [[ -f /dev/fd/$fd ]] || { exec {fd}>&-; return 1; }
+  printf -v "$1" %s "$fd"
+}
 # CMake's own CMAKE_BUILD_PARALLEL_LEVEL says how many jobs the build runs, when set; a job per core
-# otherwise. A value CMake would refuse is said here, before anything starts.
-jobs=(-j "$(nproc)")
+# otherwise (the cores are counted when the build starts). A value CMake would refuse (it takes 1 to
+# 2147483647) is said here, before anything starts.
+jobs=(-j cores)
 if [[ -n ${CMAKE_BUILD_PARALLEL_LEVEL:-} ]]; then
-  [[ $CMAKE_BUILD_PARALLEL_LEVEL =~ ^0*[1-9][0-9]*$ ]] || {
+  [[ $CMAKE_BUILD_PARALLEL_LEVEL =~ ^0*([1-9][0-9]{0,9})$ ]] && ((BASH_REMATCH[1] <= 2147483647)) || {
     echo "run: CMAKE_BUILD_PARALLEL_LEVEL is \"$CMAKE_BUILD_PARALLEL_LEVEL\"; it must be a number of build jobs, 1 or more, or unset for a job per core; nothing was started." >&2
     exit 2
   }
   jobs=()
 fi
 # Held by this script and its supervisor, so that it is free again only once all of a run has ended.
-exec {run_lock}>>"$build/run.lock"
+stop_early
 lock_status=0
-flock -n -E 75 "$run_lock" || lock_status=$?
+open_regular run_lock "$build/run.lock" || lock_status=1
+((lock_status != 0)) || flock -n -E 75 "$run_lock" || lock_status=$?
+stop_early
 if ((lock_status == 75)); then
   echo "run: scripts/run.sh is already running in this checkout (its output goes to $log); it was left alone." >&2
   exit 3
@@ -40,9 +67,16 @@ elif ((lock_status != 0)); then
   exit 1
 fi
 # A log that cannot be written is no reason to stop: the supervisor says so once, and the run goes on
-# without it.
-log_failed=
-{ : >"$log"; } 2>/dev/null || log_failed=1
+# without it. This script writes it through a descriptor of its own, so that whatever takes the log's
+# name later holds nothing up.
+log_failed= log_fd=
+if open_regular opened "$log"; then
+  { : >"/dev/fd/$opened" && exec {log_fd}>>"/dev/fd/$opened"; } 2>/dev/null || log_failed=1
+  exec {opened}>&-
+else
+  log_failed=1
+fi
+[[ -n $log_fd ]] || exec {log_fd}>/dev/null
 
 headless=
 [[ -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} ]] || {
@@ -56,8 +90,8 @@ headless=
 log_line() {
   [[ -z $log_failed ]] || return 0
   local newline= error
-  [[ ! -s $log || $(tail -c 1 "$log" 2>/dev/null | wc -l) == 1 ]] || newline=$'\n'
-  error=$({ printf '%s%s\n' "$newline" "$*" >>"$log"; } 2>&1) && return 0
+  [[ ! -s /dev/fd/$log_fd || $(tail -c 1 "/dev/fd/$log_fd" 2>/dev/null | wc -l) == 1 ]] || newline=$'\n'
+  error=$({ printf '%s%s\n' "$newline" "$*" >&"$log_fd"; } 2>&1) && return 0
   log_failed=1
   [[ -z ${to_supervisor:-} || -n $ended ]] || printf 'unwritable\x1f%s\n' "${error##*: }" 2>/dev/null >&"$to_supervisor" || true
 }
@@ -73,7 +107,7 @@ report() {
 # The supervisor runs on Python 3: a machine without it gets the packages first, unsupervised.
 if ! command -v python3 >/dev/null; then
   say "installing the missing system packages first (Python 3 among them)..."
-  bash scripts/setup.sh >>"$log" 2>&1 || { echo "run: installing the packages failed; see $log" >&2; exit 1; }
+  bash scripts/setup.sh >&"$log_fd" 2>&1 || { stop_early; echo "run: installing the packages failed; see $log" >&2; exit 1; }
 fi
 # It draws the build's step counter on fd 3, the terminal. A request to a supervisor that has gone
 # fails, as the answer does, rather than ending this script before it can say so; so does a write
@@ -81,35 +115,73 @@ fi
 exec 3>&1
 trap '' PIPE XFSZ
 ended=
-coproc SUPERVISOR { exec python3 -B scripts/run_supervisor.py "$log" 3 "$run_lock"; }
-exec {to_supervisor}>&"${SUPERVISOR[1]}" {from_supervisor}<&"${SUPERVISOR[0]}"
-eval "exec ${SUPERVISOR[1]}>&- ${SUPERVISOR[0]}<&-"
-supervisor_pid=$SUPERVISOR_PID answer_file=$build/run-answer
+stop_early
+# Terminal signals are this script's: the supervisor starts with them ignored, and SIGHUP and SIGTERM
+# held back until it has left this script's process group (it then takes them as its own, unless they
+# were ignored when this script started, as under nohup).
+signals_back=HUP,TERM
+while read -r field mask; do
+  [[ $field != SigIgn: ]] && continue
+  ((!(0x$mask & 1 << 0))) || signals_back=${signals_back/HUP/}
+  ((!(0x$mask & 1 << 14))) || signals_back=${signals_back/TERM/}
+  signals_back=${signals_back#,} signals_back=${signals_back%,}
+done </proc/self/status
+coproc SUPERVISOR {
+  trap '' INT QUIT HUP TERM
+  exec env ${signals_back:+"--default-signal=$signals_back"} --block-signal=HUP,TERM \
+    python3 -B scripts/run_supervisor.py "$log" 3 "$run_lock" {log_fd}>&-
+}
+# take_supervisor: this script's ends of the supervisor's pipes, in place of the coproc's, which go
+# with its variables as soon as it ends; false when it has ended already.
+take_supervisor() {
+  local - input output
+  set +u
+  supervisor_pid=$SUPERVISOR_PID input=${SUPERVISOR[1]} output=${SUPERVISOR[0]}
+  [[ -n $input && -n $output ]] || return 1
+  { exec {to_supervisor}>&"$input" {from_supervisor}<&"$output"; } 2>/dev/null || return 1
+  eval "exec $input>&- $output<&-"
+}
+# The answers come through a pipe of this script's, which needs no room on a disk.
+exec {answers}<> <(:)
 
 # ask <request...>: one request to the supervisor (see run_supervisor.py), its answer in $answer. A
 # signal came when the answer is "stopped": everything has stopped, and so does the run. No answer
 # means that the supervisor has gone, having stopped everything (SIGKILL aside). The answer
 # is read by a child and waited for, since "wait" returns for every signal, so that its trap runs at
 # once, and "read" does not for SIGINT. The child keeps no way to the supervisor's input, whose end is
-# how the supervisor learns that this script has gone.
-asking= answer=
+# how the supervisor learns that this script has gone. A child that a signal ended before it could
+# ignore it (it has read nothing then) is started again.
+asking= answer= supervisor_pid= stopping= stop_note= stopped_what= step_what= app_runs=
 ask() {
-  local IFS=$'\x1f' reader status=0
+  local IFS=$'\x1f' reader status=129
   asking=1
   printf '%s\n' "$*" 2>/dev/null >&"$to_supervisor" || supervisor_gone
-  { exec {to_supervisor}>&-; trap '' INT HUP TERM; IFS= read -r answer <&"$from_supervisor" && echo "$answer"; } >"$answer_file" &
-  reader=$!
-  wait "$reader" || status=$?
-  while ((status > 128)); do status=0; wait "$reader" || status=$?; done
+  while ((status > 128)); do
+    { exec {to_supervisor}>&-; trap '' INT HUP TERM; IFS= read -r answer <&"$from_supervisor" && printf '%s\n' "$answer" >&"$answers"; } &
+    reader=$!
+    status=0
+    wait "$reader" || status=$?
+    while ((status > 128)) && kill -0 "$reader" 2>/dev/null; do status=0; wait "$reader" || status=$?; done
+    ((status <= 128)) || { status=0; wait "$reader" || status=$?; }
+  done
   asking=
   ((status == 0)) || supervisor_gone
-  answer=$(<"$answer_file")
+  IFS= read -r answer <&"$answers"
   [[ $answer != ended ]] || ended=1
   [[ $answer != stopped ]] || stopped
 }
 supervisor_gone() {
   ended=1
-  rm -f "$answer_file"
+  # A stop signal that ended the supervisor in its first moment, before it ignores such signals, has
+  # ended nothing else: the run stops as for that signal.
+  local signal=${stopping:-$early_signal} status=0
+  if [[ -n $signal ]]; then
+    if [[ -n $supervisor_pid ]]; then wait "$supervisor_pid" 2>/dev/null || status=$?; else status=$((128 + $(kill -l "$signal"))); fi
+    if ((status == 128 + $(kill -l "$signal"))); then
+      [[ -n $stopping ]] || { stopping=$signal; [[ $signal != HUP ]] || stop_note='the terminal closed'; }
+      stopped
+    fi
+  fi
   report -e "the supervisor (scripts/run_supervisor.py) ended unexpectedly, and so does this run."
   exit 1
 }
@@ -117,18 +189,17 @@ supervisor_gone() {
 # this script ends.
 finish() {
   [[ -n $ended ]] || ask end || true
-  exec {to_supervisor}>&-
+  [[ -z ${to_supervisor:-} ]] || exec {to_supervisor}>&-
   wait "$supervisor_pid" 2>/dev/null || true
-  rm -f "$answer_file"
 }
 trap finish EXIT
+take_supervisor || supervisor_gone
 
 # Ctrl+C, the terminal closed, or a kill, from the first step on. Once Kelvarn runs, the supervisor
 # sends it SIGTERM and waits for it, then for the helpers; the script ends with Kelvarn's status (0 for
 # its normal end). Before, the step under way stops with every process it started, then the helpers;
 # the script says which signal stopped which step and ends with 128+n. A further signal (a closing
 # terminal sends SIGHUP more than once) changes nothing.
-stopping= stop_note= stopped_what= step_what= app_runs=
 on_signal() {
   [[ -z $stopping ]] || return 0
   stopping=$1 stop_note=${2:-} stopped_what=$step_what
@@ -139,19 +210,25 @@ on_signal() {
   if [[ -n $asking || -n $app_runs ]]; then printf 'stop\n' 2>/dev/null >&"$to_supervisor" || true; else stopped; fi
 }
 stopped() {
-  ask end
+  [[ -n $ended ]] || ask end
   report "SIG$stopping received${stop_note:+ ($stop_note)}; stopped ${stopped_what:+while $stopped_what, }before Kelvarn started."
   exit $((128 + $(kill -l "$stopping")))
 }
 trap 'on_signal HUP "the terminal closed"' HUP
 trap 'on_signal INT' INT
 trap 'on_signal TERM' TERM
+case $early_signal in
+  HUP) on_signal HUP "the terminal closed" ;;
+  ?*) on_signal "$early_signal" ;;
+esac
 
+# log_tail: the last lines of the log, unless it could not be kept.
+log_tail() { [[ -n $log_failed ]] || tail -n 30 "/dev/fd/$log_fd"; }
 # failed <what>: the run ends there, with the end of the log.
 failed() {
   ask end
   echo "run: $1; the last lines of $log:" >&2
-  tail -n 30 "$log" >&2
+  log_tail >&2
   exit 1
 }
 # step <line> <what> <here|session> <plain|counter> <command...>: says the line and runs the step, in
@@ -179,7 +256,7 @@ ask helper 1 "$server_log" "${server[@]}" 8787
 [[ $answer =~ ^ready\ listening\ on\ (http://127\.0\.0\.1:[0-9]+)$ ]] || {
   ask end
   echo "run: the development account server did not start:" >&2
-  cat "$server_log" >&2
+  ! open_regular server_fd "$server_log" || cat "/dev/fd/$server_fd" >&2
   exit 1
 }
 server_origin=${BASH_REMATCH[1]}
@@ -190,6 +267,7 @@ say "development account server at $server_origin"
 step "configuring the build in $build" "configuring the build" session plain cmake -S . -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DKELVARN_BUILD_BENCH=OFF \
   "-DKELVARN_ACCOUNT_SERVER_URL=$server_origin/api" "-DKELVARN_MANIFEST_URL=$server_origin/version.json"
+[[ ${jobs[1]:-} != cores ]] || jobs[1]=$(nproc)
 step "building Kelvarn (the first build takes a few minutes)" "building" session counter \
   cmake --build "$build" "${jobs[@]}" --target kelvarn
 app=$build/kelvarn-desktop/src/lib/kelvarn
@@ -208,7 +286,7 @@ next_steps() {
 kelvarn_said() {
   [[ -z $log_failed ]] && pattern=$1 awk '/^=== Kelvarn/ { found = "" }
     match($0, ENVIRON["pattern"]) { found = substr($0, RSTART, RLENGTH) }
-    END { if (found == "") exit 1; print found }' "$log"
+    END { if (found == "") exit 1; print found }' "/dev/fd/$log_fd"
 }
 # A zero status is a normal end: the tray's "Quit", the window closed, Ctrl+C, SIGHUP or SIGTERM; or a
 # hand-over to a Kelvarn already running, which says so in its log. The helpers stop first, so that
@@ -231,7 +309,7 @@ run_kelvarn() {
     echo "${held:-Kelvarn is already running for this user.}" >&2 2>/dev/null || true
     log_line "run: Kelvarn ended with status 3: it is already running for this user."
   else
-    { echo "run: Kelvarn ended with status $status; the last lines of $log:" && tail -n 30 "$log"; } >&2 2>/dev/null || true
+    { echo "run: Kelvarn ended with status $status; the last lines of $log:" && log_tail; } >&2 2>/dev/null || true
     log_line "run: Kelvarn ended with status $status."
   fi
   exit "$status"
@@ -246,7 +324,7 @@ rm -f "$build/run-display"
 ask helper 3 - Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp
 [[ $answer =~ ^ready\ ([0-9]+)$ ]] || failed "Xvfb did not start"
 display=:${BASH_REMATCH[1]}
-echo "$display" >"$build/run-display"
+{ open_regular display_fd "$build/run-display" && echo "$display" >&"$display_fd"; } 2>/dev/null || true
 ask env "DISPLAY=$display" WEBKIT_DISABLE_COMPOSITING_MODE=1 LIBGL_ALWAYS_SOFTWARE=1 NO_AT_BRIDGE=1
 next_steps "the virtual display $display" "There is no tray or window manager there: Ctrl+C ends Kelvarn"
 picture="take a picture: DISPLAY=$display import -window root shot.png"

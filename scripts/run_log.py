@@ -1,19 +1,42 @@
 """The log of a run (build/run/run.log) as run_supervisor.py keeps it: what the supervisor writes there,
-and the descriptor the commands it starts write to. A log that cannot be written (a full disk, a
-read-only mount, a file size limit, an I/O error) is no reason to end a run: that is said once, and the
-log's output goes nowhere from then on."""
+and the descriptor the commands it starts write to; a helper's log (the account server's) is kept the
+same way. A log that cannot be written (a full disk, a read-only mount, a file size limit, an I/O error,
+or something other than a regular file in its place, such as a named pipe, which would hold the run up)
+is no reason to end a run: that is said once, and the log's output goes nowhere from then on."""
 import os
+import stat
 
 
 class RunLog:
-    def __init__(self, path, say):
-        """`say` takes the sentence that tells that the log has failed, and why."""
-        self.path, self.say, self.failed = path, say, False
+    def __init__(self, path, say, dropped="the rest of this run's output", truncate=False):
+        """`say` takes the sentence that tells that the log has failed, and why; `dropped` names what
+        goes nowhere then. With `truncate`, the log starts empty."""
+        self.path, self.say, self.dropped, self.failed = path, say, dropped, False
         try:
-            self.fd = os.open(path, os.O_RDWR | os.O_APPEND | os.O_CREAT, 0o644)
+            # Opened without waiting, as an open of a named pipe would for a reader.
+            fd = os.open(path, os.O_RDWR | os.O_APPEND | os.O_CREAT | os.O_NONBLOCK, 0o644)
         except OSError as error:
+            why = error.strerror
+        else:
+            why = self.take(fd, truncate)
+        if why:
             self.fd = os.open(os.devnull, os.O_RDWR)
-            self.fail(error.strerror)
+            self.fail(why)
+
+    def take(self, fd, truncate):
+        """Keeps `fd` as the log when it is a regular file; otherwise closes it and says why not."""
+        try:
+            if not stat.S_ISREG(os.fstat(fd).st_mode):
+                os.close(fd)
+                return 'not a regular file'
+            os.set_blocking(fd, True)
+            if truncate:
+                os.ftruncate(fd, 0)
+        except OSError as error:
+            os.close(fd)
+            return error.strerror
+        self.fd = fd
+        return None
 
     def fail(self, why):
         """Drops the log: the descriptor becomes /dev/null, for the commands started later too."""
@@ -23,8 +46,7 @@ class RunLog:
         null = os.open(os.devnull, os.O_RDWR)
         os.dup2(null, self.fd, inheritable=False)
         os.close(null)
-        self.say(f"run: {self.path} can no longer be written ({why}); the rest of this run's output is dropped, "
-                 'and the run goes on.')
+        self.say(f"run: {self.path} can no longer be written ({why}); {self.dropped} is dropped, and the run goes on.")
 
     def write(self, data):
         try:

@@ -30,8 +30,10 @@ answer on standard output:
   end  stops every process below this one and waits for them; "ended", and this program ends
 The end of standard input (the script has gone) is a stop and an end, all over within 11 seconds;
 so is SIGTERM or SIGHUP to this program, after which it answers nothing more, and so is a fault of
-this program (an exception), before it ends. A log that cannot be written is said once and dropped
-(see run_log.py).
+this program (an exception), before it ends. A log that cannot be written, run.log or a helper's, is
+said once and dropped (see run_log.py).
+It is started with SIGINT and SIGQUIT ignored and SIGHUP and SIGTERM blocked: until it has left run.sh's
+process group, those are run.sh's, whenever they come.
 usage: run_supervisor.py <log> <terminal fd> <run lock fd>  (the lock is held until it ends)
 """
 import ctypes
@@ -116,7 +118,7 @@ class Unit:
 
 
 class Supervisor:
-    def __init__(self, log, terminal, run_lock):
+    def __init__(self, log, terminal, run_lock, run_group):
         self.proc = proc_number(os.getpid())
         if self.proc is None:
             sys.exit('run: /proc here does not show the processes of this process namespace, so the run cannot '
@@ -126,12 +128,10 @@ class Supervisor:
             os.set_inheritable(fd, False)
         self.counter_open = False
         self.log = RunLog(log, self.warn)
-        # Started where run.sh runs: its process group is the one its steps and Kelvarn share with it,
-        # on the terminal. This program leaves it, so that no signal meant for them reaches it.
-        self.run_group = os.getpgrp()
-        os.setpgid(0, 0)
+        self.run_group = run_group
         self.units = {}  # pid -> Unit
         self.helper_sessions = set()
+        self.dropped = set()  # the helpers' logs that could not be written
         self.readers = {}  # fd -> what takes its data (b'' at its end)
         self.pending = b''
         self.requests = []
@@ -328,13 +328,18 @@ class Supervisor:
 
     def helper(self, ready_fd, err, *argv):
         ready_fd = int(ready_fd)
+        err_log = None
+        if err != '-':
+            err_log = RunLog(err, (lambda _: None) if err in self.dropped else self.warn, 'the rest of the output meant for it',
+                             truncate=True)
+            if err_log.failed:
+                self.dropped.add(err)
         reader, write_end = os.pipe()
-        err_fd = None if err == '-' else os.open(err, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
-        unit = self.spawn(list(argv), True, write_end if ready_fd == 1 else self.log.fd, err_fd,
+        unit = self.spawn(list(argv), True, write_end if ready_fd == 1 else self.log.fd, err_log and err_log.fd,
                           None if ready_fd == 1 else (ready_fd, write_end))
         os.close(write_end)
-        if err_fd is not None:
-            os.close(err_fd)
+        if err_log:
+            os.close(err_log.fd)
         if unit is None:
             os.close(reader)
             return 'failed'
@@ -421,12 +426,22 @@ def main():
     # writes the step counter to the terminal from a process group of its own, which SIGTTOU would stop.
     for ignored in (signal.SIGINT, signal.SIGQUIT, signal.SIGTTOU):
         signal.signal(ignored, signal.SIG_IGN)
-    supervisor = Supervisor(log, terminal, run_lock)
+    # Started where run.sh runs: its process group is the one its steps and Kelvarn share with it, on
+    # the terminal. This program leaves it, so that no signal meant for them reaches it; one that came
+    # before, held back since the start, was meant for them too, and is dropped.
+    run_group = os.getpgrp()
+    os.setpgid(0, 0)
+    endings = (signal.SIGTERM, signal.SIGHUP)
+    for ending in set(endings) & signal.sigpending():
+        signal.signal(ending, signal.SIG_IGN)
+        signal.signal(ending, signal.SIG_DFL)
+    supervisor = Supervisor(log, terminal, run_lock, run_group)
     # A plain kill, or the end of a login session that signals every process: nothing is left behind.
     # One ignored from the start (nohup) stays so, as it does for the rest of the run.
-    for ending in (signal.SIGTERM, signal.SIGHUP):
+    for ending in endings:
         if signal.getsignal(ending) != signal.SIG_IGN:
             signal.signal(ending, supervisor.ended_by)
+    signal.pthread_sigmask(signal.SIG_UNBLOCK, endings)
     try:
         supervisor.serve()
     except BaseException as fault:  # the run must not outlive this program

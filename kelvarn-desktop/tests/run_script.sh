@@ -4,14 +4,15 @@
 # what to do next, while the noise goes to build/run/run.log; once run.sh has ended, nothing of the
 # run is left and its closing line is the log's last, on a line of its own. Without ImageMagick, the
 # hint for a picture of the virtual display says how to install it. The build runs a job per core, or
-# as many as CMAKE_BUILD_PARALLEL_LEVEL says (a value CMake would refuse stops the run before it
-# starts), and so does scripts/test.sh, whose tests follow. A Kelvarn that brings a running one's
+# as many as CMAKE_BUILD_PARALLEL_LEVEL says (a value CMake would refuse, not a number or beyond its
+# largest, stops the run before it starts), and so does scripts/test.sh, whose tests follow. A Kelvarn that brings a running one's
 # window to the front ends the run with that said. Then, on a desktop
 # (DISPLAY set), the terminal closes under a running Kelvarn: run.sh ends it with SIGTERM, waits for
 # it, stops the account server and says how the run ended. A second run while that one runs ends with
 # status 3 and the sentence that says why, and leaves the first alone. Last, signals before Kelvarn runs: each
 # stops the step under way with every process it started, whatever process group it is in, and waits
-# for them; run.sh says which signal stopped which step, and a build started at once succeeds.
+# for them, even while the supervisor itself starts; run.sh says which signal stopped which step, and a
+# build started at once succeeds.
 # usage: run_script.sh <source dir>
 set -euo pipefail
 source_dir=$1
@@ -64,8 +65,9 @@ grep -qxF "run:   To see it, $picture" "$work/out" || fail "the terminal does no
 grep -qxF -- "--build build/run -j $(nproc) --target kelvarn" "$calls" || fail "the build is not a job per core: $(cat "$calls")"
 
 # Without ImageMagick, the picture's hint says how to install it; with CMake's own
-# CMAKE_BUILD_PARALLEL_LEVEL, the build leaves the number of jobs to CMake.
-what="a run without ImageMagick, with CMAKE_BUILD_PARALLEL_LEVEL=3"
+# CMAKE_BUILD_PARALLEL_LEVEL (here the largest that CMake takes), the build leaves the number of jobs
+# to CMake.
+what="a run without ImageMagick, with CMAKE_BUILD_PARALLEL_LEVEL=2147483647"
 no_import=$work/no-import
 mkdir "$no_import"
 IFS=: read -ra path_dirs <<<"$PATH"
@@ -75,7 +77,7 @@ for dir in "${path_dirs[@]}"; do
   done
 done
 status=0
-run_normally PATH="$work/bin:$no_import" CMAKE_BUILD_PARALLEL_LEVEL=3 || status=$?
+run_normally PATH="$work/bin:$no_import" CMAKE_BUILD_PARALLEL_LEVEL=2147483647 || status=$?
 ((status == 0)) || fail "$what: exit status $status"
 sudo='sudo '
 ((EUID != 0)) || sudo=
@@ -83,16 +85,25 @@ grep -qxF "run:   To see it, install ImageMagick (${sudo}apt-get install imagema
   fail "$what: the terminal says: $(grep 'To see it' "$work/out")"
 grep -qxF -- "--build build/run --target kelvarn" "$calls" || fail "$what: the build is called: $(grep -- --build "$calls")"
 
-# A number of jobs that CMake would refuse ends the run before it starts, the last run's log kept.
-what="CMAKE_BUILD_PARALLEL_LEVEL=many"
+# A number of jobs that CMake would refuse ends the run before it starts, the last run's log kept:
+# not a number, none, or more than CMake takes (2147483647).
 cp "$log" "$work/kept.log"
-status=0
-run_normally CMAKE_BUILD_PARALLEL_LEVEL=many || status=$?
-((status == 2)) || fail "$what: exit status $status"
-[[ $(cat "$work/err") == 'run: CMAKE_BUILD_PARALLEL_LEVEL is "many"; it must be a number of build jobs, 1 or more, or unset for a job per core; nothing was started.' ]] ||
-  fail "$what: standard error is: $(cat "$work/err")"
-[[ ! -s $work/out && ! -e $calls ]] || fail "$what: the run started: $(cat "$work/out")"
-cmp -s "$log" "$work/kept.log" || fail "$what: the log changed"
+while read -r level; do
+  what="CMAKE_BUILD_PARALLEL_LEVEL=$level"
+  status=0
+  run_normally "CMAKE_BUILD_PARALLEL_LEVEL=$level" || status=$?
+  ((status == 2)) || fail "$what: exit status $status"
+  [[ $(cat "$work/err") == "run: CMAKE_BUILD_PARALLEL_LEVEL is \"$level\"; it must be a number of build jobs, 1 or more, or unset for a job per core; nothing was started." ]] ||
+    fail "$what: standard error is: $(cat "$work/err")"
+  [[ ! -s $work/out && ! -e $calls ]] || fail "$what: the run started: $(cat "$work/out")"
+  cmp -s "$log" "$work/kept.log" || fail "$what: the log changed"
+done <<'CASES'
+many
+0
+2147483648
+99999999999999999999
+00000000000000000000000000000000000000000000000000002147483648
+CASES
 
 # A Kelvarn that hands over to a running one on the same session bus (status 0): the run says so, in
 # place of a normal end, last on the terminal and in the log.
@@ -166,7 +177,6 @@ while read -r where; do
   ! grep -q 'Kelvarn ended' "$work/second.out" || fail "$what: it reports an end of Kelvarn"
   [[ -z $(mark=$other_mark run_processes) ]] || fail "$what: processes of the second run are left: $(mark=$other_mark run_processes)"
   cmp -s "$log" "$kept" || fail "$what: the first run's log changed"
-  [[ -e $repo/build/run/run-answer ]] || fail "$what: the first run's answer file is gone"
 done <<'CASES'
 this
 other
@@ -191,14 +201,30 @@ done
 
 # Before Kelvarn runs: <signal> <to run.sh alone, to its process group as Ctrl+C and a closing
 # terminal send it, or to that group on a terminal of its own while the build's step counter is the
-# last line there> <the step held> <the step as the line names it>. run.sh ends with 128+n, says it on
-# the terminal and in the log, each on a line of its own, and nothing of the run is left.
+# last line there> <the step held, or "supervisor": its Python starting, while run.sh waits for the
+# answer to its first step> <the step as the line names it>. run.sh ends with 128+n, says it on the
+# terminal and in the log, each on a line of its own, and nothing of the run is left.
 held=$work/held
 said() { tr -d '\r' <"$1" | grep -Eq -- "$2"; }
+# Imported by Python as it starts, before the program it runs: with KELVARN_HOLD=supervisor, the first
+# Python of the run (the supervisor) waits there, having said so, until the test lets it go on.
+mkdir "$work/python-hold"
+cat >"$work/python-hold/sitecustomize.py" <<'PY'
+import os
+import time
+note = os.environ.get('KELVARN_HOLD_NOTE', '')
+if os.environ.get('KELVARN_HOLD') == 'supervisor' and not os.path.exists(note):
+    with open(note, 'w') as f:
+        f.write('held\n')
+    deadline = time.monotonic() + 60
+    while not os.path.exists(note + '.go') and time.monotonic() < deadline:
+        time.sleep(0.01)
+PY
 while read -r signal target held_step named; do
   what="SIG$signal to $target while $held_step"
-  rm -f "$held"
-  run_env=(env -u DISPLAY -u WAYLAND_DISPLAY "PATH=$work/bin:$PATH" "KELVARN_HOLD=$held_step" "KELVARN_HOLD_NOTE=$held" "$mark")
+  rm -f "$held" "$held.go"
+  run_env=(env -u DISPLAY -u WAYLAND_DISPLAY "PATH=$work/bin:$PATH" "KELVARN_HOLD=$held_step" "KELVARN_HOLD_NOTE=$held"
+    "PYTHONPATH=$work/python-hold" "$mark")
   if [[ $target == terminal ]]; then
     (cd "$work" && exec "${run_env[@]}" SHELL=/bin/bash setsid script -qefc "exec bash '$repo/scripts/run.sh'" "$work/out" \
       </dev/null >/dev/null 2>&1) &
@@ -207,6 +233,8 @@ while read -r signal target held_step named; do
   fi
   run_pid=$!
   wait_until 60 nonempty "$held" || fail "$what: the step was not held"
+  [[ $held_step != supervisor ]] || wait_until 60 pgrep -P "$run_pid" -x bash >/dev/null ||
+    fail "$what: run.sh does not wait for an answer"
   case $target in
     run) kill "-$signal" "$run_pid" ;;
     group) kill "-$signal" -- "-$run_pid" ;;
@@ -214,6 +242,7 @@ while read -r signal target held_step named; do
       wait_until 60 grep -q 'step 150 of 150' "$work/out" || fail "$what: no step counter on the terminal"
       kill "-$signal" -- "-$(pgrep -P "$run_pid" -x bash)" ;;
   esac
+  : >"$held.go"
   status=0
   wait "$run_pid" || status=$?
   ((status == 128 + $(kill -l "$signal"))) || fail "$what: exit status $status"
@@ -229,6 +258,9 @@ INT  group    setup     checking_the_system_packages
 TERM run      setup     checking_the_system_packages
 INT  group    build     building
 HUP  terminal build     building
+INT  group    supervisor checking_the_system_packages
+HUP  group    supervisor checking_the_system_packages
+TERM group    supervisor checking_the_system_packages
 CASES
 
 # A build at once after a stopped one: nothing of that one writes in node_modules any more.

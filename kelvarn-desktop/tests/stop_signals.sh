@@ -6,7 +6,8 @@
 # does, with status 0, run.sh reports a normal end, and nothing of the run is left: no process
 # (Kelvarn, its web processes, Xvfb, the session bus and what it started, the account server) and no
 # tray folder in the runtime directory. A Kelvarn started with SIGHUP ignored (nohup) keeps it
-# ignored. run.sh runs on a copy of the scripts with the real Kelvarn, Xvfb, session bus and account
+# ignored. Last, the session bus run.sh started goes away under a running Kelvarn: Kelvarn ends with
+# status 1 and says why in its log, run.sh reports that status, not a normal end, and nothing is left. run.sh runs on a copy of the scripts with the real Kelvarn, Xvfb, session bus and account
 # server; only the package check and the build are stand-ins.
 # usage: stop_signals.sh <source dir> <kelvarn>
 set -euo pipefail
@@ -47,8 +48,9 @@ kelvarn_of() { pgrep -P "$(pgrep -P "$1" -f run_supervisor.py)" -x kelvarn; }
 # its line.
 last_said() { grep -ao 'run: .*' "$1" | tail -n 1 | tr -d '\r'; }
 
-# session <signal> <group|app|run|terminal> [nohup]: one run.sh session, ended by the signal once the
-# window is up; with nohup, run.sh starts with SIGHUP ignored.
+# session <signal> <group|app|run|terminal|bus> [nohup]: one run.sh session, ended by the signal once
+# the window is up (for "bus", sent to the session bus run.sh started); with nohup, run.sh starts with
+# SIGHUP ignored.
 session() {
   local signal=$1 target=$2 nohup=${3:-} what="SIG$1 to $2${3:+ ($3)}" terminal_pid= leader=
   rm -f "$repo/build/run/run-display" "$work/out" "$work/err"
@@ -83,6 +85,7 @@ session() {
     group) kill "-$signal" -- "-$leader" ;;
     app) kill "-$signal" "$kelvarn" ;;
     run) kill "-$signal" "$leader" ;;
+    bus) kill "-$signal" "$(run_processes | awk '/dbus-daemon --session/ {print $1}')" ;;
     terminal)
       # As a terminal emulator closes: SIGHUP to the process group in its session, then it goes.
       kill "-$signal" -- "-$leader"
@@ -94,12 +97,21 @@ session() {
     local status=0
     wait "$run_pid" || status=$?
     run_pid=
-    [[ $status == 0 ]] || fail "$what: run.sh ended with status $status"
-    [[ $(last_said "$work/out") == 'run: Kelvarn ended normally.' ]] || fail "$what: run.sh does not report a normal end"
+    if [[ $target == bus ]]; then
+      [[ $status == 1 ]] || fail "$what: run.sh ended with status $status"
+      [[ $(head -n 1 "$work/err") == 'run: Kelvarn ended with status 1; the last lines of build/run/run.log:' ]] ||
+        fail "$what: run.sh's error output starts: $(head -n 1 "$work/err")"
+      ! grep -q 'ended normally' "$work/out" || fail "$what: run.sh reports a normal end"
+    else
+      [[ $status == 0 ]] || fail "$what: run.sh ended with status $status"
+      [[ $(last_said "$work/out") == 'run: Kelvarn ended normally.' ]] || fail "$what: run.sh does not report a normal end"
+    fi
   fi
   until_true "$what: processes of the run are left" nothing_left
   ! compgen -G "$XDG_RUNTIME_DIR/kelvarn-tray-*" >/dev/null || fail "$what: the tray folder is left in $XDG_RUNTIME_DIR"
-  [[ $(last_said "$repo/build/run/run.log") == 'run: Kelvarn ended normally.' ]] || fail "$what: the log does not report a normal end"
+  local closing='run: Kelvarn ended normally.'
+  [[ $target != bus ]] || closing='run: Kelvarn ended with status 1.'
+  [[ $(last_said "$repo/build/run/run.log") == "$closing" ]] || fail "$what: the log does not end with: $closing"
 }
 
 session INT group
@@ -108,4 +120,9 @@ session TERM run nohup
 session HUP terminal
 grep -qF 'run: SIGHUP received (the terminal closed): ending Kelvarn and what this script started.' "$repo/build/run/run.log" ||
   fail "a closed terminal: the log does not say why the run ended"
+session TERM bus
+gone='\]\[app_lib::shell\]\[ERROR\] The session bus went away \(.+\): the window and the tray icon cannot go on without it, so Kelvarn ends with status 1$'
+for kept in "$repo/build/run/run.log" "$HOME/.local/state/com.kelvarn.desktop/Kelvarn.log"; do
+  grep -Eq -- "$gone" "$kept" || fail "the session bus gone: $kept does not say why Kelvarn ended"
+done
 echo "stop_signals: ok"

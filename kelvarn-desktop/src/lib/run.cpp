@@ -68,7 +68,10 @@ void run() {
     // A missing display is the event loop failing to start; like any bad start it ends with status 1.
     if (auto display = shell::open_display(app->context()); !display) fatal(shell::run_error_message(display.error()), 1);
     // As late as it can be, so that a bus that stops answering after the claim is found here.
-    if (!shell::share_session_bus()) finish(0);
+    if (!shell::share_session_bus([running] {
+            if (auto app = running->lock()) app->exit(shell::kBusGoneStatus);
+        }))
+        finish(0);
     finish(shell::run_gtk(std::move(app)));  // 9: the window's event loop
 }
 

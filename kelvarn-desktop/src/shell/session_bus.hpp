@@ -5,6 +5,7 @@
 // up: taken from the whole process and the processes it starts, so that they find none at once.
 #include <chrono>
 #include <expected>
+#include <functional>
 
 namespace app_lib::shell {
 
@@ -17,9 +18,14 @@ inline constexpr std::chrono::seconds kBusWait{3};
 // Gives the session bus up for this process and the processes it starts from now on.
 void forsake_session_bus();
 
+// The status of a Kelvarn whose session bus went away while it ran: a failure of its session, as a
+// display that goes away is.
+inline constexpr int kBusGoneStatus = 1;
+
 // Opens GIO's shared connection to the session bus, unless the bus is given up already, and keeps it
 // for the process's life. One that is not open within kBusWait is given up with one warning; one that
-// fails at once is left to fail as quickly for GTK.
-std::expected<void, Stopped> share_session_bus();
+// fails at once is left to fail as quickly for GTK. Should the bus go away later, that is logged and
+// `on_gone` runs on the main loop (GIO would end the process with SIGTERM, as a normal stop).
+std::expected<void, Stopped> share_session_bus(std::function<void()> on_gone);
 
 }  // namespace app_lib::shell
