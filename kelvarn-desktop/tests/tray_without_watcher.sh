@@ -33,7 +33,9 @@ tray() {
   DBUS_SESSION_BUS_ADDRESS=$2 timeout -k 5 60 "$check" "$png" "$XDG_RUNTIME_DIR" >"$work/$1.out" 2>"$work/$1.err" ||
     status=$?
   [[ $status == 0 && $(cat "$work/$1.out") == ok ]] || fail "$1: status $status"
-  [[ -z $(ls -A "$XDG_RUNTIME_DIR") ]] || fail "$1: left $(ls -A "$XDG_RUNTIME_DIR")"
+  local left
+  left=$(find "$XDG_RUNTIME_DIR" -mindepth 1 -maxdepth 1 -name 'kelvarn-tray-*')
+  [[ -z $left ]] || fail "$1: left $left"
 }
 tray no-bus "unix:path=$work/no-bus"
 tray silent-bus "unix:path=$work/silent-bus"

@@ -15,10 +15,10 @@ void on_activate(GtkMenuItem* item, gpointer data) {
 
 std::expected<AppIndicator*, std::string> make_tray_indicator(const TrayFolder& folder, const TrayIcon& icon,
                                                               ItemCallback on_item) {
-    const std::string name = "tray-" + icon.id;
-    if (auto written = folder.write(name + ".png", icon.icon.png); !written) return std::unexpected(written.error());
-    AppIndicator* indicator = app_indicator_new_with_path(icon.id.c_str(), name.c_str(), APP_INDICATOR_CATEGORY_APPLICATION_STATUS,
-                                                          folder.path().c_str());
+    const std::string name = "tray-" + icon.id + ".png";
+    if (auto written = folder.write(name, icon.icon.png); !written) return std::unexpected(written.error());
+    const std::string image = (folder.path() / name).string();
+    AppIndicator* indicator = app_indicator_new(icon.id.c_str(), image.c_str(), APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
     if (!indicator) return std::unexpected(std::string("cannot create the tray icon"));
     app_indicator_set_title(indicator, icon.tooltip.c_str());
     GtkWidget* menu = gtk_menu_new();
