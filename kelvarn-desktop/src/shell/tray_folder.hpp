@@ -49,8 +49,8 @@ private:
 std::filesystem::path tray_folder_parent();
 
 // Removes every folder kelvarn-tray-* in `parent` that is the user's own, not a link, not locked itself,
-// and holds a lock file of the user's that nobody holds, or nothing a finished folder holds (a start
-// that ended while making it). The names removed.
+// and holds a lock file of the user's that nobody holds, or holds nothing but perhaps the lock file
+// before its name (a start that ended while making it). The names removed.
 std::vector<std::string> remove_ended_tray_folders(const std::filesystem::path& parent);
 
 // Removes the tray folders of this process now, whichever thread calls, for an end of the process that
