@@ -81,3 +81,19 @@ set_tests_properties(nohup_terminal PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
 
 add_test(NAME install_tree COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/install_tree.sh ${CMAKE_BINARY_DIR})
 set_tests_properties(install_tree PROPERTIES TIMEOUT 120)
+
+# Kelvarn's tray icons where no StatusNotifier host answers.
+add_executable(tray-indicator-check tray_indicator_check.cpp)
+target_link_libraries(tray-indicator-check PRIVATE kelvarn_shell_gtk ${CMAKE_DL_LIBS})
+set_target_properties(tray-indicator-check PROPERTIES ENABLE_EXPORTS ON)
+add_test(NAME tray_without_watcher
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tray_without_watcher.sh $<TARGET_FILE:tray-indicator-check>
+          ${PROJECT_SOURCE_DIR}/kelvarn-desktop/icons/32x32.png)
+set_tests_properties(tray_without_watcher PROPERTIES TIMEOUT 180)
+
+# The tray icons where a StatusNotifier host answers.
+add_executable(status-notifier-watcher status_notifier_watcher.cpp)
+target_link_libraries(status-notifier-watcher PRIVATE PkgConfig::GIO)
+add_test(NAME tray_status_notifier
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tray_status_notifier.sh $<TARGET_FILE:kelvarn> $<TARGET_FILE:status-notifier-watcher>)
+set_tests_properties(tray_status_notifier PROPERTIES TIMEOUT 180)

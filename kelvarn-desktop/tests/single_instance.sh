@@ -126,21 +126,7 @@ third=
 [[ $status == 0 ]] || fail "exit status $status after SIGTERM"
 
 # A session bus that takes connections and reads them, and never answers.
-python3 -c '
-import selectors, socket, sys
-server = socket.socket(socket.AF_UNIX)
-server.bind(sys.argv[1])
-server.listen(64)
-watched = selectors.DefaultSelector()
-watched.register(server, selectors.EVENT_READ)
-while True:
-    for key, _ in watched.select():
-        if key.fileobj is server:
-            watched.register(server.accept()[0], selectors.EVENT_READ)
-        elif not key.fileobj.recv(4096):
-            watched.unregister(key.fileobj)
-            key.fileobj.close()
-' "$work/silent-bus" &
+python3 "$tests/silent_bus.py" "$work/silent-bus" &
 bus_pids+=($!)
 until_true "no silent bus" test -S "$work/silent-bus"
 export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/silent-bus

@@ -1,6 +1,7 @@
 // A stop signal before the main loop runs ends the start, whatever the start waits on: a start stuck
 // where nothing looks for one ends with status 0 after the grace, a wait that looks for a kept stop
 // ends it itself, and once the loop takes them (or for one that came just before) the loop's stop runs.
+// A start ended after the grace leaves no tray folder.
 // Each case is a process of its own that signals itself, as main sets it up.
 #include <gtest/gtest.h>
 
@@ -12,13 +13,16 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "common/stop_signals.hpp"
 #include "shell/stop_watch.hpp"
+#include "shell/tray_folder.hpp"
 
 namespace {
 
@@ -29,7 +33,7 @@ constexpr int kLoopStop = 7;
 // A wait that looks for a kept stop, as the bounded waits on the session bus do.
 constexpr int kWaitStop = 5;
 
-enum class Start { kStuck, kWaitingWithABound, kStuckSignalTakenByALibraryThread, kLoopRunning, kJustBeforeTheLoop };
+enum class Start { kStuck, kStuckWithATrayFolder, kWaitingWithABound, kStuckSignalTakenByALibraryThread, kLoopRunning, kJustBeforeTheLoop };
 
 struct Case {
     const char* what;
@@ -57,6 +61,9 @@ gboolean stop_now(gpointer) {
     return G_SOURCE_REMOVE;
 }
 
+// The folder a stuck start makes its tray folder in, set by the test.
+constexpr const char* kTrayParentVariable = "KELVARN_TEST_TRAY_PARENT";
+
 // Where a stuck start notes when it signals itself (steady clock, nanoseconds), when the test asks.
 constexpr const char* kSignalledAtVariable = "KELVARN_TEST_SIGNALLED_AT";
 
@@ -72,6 +79,13 @@ std::chrono::nanoseconds steady_now() { return std::chrono::steady_clock::now().
             if (const char* note = std::getenv(kSignalledAtVariable)) std::ofstream(note) << steady_now().count();
             ::kill(::getpid(), SIGTERM);
             stuck();
+        case Start::kStuckWithATrayFolder: {
+            auto folder = shell::TrayFolder::create(std::getenv(kTrayParentVariable));
+            const unsigned char png[] = {0x89, 'P', 'N', 'G'};
+            if (!folder || !folder->write("tray-main.png", png)) std::_Exit(100);
+            ::kill(::getpid(), SIGTERM);
+            stuck();
+        }
         case Start::kWaitingWithABound:
             ::kill(::getpid(), SIGTERM);
             while (!stop_signals::kept_early()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -120,6 +134,21 @@ TEST(StopWatchDeathTest, AStuckStartEndsWithinTwoSecondsOfTheSignal) {
     ASSERT_TRUE(std::ifstream(note) >> signalled) << "the start did not note when it signalled itself";
     std::remove(note.c_str());
     EXPECT_LT(ended - std::chrono::nanoseconds(signalled), std::chrono::seconds(2));
+}
+
+TEST(StopWatchDeathTest, AStuckStartEndedAfterTheGraceLeavesNoTrayFolder) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    if (!std::getenv(kTrayParentVariable)) {
+        std::string parent = testing::TempDir() + "stop_watch_tray_XXXXXX";
+        ASSERT_NE(::mkdtemp(parent.data()), nullptr);
+        ::setenv(kTrayParentVariable, parent.c_str(), 1);
+    }
+    const std::filesystem::path parent = std::getenv(kTrayParentVariable);
+    EXPECT_EXIT(start(Start::kStuckWithATrayFolder), testing::ExitedWithCode(0), "");
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(parent)) left.push_back(entry.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{});
+    std::filesystem::remove_all(parent);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The tray folder of a Kelvarn ended by SIGKILL, under Xvfb with a fresh HOME and a runtime directory
 # of its own: the folder is made in the runtime directory and outlives the killed Kelvarn (nothing of
-# it can clean up), the next start removes it and makes its own, and that one goes with a normal end.
+# it can clean up), the next start removes it, and those of starts killed while they made theirs (empty,
+# or holding the lock before its name), and makes its own, and that one goes with a normal end.
 # usage: tray_folder_killed.sh <kelvarn>
 set -euo pipefail
 app=$1
@@ -34,7 +35,7 @@ start() {
   "$app" >"$work/$1.out" 2>"$work/$1.err" &
   kelvarn=$!
   until_true "$1: no window titled Kelvarn" window_up
-  folder=$(tray_folders)
+  folder=$(tray_folders | grep -v -e '-empty1$' -e '-named2$' || true)
   [[ -n $folder && $folder != *$'\n'* ]] || fail "$1: tray folders: '$folder', expected one"
   [[ $folder == "$XDG_RUNTIME_DIR"/* ]] || fail "$1: the tray folder $folder is not in the runtime directory"
   [[ -f $folder/tray-main.png ]] || fail "$1: no tray image in $folder"
@@ -47,8 +48,13 @@ wait "$kelvarn" 2>/dev/null || true
 kelvarn=
 [[ -d $killed_folder ]] || fail "the killed Kelvarn's folder is gone before the next start: the test shows nothing"
 
+unmade=("$XDG_RUNTIME_DIR/kelvarn-tray-empty1" "$XDG_RUNTIME_DIR/kelvarn-tray-named2")
+mkdir -m 700 "${unmade[@]}"
+: >"${unmade[1]}/lock.new"
+
 start next
 [[ ! -e $killed_folder ]] || fail "the next start left the killed Kelvarn's folder $killed_folder"
+for f in "${unmade[@]}"; do [[ ! -e $f ]] || fail "the next start left the unmade folder $f"; done
 kill -TERM "$kelvarn"
 status=0
 wait "$kelvarn" || status=$?

@@ -64,8 +64,11 @@ public:
         write_file(dir / "lock", "");
         return dir;
     }
-    void hold_lock(const fs::path& dir) {
-        const int fd = open((dir / "lock").c_str(), O_RDONLY | O_CLOEXEC);
+    void hold_lock(const fs::path& dir) { hold(dir / "lock", O_RDONLY); }
+    // The lock on the folder itself, which its Kelvarn takes right after making it.
+    void hold_folder(const fs::path& dir) { hold(dir, O_RDONLY | O_DIRECTORY); }
+    void hold(const fs::path& path, int flags) {
+        const int fd = open(path.c_str(), flags | O_CLOEXEC);
         ASSERT_GE(fd, 0);
         ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
         held.push_back(fd);
@@ -89,7 +92,26 @@ TEST_F(TrayFolderTest, RemovesOnlyTheUsersOwnFoldersWhoseLockIsFree) {
         {"kelvarn-tray-withlink", true,
          [](auto& t, const fs::path& dir) { fs::create_directory_symlink(t.outside, dir / "images"); }},
         {"kelvarn-tray-live", false, [](auto& t, const fs::path& dir) { t.hold_lock(dir); }},
+        {"kelvarn-tray-livefolder", false, [](auto& t, const fs::path& dir) { t.hold_folder(dir); }},
         {"kelvarn-tray-nolock", false, [](auto&, const fs::path& dir) { fs::remove(dir / "lock"); }},
+        // What a start that ended while making its folder leaves: nothing, or the lock before its name.
+        {"kelvarn-tray-empty", true,
+         [](auto&, const fs::path& dir) {
+             fs::remove(dir / "lock");
+             fs::remove(dir / "tray-main.png");
+         }},
+        {"kelvarn-tray-unnamedlock", true,
+         [](auto&, const fs::path& dir) {
+             fs::remove(dir / "tray-main.png");
+             fs::rename(dir / "lock", dir / "lock.new");
+         }},
+        // A start making its folder right now.
+        {"kelvarn-tray-making", false,
+         [](auto& t, const fs::path& dir) {
+             fs::remove(dir / "lock");
+             fs::remove(dir / "tray-main.png");
+             t.hold_folder(dir);
+         }},
         {"kelvarn-tray-lockdir", false,
          [](auto&, const fs::path& dir) {
              fs::remove(dir / "lock");
@@ -113,6 +135,13 @@ TEST_F(TrayFolderTest, RemovesOnlyTheUsersOwnFoldersWhoseLockIsFree) {
          [](auto&, const fs::path& dir) {
              ASSERT_EQ(chown(dir.c_str(), *nobody(), static_cast<gid_t>(-1)), 0);
              ASSERT_EQ(chown((dir / "lock").c_str(), *nobody(), static_cast<gid_t>(-1)), 0);
+         },
+         true},
+        {"kelvarn-tray-othersempty", false,
+         [](auto&, const fs::path& dir) {
+             fs::remove(dir / "lock");
+             fs::remove(dir / "tray-main.png");
+             ASSERT_EQ(chown(dir.c_str(), *nobody(), static_cast<gid_t>(-1)), 0);
          },
          true},
         {"kelvarn-tray-otherslock", false,

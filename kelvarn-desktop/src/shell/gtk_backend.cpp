@@ -1,5 +1,4 @@
 #include <gtk/gtk.h>
-#include <libayatana-appindicator/app-indicator.h>
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
@@ -16,6 +15,7 @@
 #include "shell/bridge_script.hpp"
 #include "shell/stop_watch.hpp"
 #include "shell/tray_folder.hpp"
+#include "shell/tray_indicator.hpp"
 
 namespace app_lib::shell {
 
@@ -155,10 +155,7 @@ GtkWidget* on_create_view(WebKitWebView* view, WebKitNavigationAction* action, g
     return nullptr;
 }
 
-void on_menu_item(GtkMenuItem* item, gpointer) {
-    const char* id = static_cast<const char*>(g_object_get_data(G_OBJECT(item), "kelvarn-id"));
-    if (id) g_state->app->dispatch_menu_event(id);
-}
+void on_menu_item(const char* id) { g_state->app->dispatch_menu_event(id); }
 
 Status add_indicator(const TrayIcon& icon) {
     if (!g_state->tray_folder) {
@@ -166,26 +163,9 @@ Status add_indicator(const TrayIcon& icon) {
         if (!made) return std::unexpected(made.error());
         g_state->tray_folder.emplace(std::move(*made));
     }
-    std::string name = "tray-" + icon.id;
-    if (auto written = g_state->tray_folder->write(name + ".png", icon.icon.png); !written)
-        return std::unexpected(written.error());
-    AppIndicator* indicator = app_indicator_new_with_path(icon.id.c_str(), name.c_str(), APP_INDICATOR_CATEGORY_APPLICATION_STATUS,
-                                                          g_state->tray_folder->path().c_str());
-    if (!indicator) return std::unexpected(std::string("cannot create the tray icon"));
-    app_indicator_set_title(indicator, icon.tooltip.c_str());
-    // An indicator is only shown with a menu; an icon without one gets an empty menu.
-    GtkWidget* menu = gtk_menu_new();
-    for (const auto& entry : icon.menu.value_or(std::vector<MenuItem>{})) {
-        GtkWidget* item = gtk_menu_item_new_with_label(entry.text.c_str());
-        gtk_widget_set_sensitive(item, entry.enabled);
-        g_object_set_data_full(G_OBJECT(item), "kelvarn-id", g_strdup(entry.id.c_str()), g_free);
-        g_signal_connect(item, "activate", G_CALLBACK(on_menu_item), nullptr);
-        gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
-    }
-    gtk_widget_show_all(menu);
-    app_indicator_set_menu(indicator, GTK_MENU(menu));
-    app_indicator_set_status(indicator, APP_INDICATOR_STATUS_ACTIVE);
-    g_state->indicators.push_back(indicator);
+    auto indicator = make_tray_indicator(*g_state->tray_folder, icon, on_menu_item);
+    if (!indicator) return std::unexpected(indicator.error());
+    g_state->indicators.push_back(*indicator);
     return {};
 }
 

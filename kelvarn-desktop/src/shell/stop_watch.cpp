@@ -16,6 +16,7 @@
 
 #include "common/log.hpp"
 #include "common/stop_signals.hpp"
+#include "shell/tray_folder.hpp"
 
 namespace app_lib::shell {
 
@@ -47,7 +48,10 @@ void watching(int signals) {
     // window; in neither case is the grace used up.
     ::poll(&watched[1], 1, millis(kStopGrace));
     std::lock_guard guard(watch.mutex);
-    if (!watch.handed_over) std::_Exit(0);
+    if (!watch.handed_over) {
+        remove_tray_folders_before_exit();
+        std::_Exit(0);
+    }
     ::close(signals);
 }
 

@@ -4,7 +4,8 @@
 // bound (bus_wait.hpp) ends the start as a stop ends the window, and if the start has neither ended
 // nor reached its main loop after a short grace (stuck in the X server, say, or in the web view), it
 // ends the process itself, with status 0 as the window's end. Nothing is left half-written by that:
-// saves replace their files whole, and the kernel lets go of the data lock with the process.
+// saves replace their files whole, the kernel lets go of the data lock with the process, and the tray
+// folder is removed first.
 #include <chrono>
 #include <functional>
 

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <mutex>
 #include <random>
 
 #include <fmt/format.h>
@@ -27,27 +29,57 @@ constexpr const char* kLockUnnamed = "lock.new";
 constexpr mode_t kPrivateDir = 0700;
 constexpr mode_t kPrivateFile = 0600;
 
+// The tray folders of this process, for an end that cannot wait for their owners. Every change to
+// them is made under the mutex, so that such an end finds each one whole, never half-made; it waits
+// for the mutex this long at most (a file system that hangs).
+struct Live {
+    int parent;
+    int dir;
+    std::string name;
+};
+std::recursive_timed_mutex live_mutex;
+constexpr std::chrono::milliseconds kLiveWait{250};
+std::vector<Live> live;
+
 Fd open_dir_at(int parent, const char* name) {
     return Fd(::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
 bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-// Empties the folder `dir` and removes it as `name` in `parent`, if that name still stands for the
-// same folder `st`. A folder inside is none that Kelvarn makes: then nothing is removed.
-bool remove_folder(int parent, const std::string& name, int dir, const struct stat& st) {
+// Whether `name` in `parent` still stands for the folder `dir`.
+bool still_named(int parent, const std::string& name, int dir) {
+    struct stat named {}, opened {};
+    return ::fstatat(parent, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(dir, &opened) == 0 &&
+           same_file(named, opened);
+}
+
+// Empties the folder `dir` and removes it as `name` in `parent`, if that name still stands for it. A
+// folder inside is none that Kelvarn makes: then nothing is removed. The lock file
+// goes last, so that a removal cut short leaves an ended folder that the next start knows as one.
+bool remove_folder(int parent, const std::string& name, int dir) {
     const auto names = files::entry_names(dir);
     for (const auto& entry : names) {
         struct stat e {};
         if (::fstatat(dir, entry.c_str(), &e, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(e.st_mode)) return false;
     }
-    for (const auto& entry : names) ::unlinkat(dir, entry.c_str(), 0);
-    struct stat now {};
-    if (::fstatat(parent, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !same_file(now, st)) return false;
-    return ::unlinkat(parent, name.c_str(), AT_REMOVEDIR) == 0;
+    for (const auto& entry : names)
+        if (entry != kLock) ::unlinkat(dir, entry.c_str(), 0);
+    ::unlinkat(dir, kLock, 0);
+    return still_named(parent, name, dir) && ::unlinkat(parent, name.c_str(), AT_REMOVEDIR) == 0;
 }
 
-// The folder `name` in `parent`, removed when it is the user's own, no link, and its lock is free.
+// Takes the lock on the folder itself, which its Kelvarn holds from right after making it.
+bool lock_folder(int dir) { return ::flock(dir, LOCK_EX | LOCK_NB) == 0; }
+
+// Nothing in the folder but, perhaps, the lock file not yet named: a start that ended while making it.
+bool left_unmade(int dir) {
+    const auto names = files::entry_names(dir);
+    return names.empty() || (names.size() == 1 && names.front() == kLockUnnamed);
+}
+
+// The folder `name` in `parent`, removed when it is the user's own, no link, and both its own lock and
+// its lock file's are free, or it was left before it had a lock file.
 bool remove_if_ended(int parent, const std::string& name) {
     const uid_t self = ::geteuid();
     struct stat st {};
@@ -56,12 +88,14 @@ bool remove_if_ended(int parent, const std::string& name) {
     Fd dir = open_dir_at(parent, name.c_str());
     struct stat opened {};
     if (!dir || ::fstat(dir.get(), &opened) != 0 || !same_file(opened, st)) return false;
+    if (!lock_folder(dir.get())) return false;  // its Kelvarn runs
     // Non-blocking, so that a FIFO planted as the lock does not hold the start.
     Fd lock(::openat(dir.get(), kLock, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!lock && errno == ENOENT && left_unmade(dir.get())) return remove_folder(parent, name, dir.get());
     struct stat lock_st {};
     if (!lock || ::fstat(lock.get(), &lock_st) != 0 || !S_ISREG(lock_st.st_mode) || lock_st.st_uid != self) return false;
     if (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) return false;  // its Kelvarn runs
-    return remove_folder(parent, name, dir.get(), st);
+    return remove_folder(parent, name, dir.get());
 }
 
 std::vector<std::string> remove_ended_in(int parent) {
@@ -109,20 +143,36 @@ std::expected<TrayFolder, std::string> TrayFolder::create(const fs::path& parent
     auto failed = [&](std::string_view what, int err) {
         return std::unexpected(fmt::format("cannot {} in {}: {}", what, parent.string(), os_error(err)));
     };
+    std::lock_guard guard(live_mutex);
     Fd parent_dir(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!parent_dir) return failed("open the folder for the tray images", errno);
     remove_ended_in(parent_dir.get());
 
     std::string name;
+    Fd dir;
     for (int attempt = 0;; ++attempt) {
+        if (attempt == 100) return failed("create a folder for the tray images", EEXIST);
         name = std::string(kPrefix) + random_suffix();
-        if (::mkdirat(parent_dir.get(), name.c_str(), kPrivateDir) == 0) break;
-        if (errno != EEXIST || attempt == 100) return failed("create a folder for the tray images", errno);
+        if (::mkdirat(parent_dir.get(), name.c_str(), kPrivateDir) != 0) {
+            if (errno == EEXIST) continue;
+            return failed("create a folder for the tray images", errno);
+        }
+        // Until its lock is taken, another start may take the new folder for one left unmade and remove
+        // it: then one is made again under a new name.
+        dir = open_dir_at(parent_dir.get(), name.c_str());
+        if (!dir && errno == ENOENT) continue;
+        if (dir && lock_folder(dir.get())) {
+            if (still_named(parent_dir.get(), name, dir.get())) break;
+            continue;
+        }
+        if (dir && errno == EWOULDBLOCK) continue;
+        const int err = errno;
+        ::unlinkat(parent_dir.get(), name.c_str(), AT_REMOVEDIR);
+        return failed(dir ? "lock the tray folder" : "open the folder for the tray images", err);
     }
-    Fd dir = open_dir_at(parent_dir.get(), name.c_str());
-    if (!dir) return failed("open the folder for the tray images", errno);
     // From here on the folder is this object's, and goes with it whatever fails.
     TrayFolder folder(parent / name, std::move(parent_dir), std::move(dir), Fd());
+    live.push_back({folder.parent_.get(), folder.dir_.get(), name});
     Fd lock(::openat(folder.dir_.get(), kLockUnnamed, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kPrivateFile));
     if (!lock) return failed("create the tray folder's lock", errno);
     if (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) return failed("lock the tray folder", errno);
@@ -140,13 +190,22 @@ std::expected<TrayFolder, std::string> TrayFolder::create() {
 
 TrayFolder::~TrayFolder() {
     if (!dir_) return;
-    struct stat st {};
-    if (::fstat(dir_.get(), &st) == 0) remove_folder(parent_.get(), path_.filename().string(), dir_.get(), st);
+    std::lock_guard guard(live_mutex);
+    std::erase_if(live, [&](const Live& folder) { return folder.dir == dir_.get(); });
+    remove_folder(parent_.get(), path_.filename().string(), dir_.get());
+}
+
+void remove_tray_folders_before_exit() {
+    if (!live_mutex.try_lock_for(kLiveWait)) return;
+    // Never let go: the process ends.
+    for (const Live& folder : live) remove_folder(folder.parent, folder.name, folder.dir);
+    live.clear();
 }
 
 std::expected<void, std::string> TrayFolder::write(std::string_view name, std::span<const unsigned char> bytes) const {
     const std::string final_name(name);
     const std::string temp_name = "." + final_name + ".tmp";
+    std::lock_guard guard(live_mutex);
     auto failed = [&](int err) {
         ::unlinkat(dir_.get(), temp_name.c_str(), 0);
         return std::unexpected(fmt::format("cannot write {}: {}", (path_ / final_name).string(), os_error(err)));

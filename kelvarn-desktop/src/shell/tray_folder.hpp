@@ -1,9 +1,10 @@
 #pragma once
 // The folder the tray icons' images live in while Kelvarn runs: kelvarn-tray-XXXXXX in the runtime
-// directory, owner-only. It holds a file "lock" that its Kelvarn keeps flocked for as long as it runs;
-// the kernel lets go of the lock however the process ends, so a folder whose lock can be taken belongs
-// to a Kelvarn that has ended (a pid could name a new process). A start removes such folders of the
-// user's, which a Kelvarn ended by SIGKILL leaves behind. Everything below the parent folder is done
+// directory, owner-only. Its Kelvarn keeps the folder flocked from right after making it, and the file
+// "lock" it holds from when that file is named, for as long as it runs; the kernel lets go of the locks
+// however the process ends, so a folder whose locks can be taken belongs to a Kelvarn that has ended (a
+// pid could name a new process). A start removes such folders of the user's, which a Kelvarn ended by
+// SIGKILL leaves behind, an empty one too. Everything below the parent folder is done
 // through descriptors, never following a link.
 #include <expected>
 #include <filesystem>
@@ -47,8 +48,14 @@ private:
 // may enter, as the runtime directory must be), else the temporary folder.
 std::filesystem::path tray_folder_parent();
 
-// Removes every folder kelvarn-tray-* in `parent` that is the user's own, not a link, and holds a lock
-// file of the user's that nobody holds. The names removed.
+// Removes every folder kelvarn-tray-* in `parent` that is the user's own, not a link, not locked itself,
+// and holds a lock file of the user's that nobody holds, or holds nothing but perhaps the lock file
+// before its name (a start that ended while making it). The names removed.
 std::vector<std::string> remove_ended_tray_folders(const std::filesystem::path& parent);
+
+// Removes the tray folders of this process now, whichever thread calls, for an end of the process that
+// runs no destructors; every later change to them waits for ever. Call right before the process ends.
+// One that a change of them holds for more than a quarter of a second (a hung file system) is left.
+void remove_tray_folders_before_exit();
 
 }  // namespace app_lib::shell

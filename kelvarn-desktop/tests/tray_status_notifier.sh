@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# The tray icons where a StatusNotifier host answers, under Xvfb with a fresh HOME: Kelvarn registers
+# its two items with the session bus's StatusNotifierWatcher; each is active, names its image by the
+# absolute path of a PNG file in its tray folder, with no icon theme path, and one offers the menu
+# "Show Kelvarn", "Quit". A normal end leaves no tray folder.
+# usage: tray_status_notifier.sh <kelvarn> <status-notifier-watcher>
+set -euo pipefail
+app=$1 watcher=$2
+work=$(mktemp -d)
+xvfb_pid= bus_pids=() kelvarn= watcher_pid=
+cleanup() {
+  local p
+  for p in $kelvarn $watcher_pid; do kill -KILL "$p" 2>/dev/null || true; done
+  for p in "${bus_pids[@]}" $xvfb_pid; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  # WebKit's helper processes may write under HOME for a moment after Kelvarn has ended.
+  rm -rf "$work" 2>/dev/null || { sleep 1; rm -rf "$work"; } || true
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; for f in "$work"/*.out "$work"/*.err; do echo "--- $f" >&2; tail -20 "$f" >&2; done; exit 1; }
+
+source "$(dirname "$0")/xvfb_home.sh"
+xvfb_home "$work"
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+session_bus bus
+DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/bus")
+export DBUS_SESSION_BUS_ADDRESS
+
+"$watcher" >"$work/watcher.out" 2>"$work/watcher.err" &
+watcher_pid=$!
+until_true "the watcher did not take its name" grep -qsx ready "$work/watcher.out"
+"$app" >"$work/kelvarn.out" 2>"$work/kelvarn.err" &
+kelvarn=$!
+two_items() { [[ $(grep -c '^item ' "$work/watcher.out") == 2 ]]; }
+until_true "Kelvarn did not register two tray items" two_items
+
+# property <name> <path> <property>: its value as gdbus prints it.
+property() {
+  gdbus call --session --dest "$1" --object-path "$2" --method org.freedesktop.DBus.Properties.Get \
+    org.kde.StatusNotifierItem "$3" | sed -E "s/^\(<(.*)>,\)$/\1/"
+}
+menus=()
+while read -r _ name path; do
+  [[ $(property "$name" "$path" Status) == "'Active'" ]] || fail "$path: status $(property "$name" "$path" Status)"
+  theme=$(property "$name" "$path" IconThemePath)
+  [[ $theme == "''" ]] || fail "$path: the icon theme path $theme"
+  icon=$(property "$name" "$path" IconName)
+  icon=${icon#\'}
+  icon=${icon%\'}
+  [[ $icon == "$XDG_RUNTIME_DIR"/kelvarn-tray-*/*.png ]] || fail "$path: the icon $icon"
+  [[ $(head -c 8 "$icon" | od -An -tx1 | tr -d ' \n') == 89504e470d0a1a0a ]] || fail "$path: $icon is no PNG"
+  menu=$(property "$name" "$path" Menu)
+  menu=${menu#objectpath \'}
+  menu=${menu%\'}
+  labels=$(gdbus call --session --dest "$name" --object-path "$menu" --method com.canonical.dbusmenu.GetLayout -- 0 -1 '@as []' |
+    { grep -o "'label': <'[^']*'>" || true; } | sed -E "s/'label': <'(.*)'>/\1/" | paste -sd '|')
+  menus+=("$labels")
+done < <(grep '^item ' "$work/watcher.out")
+[[ $(printf '%s\n' "${menus[@]}" | sort | paste -sd ';') == ';Show Kelvarn|Quit' ]] ||
+  fail "the menus are: $(printf '[%s] ' "${menus[@]}")"
+
+kill -TERM "$kelvarn"
+status=0
+wait "$kelvarn" || status=$?
+kelvarn=
+[[ $status == 0 ]] || fail "Kelvarn ended with status $status on SIGTERM"
+[[ -z $(find "$XDG_RUNTIME_DIR" -maxdepth 1 -name 'kelvarn-tray-*') ]] || fail "a normal end left a tray folder"
+echo "tray_status_notifier: ok"
