@@ -113,7 +113,7 @@ namespace {
 int check(int argc, char** argv) {
     if (argc != 3) return failed("usage: tray-indicator-check <png> <tray folder parent>");
     // As a start does: a session bus that does not answer is given up before GTK and the tray use it.
-    if (!share_session_bus()) return failed("stopped");
+    if (!share_session_bus([] {})) return failed("stopped");
     if (!gtk_init_check(nullptr, nullptr)) return failed("no display");
     const std::string png = read_file(argv[1]);
     if (png.empty()) return failed(fmt::format("cannot read {}", argv[1]));
