@@ -119,19 +119,20 @@ std::string escape_controls(std::string_view text) {
 }
 
 void write(Level level, std::string_view target, std::string_view message) {
-    const std::string line_target = escape_controls(target), line = escape_controls(message);
     std::shared_ptr<const Facility> f;
     {
         std::lock_guard guard(g_lock);
         if (!g_facility) {
             if (!g_held || level > Level::Warn) return;
-            if (g_held->records.size() < kMaxHeld) g_held->records.push_back({level, line_target, line});
+            if (g_held->records.size() < kMaxHeld)
+                g_held->records.push_back({level, escape_controls(target), escape_controls(message)});
             else ++g_held->dropped;
             return;
         }
         f = g_facility;
     }
-    if (level <= f->max_level) f->writer(level, line_target, line);
+    // Escaped only once it is known to be written: a record above the level costs nothing more.
+    if (level <= f->max_level) f->writer(level, escape_controls(target), escape_controls(message));
 }
 
 }  // namespace app_lib::log

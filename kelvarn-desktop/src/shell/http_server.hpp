@@ -1,7 +1,8 @@
 #pragma once
 // A small HTTP/1.1 server on 127.0.0.1 for the user who started it: a connection from another user's
 // process, or one whose owner the kernel cannot name, is answered 403 before anything of it is read.
-// One poll loop on the calling thread, one request per connection. Replies may come from any thread; they are written by the loop.
+// One poll loop on the calling thread, one request per connection. Replies may come from any thread;
+// they are written by the loop.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
