@@ -299,6 +299,11 @@ TEST(RegexFind, AMatchThatStartsAfterItsEndIsRefused) {
         const Regex re = compiled("(\\K)(?=[:](?R))*", Options{.jit = jit});
         expect_every_call_refused<error::Pattern>(
             re, ":", "the match would start at offset 1, after its end at offset 0 (\\K in a lookahead moved its start)");
+        // After a barrier the offsets are the subject's, not the stretch's.
+        const TessikError past_barrier = error_of(re.find(std::string_view("\xff:", 2), 1));
+        ASSERT_NE(std::get_if<error::Pattern>(&past_barrier), nullptr);
+        EXPECT_EQ(std::get<error::Pattern>(past_barrier).message,
+                  "the match would start at offset 2, after its end at offset 1 (\\K in a lookahead moved its start)");
         EXPECT_EQ(re.find("").value(), (Match{0, 0}));
     }
 }
