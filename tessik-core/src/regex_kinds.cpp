@@ -35,7 +35,6 @@ struct Context {
     bool paired = true;
     std::uint32_t capture_count = 0;
     std::vector<Group> open;
-    std::vector<std::string_view> shared_names;  // names more than one group bears
 };
 
 enum class Paren : std::uint8_t { None, Opens, OpensCapture, Closes };
@@ -245,8 +244,9 @@ bool character_class(const Item& item, const Context& context) {
     return repeat_or_nothing(t.substr(i + 1), true);
 }
 
-// A group that captures, does not capture or is named once: (, (?:, (?<n>, (?'n', (?P<n>.
-bool group(const Item& item, const Context& context) {
+// A group that captures, does not capture or is named: (, (?:, (?<n>, (?'n', (?P<n>. A name is one
+// group's alone: two groups may bear one only after (?J) or inside (?|, neither of a kind known right.
+bool group(const Item& item, const Context&) {
     const std::string_view t = item.text;
     if (t == "(" || t == "(?:") return true;
     std::size_t from = 0;
@@ -263,9 +263,7 @@ bool group(const Item& item, const Context& context) {
     } else {
         return false;
     }
-    if (run_closed_by(t, from, word_char, close) != t.size() || t.size() == from + 1) return false;
-    const std::string_view name = t.substr(from, t.size() - from - 1);
-    return std::ranges::find(context.shared_names, name) == context.shared_names.end();
+    return run_closed_by(t, from, word_char, close) == t.size() && t.size() > from + 1;
 }
 
 bool lookaround(const Item& item, const Context&) {
@@ -362,7 +360,7 @@ constexpr Kind kMachineCode[] = {
      "class agrees."},
     {"a group that captures, does not capture or is named once: (, (?:, (?<n>, (?'n', (?P<n>", group,
      "A name that two groups bear makes a back reference by it caseless in machine code "
-     "((?J)(?:(?<N>a)|(?<N>b))\\k<N> matches \"aA\"), so such names are not among these."},
+     "((?J)(?:(?<N>a)|(?<N>b))\\k<N> matches \"aA\"); such a name needs (?J) or (?|, neither among these."},
     {"a lookahead or lookbehind: (?=, (?!, (?<=, (?<!", lookaround,
      "Compared with the interpreter's answers at every start and over invalid UTF-8 by the tests."},
     {"a setting of case, multi-line or dot-all: (?i), (?-i), (?m), (?s), (?^), (?i:", setting,
@@ -410,24 +408,6 @@ constexpr Apart kApart[] = {
      "StepBudget::after_barrier)."},
 };
 
-std::vector<std::string_view> shared_names(const pcre2_code* code) {
-    std::uint32_t count = 0;
-    std::uint32_t entry_size = 0;
-    PCRE2_SPTR table = nullptr;
-    pcre2_pattern_info(code, PCRE2_INFO_NAMECOUNT, &count);
-    pcre2_pattern_info(code, PCRE2_INFO_NAMEENTRYSIZE, &entry_size);
-    pcre2_pattern_info(code, PCRE2_INFO_NAMETABLE, &table);
-    // Each entry holds the group's number in two code units, then its name and a zero; sorted by name.
-    std::vector<std::string_view> out;
-    std::string_view last;
-    for (std::uint32_t i = 0; i < count && table != nullptr; ++i) {
-        const std::string_view name(reinterpret_cast<const char*>(table + std::size_t{i} * entry_size + 2));
-        if (i > 0 && name == last && (out.empty() || out.back() != name)) out.push_back(name);
-        last = name;
-    }
-    return out;
-}
-
 }  // namespace
 
 TESSIK_START_UP Reading read_pattern(const pcre2_code* code, std::string_view pattern, bool utf8) {
@@ -456,7 +436,6 @@ TESSIK_START_UP Reading read_pattern(const pcre2_code* code, std::string_view pa
     Context context;
     context.utf8 = utf8;
     pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &context.capture_count);
-    context.shared_names = shared_names(code);
     context.paired = pairs_up(listing.items, context.capture_count);
     for (const Item& item : listing.items) {
         // Most items are plain characters, read here at every start-up; every other kind, and every
