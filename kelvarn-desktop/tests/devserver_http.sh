@@ -233,7 +233,7 @@ if [[ $(id -u) == 0 ]]; then
     read -r method path body <<<"$request"
     reply=$(setpriv --reuid=nobody --regid=nogroup --clear-groups curl -s --max-time 30 -w '\n%{http_code}' -X "$method" \
       -H 'Content-Type: application/json' ${body:+--data "$body"} "$started_base$path") || true
-    [[ ${reply##*$'\n'} == 403 ]] || fail "another user's $method $path was answered: $reply"
+    [[ $reply == $'this server answers only the user who started it\n403' ]] || fail "another user's $method $path was answered: $reply"
     [[ $reply != *"$token"* ]] || fail "another user's $method $path read the owner's token"
   done
   [[ $(kept_files) == "$before" ]] || fail "another user's calls changed the owner's files: $(kept_files)"

@@ -136,6 +136,14 @@ TEST_F(OpenFacility, AFailureIsLoggedWithTheExitStatusAndTheErrorOutput) {
             EXPECT_LT(lines.front().size(), 8192u) << "a few kilobytes, not all of the 100 KiB written";
         }
     }
+    // A fragment without a query is left out as well.
+    fake_xdg_open("exit 4");
+    kelvarn_test::LogCapture log;
+    ASSERT_FALSE(app_lib::open_facility::open_with_system("https://example.invalid/auth/google#state=0123abcd"));
+    const auto lines = log.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines.front(),
+              "WARN app_lib::open_facility: Failed to open " + shown + ": xdg-open ended with status 4 and wrote no error output");
 }
 
 // xdg-open may return while the browser it started still holds its error output. The wait ends with

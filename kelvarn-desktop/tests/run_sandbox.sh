@@ -39,7 +39,8 @@ run_failed() {
   echo "FAIL: $*" >&2
   echo "--- processes of the run:" >&2
   run_processes >&2
-  for f in "$work/out" "$work/err" "$log"; do echo "--- $f" >&2; tail -n 20 "$f" >&2 || true; done
+  # Only regular files: a named pipe in their place (as some cases plant) would hold the failure up.
+  for f in "$work/out" "$work/err" "$log"; do echo "--- $f" >&2; [[ ! -f $f ]] || tail -n 20 "$f" >&2 || true; done
   exit 1
 }
 # stub_run_steps: stand-ins for the packages check, the build, Xvfb and the session bus, each as noisy
