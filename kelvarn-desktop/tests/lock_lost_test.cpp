@@ -214,16 +214,31 @@ TEST_F(LockLostTest, MoreChangesThanTheWatchHoldsLoseTheLock) {
     EXPECT_EQ(next_start_signs_in(), "a1@x.y");
 }
 
+// A user namespace of its own for this process, with no watch to be had in it, in which the caller is
+// the overflow user: the folders of the users it does not map (root's / and /tmp) are then its own
+// there, as the data folder's rules want them, whoever the caller is. Why it cannot be made, or none.
+std::optional<std::string> enter_namespace_without_watches() {
+    auto put = [](const char* file, const std::string& text) { return static_cast<bool>(std::ofstream(file) << text); };
+    const uid_t uid = ::geteuid();
+    const gid_t gid = ::getegid();
+    uid_t overflow_uid = 65534;
+    gid_t overflow_gid = 65534;
+    std::ifstream("/proc/sys/kernel/overflowuid") >> overflow_uid;
+    std::ifstream("/proc/sys/kernel/overflowgid") >> overflow_gid;
+    if (::unshare(CLONE_NEWUSER) != 0 ||
+        !put("/proc/self/uid_map", fmt::format("{} {} 1\n", overflow_uid, uid)) || !put("/proc/self/setgroups", "deny") ||
+        !put("/proc/self/gid_map", fmt::format("{} {} 1\n", overflow_gid, gid)) ||
+        !put("/proc/sys/user/max_inotify_instances", "0"))
+        return "no user namespace with a limit of its own here";
+    return std::nullopt;
+}
+
 // Where no watch can be had (the user's watches all taken), saves go on as before it: each looks at
 // the name before it writes and right before its rename, and the log says once what goes unseen.
-// Run in a user namespace of its own, whose limit of watches is 0.
+// Run in a user namespace of its own, whose limit of watches is 0 (see enter_namespace_without_watches).
 TEST_F(LockLostTest, WithoutAWatchTheNameIsStillCheckedAtEachSave) {
-    const uid_t uid = ::geteuid();
     const std::string answer = kelvarn_test::in_child([&] {
-        auto put = [](const char* file, const std::string& text) { return static_cast<bool>(std::ofstream(file) << text); };
-        if (::unshare(CLONE_NEWUSER) != 0 || !put("/proc/self/uid_map", fmt::format("{0} {0} 1\n", uid)) ||
-            !put("/proc/sys/user/max_inotify_instances", "0"))
-            return std::string("skip: no user namespace with a limit of its own here");
+        if (auto why = enter_namespace_without_watches()) return "skip: " + *why;
         kelvarn_test::LogCapture logs;
         UserStore a(server.base());
         std::string said = a.oauth_login("a1@x.y", "A", "GitHub").message + "\n";
