@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -216,8 +218,9 @@ TEST_F(LockLostTest, MoreChangesThanTheWatchHoldsLoseTheLock) {
 
 // A user namespace of its own for this process, with no watch to be had in it, in which the caller is
 // the overflow user: the folders of the users it does not map (root's / and /tmp) are then its own
-// there, as the data folder's rules want them, whoever the caller is. Why it cannot be made, or none.
-std::optional<std::string> enter_namespace_without_watches() {
+// there, as the data folder's rules want them, whoever the caller is. With `ramfs`, `home` is a fresh
+// ramfs in a mount namespace of its own. Why it cannot be made, or none.
+std::optional<std::string> enter_namespace_without_watches(const fs::path& home, bool ramfs) {
     auto put = [](const char* file, const std::string& text) { return static_cast<bool>(std::ofstream(file) << text); };
     const uid_t uid = ::geteuid();
     const gid_t gid = ::getegid();
@@ -225,39 +228,104 @@ std::optional<std::string> enter_namespace_without_watches() {
     gid_t overflow_gid = 65534;
     std::ifstream("/proc/sys/kernel/overflowuid") >> overflow_uid;
     std::ifstream("/proc/sys/kernel/overflowgid") >> overflow_gid;
-    if (::unshare(CLONE_NEWUSER) != 0 ||
+    // The group too: a file system mounted in the namespace makes no file for a group it does not map.
+    if (::unshare(CLONE_NEWUSER | (ramfs ? CLONE_NEWNS : 0)) != 0 ||
         !put("/proc/self/uid_map", fmt::format("{} {} 1\n", overflow_uid, uid)) || !put("/proc/self/setgroups", "deny") ||
         !put("/proc/self/gid_map", fmt::format("{} {} 1\n", overflow_gid, gid)) ||
         !put("/proc/sys/user/max_inotify_instances", "0"))
         return "no user namespace with a limit of its own here";
+    if (ramfs && (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                  ::mount("kelvarn-test", home.c_str(), "ramfs", 0, "mode=0700") != 0))
+        return fmt::format("no ramfs in a mount namespace here ({})", app_lib::files::os_error(errno));
     return std::nullopt;
 }
 
-// Where no watch can be had (the user's watches all taken), saves go on as before it: each looks at
-// the name before it writes and right before its rename, and the log says once what goes unseen.
-// Run in a user namespace of its own, whose limit of watches is 0 (see enter_namespace_without_watches).
+// Where no watch can be had (the user's watches all taken), the lock file's own record stands in for
+// it: at each save and right before its rename, the name must still lead to the file locked, as it was
+// when locked, and the log says once what there is no watch for. Run in a user namespace whose limit
+// of watches is 0, on the test folder's file system and on a ramfs: its change times keep the clock's
+// ticks, so a move away and back soon after the lock was taken may leave the lock file's as they were.
 TEST_F(LockLostTest, WithoutAWatchTheNameIsStillCheckedAtEachSave) {
-    const std::string answer = kelvarn_test::in_child([&] {
-        if (auto why = enter_namespace_without_watches()) return "skip: " + *why;
-        kelvarn_test::LogCapture logs;
-        UserStore a(server.base());
-        std::string said = a.oauth_login("a1@x.y", "A", "GitHub").message + "\n";
-        fs::copy_file(lock(), store_dir() / "x");
-        fs::rename(store_dir() / "x", lock());
-        said += a.oauth_login("a2@x.y", "A", "GitHub").message + "\n";
-        for (const auto& line : logs.lines()) said += line + "\n";
-        return said;
-    });
-    if (answer.starts_with("skip: ")) GTEST_SKIP() << answer.substr(6);
-    EXPECT_EQ(answer, fmt::format("Signed in with GitHub\n"
-                                  "Signed in with GitHub. The sign-in could not be kept on this computer: Kelvarn will "
-                                  "sign a1@x.y in again the next time it starts\n"
-                                  "WARN app_lib::auth: Cannot watch the data directory {} for changes of its lock file "
-                                  "(Too many open files (os error 24)); a lock file moved away and put back between two "
-                                  "saves would go unseen\n"
-                                  "{}\n",
-                                  store_dir().string(), lock_lost(lock(), lock().string() + " is now another file")));
-    EXPECT_EQ(accounts_on_disk(), std::vector<std::string>{"a1@x.y"});
+    struct Case {
+        std::string name;
+        bool at_start;  // the fault comes right after a start, before the store saved anything
+        std::function<void(const fs::path& store)> fault;
+        std::string why;
+        // Whom the next start signs in and the accounts on disk, once the second save found the lock
+        // lost; {0} stands for the run's tag.
+        std::string next;
+        std::vector<std::string> accounts;
+    };
+    const std::string changed = " was changed since it was locked: it may have been moved away and put back";
+    auto moved_away_and_back = [](const fs::path& store) {
+        fs::rename(store / app_lib::auth::kLockFile, store / ".lock-kept");
+        if (!SecondStart(store).sign_up("b1@x.y")) throw std::runtime_error("the second start kept no sign-up");
+        fs::rename(store / ".lock-kept", store / app_lib::auth::kLockFile);
+    };
+    const std::vector<Case> cases{
+        {"replaced", false,
+         [](const fs::path& store) {
+             fs::copy_file(store / app_lib::auth::kLockFile, store / "x");
+             fs::rename(store / "x", store / app_lib::auth::kLockFile);
+         },
+         " is now another file", "a1{0}@x.y", {"a1{0}@x.y"}},
+        {"moved away and back between two saves", false, moved_away_and_back, changed, "b1@x.y", {"a1{0}@x.y", "b1@x.y"}},
+        {"moved away and back right after a start", true, moved_away_and_back, changed, "b1@x.y", {"a1{0}@x.y", "b1@x.y"}},
+    };
+    // The account server keeps every sign-up: each run has accounts of its own, a1{tag}@x.y and a2{tag}@x.y.
+    auto run = [&](const Case& c, bool ramfs, const std::string& tag) {
+        return kelvarn_test::in_child([&]() -> std::string {
+            if (auto why = enter_namespace_without_watches(home, ramfs)) return "skip: " + *why;
+            try {
+                std::string said;
+                {
+                    kelvarn_test::LogCapture logs;
+                    auto a = std::make_unique<UserStore>(server.base());
+                    said += sign_up(*a, fmt::format("a1{}@x.y", tag)) + "\n";
+                    if (c.at_start) {
+                        a.reset();
+                        a = std::make_unique<UserStore>(server.base());
+                    }
+                    c.fault(store_dir());
+                    said += sign_up(*a, fmt::format("a2{}@x.y", tag)) + "\n";
+                    for (const auto& line : logs.lines()) said += line + "\n";
+                }
+                kelvarn_test::LogCapture quiet;  // the next start's own warning of no watch
+                std::string accounts;
+                for (const auto& email : accounts_on_disk()) accounts += " " + email;
+                return fmt::format("{}on disk:{}\nthe next start signs in {}\n", said, accounts,
+                                   next_start_signs_in().value_or("nobody"));
+            } catch (const std::exception& e) {
+                return std::string("error: ") + e.what();
+            }
+        });
+    };
+    for (const bool ramfs : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(fmt::format("{}{}", c.name, ramfs ? ", on a ramfs" : ""));
+            const std::string tag = fmt::format("-{}{}", &c - cases.data(), ramfs ? "-ramfs" : "");
+            fs::remove_all(home / ".local");
+            const std::string answer = run(c, ramfs, tag);
+            if (answer.starts_with("skip: ") && ramfs) {
+                std::cout << "[ NOTE     ] not tried on a ramfs: " << answer.substr(6) << "\n";
+                break;
+            }
+            if (answer.starts_with("skip: ")) GTEST_SKIP() << answer.substr(6);
+            auto ours = [&](const std::string& email) { return fmt::format(fmt::runtime(email), tag); };
+            const std::string cannot_watch = fmt::format(
+                "WARN app_lib::auth: Cannot watch the data directory {} for changes of its lock file (Too many open files "
+                "(os error 24)); any change of the lock file itself (its mode, say) is taken for a move away and back\n",
+                store_dir().string());
+            std::vector<std::string> kept;
+            for (const auto& email : c.accounts) kept.push_back(ours(email));
+            std::sort(kept.begin(), kept.end());
+            std::string accounts;
+            for (const auto& email : kept) accounts += " " + email;
+            EXPECT_EQ(answer, fmt::format("{}\n{}\n{}{}{}\non disk:{}\nthe next start signs in {}\n", kKept,
+                                          kept_for(ours(c.next)), cannot_watch, c.at_start ? cannot_watch : "",
+                                          lock_lost(lock(), lock().string() + c.why), accounts, ours(c.next)));
+        }
+    }
 }
 
 }  // namespace

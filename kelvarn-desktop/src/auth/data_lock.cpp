@@ -54,13 +54,13 @@ std::optional<pid_t> read_pid(std::string_view text) {
 }
 
 // Why the name kelvarn.lock in `dir` does not lead to the file `dev`/`ino` (nothing there, or another
-// file), or none.
-std::optional<std::string> lock_replaced(const files::Dir& dir, dev_t dev, ino_t ino) {
+// file) or, given its `stamp`, to that file as it was recorded, or none.
+std::optional<std::string> lock_replaced(const files::Dir& dir, dev_t dev, ino_t ino, const LockStamp* stamp = nullptr) {
     const std::filesystem::path shown = dir.shown() / kLockFile;
     struct stat st{};
     if (::fstatat(dir.fd(), std::string(kLockFile).c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return files::error_at(shown, errno);
     if (st.st_dev != dev || st.st_ino != ino) return fmt::format("{} is now another file", shown.string());
-    return std::nullopt;
+    return stamp ? stamp->changed(st, shown) : std::nullopt;
 }
 
 struct Locked {
@@ -105,20 +105,27 @@ std::shared_ptr<const DataLock> DataLock::take(const std::filesystem::path& dir)
     auto watch = LockWatch::watch(*claimed, std::string(kLockFile));
     auto fd = lock_by_name(*claimed, watch ? &*watch : nullptr);
     if (fd) {
-        // Without the watch the name is still checked before each write and right before each rename;
-        // refusing every save for want of it (the user's watches all taken by other programs) would
-        // lose more than the rare change undone between two saves that goes unseen.
-        if (watch)
-            lock->watch_ = std::move(*watch);
-        else
-            log::warn(kTarget, "Cannot watch the data directory {} for changes of its lock file ({}); a lock file moved "
-                      "away and put back between two saves would go unseen",
-                      dir.string(), watch.error());
         lock->fd_ = fd->fd;
         lock->lock_dev_ = fd->st.st_dev;
         lock->lock_ino_ = fd->st.st_ino;
         lock->folder_ = std::move(*claimed);
         write_pid(lock->fd_, dir);
+        // Without the watch the name, and the file's record, are still checked before each write and
+        // right before each rename; refusing every save for want of it (the user's watches all taken
+        // by other programs) would lose more than the other changes of the file it takes for a move.
+        if (watch) {
+            lock->watch_ = std::move(*watch);
+        } else {
+            log::warn(kTarget, "Cannot watch the data directory {} for changes of its lock file ({}); any change of "
+                      "the lock file itself (its mode, say) is taken for a move away and back",
+                      dir.string(), watch.error());
+            // After the process id: the record is of the file as this process leaves it.
+            auto stamp = LockStamp::take(lock->fd_);
+            if (stamp)
+                lock->stamp_ = *stamp;
+            else
+                lock->lost_ = fmt::format("the record of {} cannot be read: {}", (dir / kLockFile).string(), stamp.error());
+        }
         taken[dir] = lock;
     } else if (fd.error().held) {
         lock->held_elsewhere_ = true;
@@ -138,7 +145,7 @@ std::optional<pid_t> DataLock::holder_pid() const { return holder_pid_; }
 std::optional<std::string> DataLock::lost() const {
     if (fd_ < 0) return std::nullopt;
     std::lock_guard guard(lost_mutex_);
-    if (!lost_) lost_ = lock_replaced(*folder_, lock_dev_, lock_ino_);
+    if (!lost_) lost_ = lock_replaced(*folder_, lock_dev_, lock_ino_, stamp_ ? &*stamp_ : nullptr);
     if (!lost_ && watch_) lost_ = watch_->changed();
     return lost_;
 }

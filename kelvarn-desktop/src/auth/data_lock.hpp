@@ -10,7 +10,8 @@
 // that file (removed, or another put in its place, as a restore or sync tool does), another start
 // can lock the one now there, so the right is lost for good. It is never taken anew: that other
 // start may hold the new file already. A watch on the folder, taken before the name is first
-// checked, tells of every change to the name since, even one undone before the holder looked.
+// checked, tells of every change to the name since, even one undone before the holder looked; where
+// none can be had, the lock file's own record tells it (see LockStamp).
 #include <sys/types.h>
 
 #include <expected>
@@ -22,6 +23,7 @@
 #include <string>
 #include <string_view>
 
+#include "auth/lock_stamp.hpp"
 #include "auth/lock_watch.hpp"
 #include "common/files.hpp"
 
@@ -83,6 +85,7 @@ private:
     mutable std::mutex lost_mutex_;
     mutable std::optional<std::string> lost_;  // under lost_mutex_
     mutable std::optional<LockWatch> watch_;   // under lost_mutex_; none when it could not be set up
+    std::optional<LockStamp> stamp_;           // the lock file's record, where there is no watch
     bool held_elsewhere_ = false;
     std::optional<pid_t> holder_pid_;
     std::optional<std::string> refused_;
