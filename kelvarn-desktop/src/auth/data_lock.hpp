@@ -55,8 +55,9 @@ public:
     // This process took the lock (lost() says whether it still has it).
     bool held() const { return fd_ >= 0; }
     // Why this process no longer has the right it took, or none: the name kelvarn.lock in its folder
-    // no longer leads to the file it locked, or it was removed, renamed or made since the take. Looked
-    // at anew at each call until it is seen; from then on, for good. None for a lock never taken.
+    // no longer leads to the file it locked, or it was removed, renamed or made since the take (without
+    // a watch: the file's record changed). Looked at anew at each call until it is seen; from then on,
+    // for good. None for a lock never taken.
     std::optional<std::string> lost() const;
     // Another process holds the lock: everything it would read or write is that one's.
     bool held_elsewhere() const { return held_elsewhere_; }
