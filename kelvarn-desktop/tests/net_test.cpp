@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <tuple>
-#include <vector>
 
 #include <fmt/format.h>
 
@@ -101,22 +99,6 @@ TEST(HttpClient, PostFollowsNoRedirect) {
         EXPECT_EQ(redirecting.requests().size(), 1u) << status;
     }
     EXPECT_EQ(elsewhere.requests().size(), 0u);
-}
-
-// What each request may follow; the https rule is seen at work in updater_test.
-TEST(HttpClient, RedirectRules) {
-    using app_lib::net::Method;
-    using app_lib::net::RedirectRule;
-    const std::vector<std::tuple<Method, std::string, RedirectRule>> cases = {
-        {Method::Post, "http", {0, "http,https"}},
-        {Method::Post, "https", {0, "http,https"}},
-        {Method::Get, "http", {5, "http,https"}},
-        {Method::Get, "https", {5, "https"}},
-    };
-    for (const auto& [method, scheme, rule] : cases) {
-        auto got = app_lib::net::redirect_rule(method, scheme);
-        EXPECT_EQ(got, rule) << scheme << ": " << got.max_redirects << " " << got.protocols;
-    }
 }
 
 // Redirects lead only to http or https.

@@ -48,6 +48,18 @@ bool no_reply(CURLcode rc) {
     }
 }
 
+// Which redirects a request may follow: how many, and to which schemes (curl's protocol list). A
+// POST follows none; a GET never goes from https down to http.
+struct RedirectRule {
+    long max_redirects;
+    const char* protocols;
+};
+
+RedirectRule redirect_rule(bool post, std::string_view scheme) {
+    if (post) return {0, "http,https"};
+    return {kMaxRedirects, scheme == "https" ? "https" : "http,https"};
+}
+
 // The scheme of a URL the client can send to: parsable, and http or https.
 std::expected<std::string, Error> checked_scheme(const std::string& url) {
     std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), curl_url_cleanup);
@@ -76,7 +88,7 @@ std::expected<Response, Error> perform(const std::string& url, const std::string
     CURL* c = curl.get();
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    const RedirectRule rule = redirect_rule(post_body ? Method::Post : Method::Get, *scheme);
+    const RedirectRule rule = redirect_rule(post_body != nullptr, *scheme);
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, rule.max_redirects > 0 ? 1L : 0L);
     curl_easy_setopt(c, CURLOPT_MAXREDIRS, rule.max_redirects);
     curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, rule.protocols);
@@ -99,8 +111,9 @@ std::expected<Response, Error> perform(const std::string& url, const std::string
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     curl_easy_getinfo(c, CURLINFO_REDIRECT_COUNT, &redirects);
     curl_easy_getinfo(c, CURLINFO_REQUEST_SIZE, &sent);
-    // A redirect not followed is the answer: nothing goes on to where it points.
-    if (rc == CURLE_OK && rule.max_redirects == 0 && status >= 300 && status < 400)
+    // A redirect not followed is the answer, whatever became of its body: nothing goes on to where it
+    // points.
+    if (rule.max_redirects == 0 && status >= 300 && status < 400)
         return std::unexpected(Error{ErrorKind::Redirect, url});
     if (rc == CURLE_OK) return Response{status, std::move(ex.body)};
     // The first address's scheme was checked above: a scheme refused now is a redirect's.
@@ -117,11 +130,6 @@ std::expected<Response, Error> perform(const std::string& url, const std::string
 }
 
 }  // namespace
-
-RedirectRule redirect_rule(Method method, std::string_view scheme) {
-    if (method == Method::Post) return {0, "http,https"};
-    return {kMaxRedirects, scheme == "https" ? "https" : "http,https"};
-}
 
 std::string Error::describe() const {
     std::string text;

@@ -42,17 +42,6 @@ struct Options {
 
 inline constexpr long kMaxRedirects = 5;
 
-enum class Method { Get, Post };
-// Which redirects a request may follow: how many, and to which schemes (curl's protocol list).
-struct RedirectRule {
-    long max_redirects;
-    const char* protocols;
-    friend bool operator==(const RedirectRule& a, const RedirectRule& b) {
-        return a.max_redirects == b.max_redirects && std::string_view(a.protocols) == b.protocols;
-    }
-};
-RedirectRule redirect_rule(Method method, std::string_view scheme);
-
 std::expected<Response, Error> get(const std::string& url, const Options& options = {});
 // POST with Content-Type application/json and no other header of our own.
 std::expected<Response, Error> post_json(const std::string& url, std::string_view body, const Options& options = {});
