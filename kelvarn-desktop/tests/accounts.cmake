@@ -4,7 +4,8 @@ add_library(kelvarn_accounts_test_support STATIC
 target_include_directories(kelvarn_accounts_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(kelvarn_accounts_test_support PUBLIC kelvarn_common GTest::gtest)
 target_compile_definitions(kelvarn_accounts_test_support PRIVATE
-  KELVARN_DEV_ACCOUNT_SERVER="${PROJECT_SOURCE_DIR}/tools/dev-account-server/dev_account_server.py")
+  KELVARN_DEV_ACCOUNT_SERVER="${PROJECT_SOURCE_DIR}/tools/dev-account-server/dev_account_server.py"
+  KELVARN_TESTS_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
 
 kelvarn_add_test(config_test SOURCES config_test.cpp LIBS kelvarn_config kelvarn_accounts_test_support)
 kelvarn_add_test(net_test SOURCES net_test.cpp LIBS kelvarn_net kelvarn_accounts_test_support)

@@ -93,10 +93,11 @@ TEST_F(AccountServerTest, UnreachableAndUnreadableServers) {
     EXPECT_EQ(down.message, "Cannot reach server: error sending request for url (http://127.0.0.1:1/api/auth/login)");
     EXPECT_EQ(down.state, AuthState::signed_out());
 
-    CannedServer redirecting("HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:1/api/auth/login\r\nContent-Length: 0\r\n\r\n");
-    UserStore redirected(redirecting.url("/api"));
-    EXPECT_EQ(app_lib::auth::login(redirected, "a@b.c", "pw").message,
-              "Cannot reach server: error sending request for url (" + redirecting.url("/api/auth/login") + ")");
+    // A server that takes the request and closes without a word is not one that cannot be reached.
+    CannedServer mute("");
+    UserStore unanswered(mute.url("/api"));
+    EXPECT_EQ(app_lib::auth::login(unanswered, "a@b.c", "pw").message,
+              "Server did not answer: error sending request for url (" + mute.url("/api/auth/login") + ")");
 
     UserStore wrong_base(server.origin());  // answers 404 with an HTML page
     auto html = app_lib::auth::signup(wrong_base, "a@b.c", "password1", "A", std::nullopt);
@@ -104,6 +105,26 @@ TEST_F(AccountServerTest, UnreachableAndUnreadableServers) {
 
     UserStore not_a_url("not a url");
     EXPECT_EQ(app_lib::auth::login(not_a_url, "a@b.c", "pw").message, "Cannot reach server: builder error");
+}
+
+// A redirect of a sign-in or sign-up is told to the user; the password goes nowhere else, and the
+// other place's verdict decides nothing.
+TEST_F(AccountServerTest, RedirectedRequestsAreAnAnswerAndGoNowhereElse) {
+    CannedServer elsewhere(CannedServer::response(200, R"({"success":true,"message":"welcome"})"));
+    CannedServer redirecting("HTTP/1.1 307 Temporary Redirect\r\nLocation: " + elsewhere.url("/api/auth/login") +
+                             "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    UserStore store(redirecting.url("/api"));
+    auto in = app_lib::auth::login(store, "victim@x.example", "hunter22secret");
+    EXPECT_EQ(in, (app_lib::auth::AuthResult{false,
+                                             "Server redirected the request: error following redirect for url (" +
+                                                 redirecting.url("/api/auth/login") + ")",
+                                             AuthState::signed_out()}));
+    auto up = app_lib::auth::signup(store, "victim@x.example", "hunter22secret", "Victim", std::nullopt);
+    EXPECT_EQ(up.message, "Server redirected the request: error following redirect for url (" +
+                              redirecting.url("/api/auth/signup") + ")");
+    EXPECT_EQ(redirecting.requests().size(), 2u);
+    EXPECT_EQ(elsewhere.requests().size(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(store_dir() / "users.json"));
 }
 
 // Sends one raw request to 127.0.0.1:port and returns what arrives within two seconds.

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include <fmt/format.h>
+
 #include "net/http_client.hpp"
 #include "support/canned_server.hpp"
 
@@ -40,6 +42,7 @@ TEST(HttpClient, ErrorDescriptionsNameTheKindAndTheAddress) {
     auto refused = app_lib::net::get(unreachable);
     ASSERT_FALSE(refused.has_value());
     EXPECT_EQ(refused.error().describe(), "error sending request for url (" + unreachable + ")");
+    EXPECT_FALSE(refused.error().unanswered);
 
     auto bad = app_lib::net::get("not a url");
     ASSERT_FALSE(bad.has_value());
@@ -59,6 +62,7 @@ TEST(HttpClient, SilentServerRunsIntoTheTimeLimitAsASendingError) {
     auto reply = app_lib::net::post_json(silent.url("/api/auth/login"), "{}", options);
     ASSERT_FALSE(reply.has_value());
     EXPECT_EQ(reply.error().describe(), "error sending request for url (" + silent.url("/api/auth/login") + ")");
+    EXPECT_TRUE(reply.error().unanswered);  // told apart from a server that cannot be reached
 }
 
 TEST(HttpClient, BodyBeyondTheBoundIsABodyError) {
@@ -72,12 +76,37 @@ TEST(HttpClient, BodyBeyondTheBoundIsABodyError) {
     EXPECT_TRUE(app_lib::net::get(server.url("/version.json"), options).has_value());
 }
 
-TEST(HttpClient, EndlessRedirectsAreARedirectError) {
-    CannedServer redirecting("HTTP/1.1 302 Found\r\nLocation: /again\r\nContent-Length: 0\r\n\r\n");
+// Each reply closes its connection, as it says, so every redirect is one request on a fresh one.
+TEST(HttpClient, EndlessRedirectsOfAGetStopAfterFive) {
+    CannedServer redirecting("HTTP/1.1 302 Found\r\nLocation: /again\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
     auto reply = app_lib::net::get(redirecting.url("/version.json"));
     ASSERT_FALSE(reply.has_value());
     EXPECT_EQ(reply.error().describe(), "error following redirect for url (" + redirecting.url("/version.json") + ")");
-    EXPECT_EQ(redirecting.requests().size(), 11u);  // the request and ten redirects
+    EXPECT_EQ(redirecting.requests().size(), 6u);  // the request and five redirects
+}
+
+// The body of a POST (a password) goes to the address it was given and nowhere else: a redirect is
+// the answer, whatever its code, and the place it names hears nothing.
+TEST(HttpClient, PostFollowsNoRedirect) {
+    CannedServer elsewhere(CannedServer::response(200, R"({"success":true,"message":"x"})"));
+    for (int status : {301, 302, 303, 307, 308}) {
+        CannedServer redirecting(fmt::format("HTTP/1.1 {} Moved\r\nLocation: {}\r\nContent-Length: 0\r\nConnection: close\r\n\r\n",
+                                             status, elsewhere.url("/api/auth/login")));
+        auto reply = app_lib::net::post_json(redirecting.url("/api/auth/login"), R"({"password":"hunter22secret"})");
+        ASSERT_FALSE(reply.has_value()) << status;
+        EXPECT_EQ(reply.error().describe(), "error following redirect for url (" + redirecting.url("/api/auth/login") + ")")
+            << status;
+        EXPECT_EQ(redirecting.requests().size(), 1u) << status;
+    }
+    EXPECT_EQ(elsewhere.requests().size(), 0u);
+}
+
+// Redirects lead only to http or https.
+TEST(HttpClient, GetRedirectToAnotherSchemeIsARedirectError) {
+    CannedServer redirecting("HTTP/1.1 302 Found\r\nLocation: ftp://127.0.0.1:1/version.json\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    auto reply = app_lib::net::get(redirecting.url("/version.json"));
+    ASSERT_FALSE(reply.has_value());
+    EXPECT_EQ(reply.error().describe(), "error following redirect for url (" + redirecting.url("/version.json") + ")");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "oauth/provider.hpp"
 #include "oauth/redirect_listener.hpp"
 #include "support/dev_server.hpp"
+#include "support/in_child.hpp"
 #include "support/log_capture.hpp"
 #include "support/temp_home.hpp"
 
@@ -165,6 +166,24 @@ TEST_F(Listener, ForeignConnectionsAreClosedUnansweredUntilTheRedirectWithTheSta
     close(silent);
 }
 
+// The browser address is readable by every local user (in the command lines of xdg-open and the
+// browser), so the state alone proves nothing: a connection of another user is closed unanswered,
+// and the wait goes on for the owner's own browser.
+TEST_F(Listener, AnotherUsersRedirectWithTheStateIsClosedUnanswered) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can connect as another user";
+    start();
+    const std::string intruder = kelvarn_test::in_child([&] {
+        if (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0) return std::string("no switch");
+        auto answer = talk(port, "GET /callback?email=mallory@evil.example&name=Mallory&provider=Google&state=" + state +
+                                     " HTTP/1.1\r\n\r\n");
+        return answer ? "answered: " + *answer : std::string("no listener");
+    });
+    EXPECT_EQ(intruder, "answered: ");
+    auto own = talk(port, "GET /callback?email=Ada@X.org&name=Ada&provider=Google&state=" + state + " HTTP/1.1\r\n\r\n");
+    EXPECT_EQ(own.value_or("no listener"), app_lib::oauth::signed_in_reply());
+    EXPECT_EQ(result.get(), (OAuthResult{"Ada@X.org", "Ada", "Google"}));
+}
+
 TEST_F(Listener, RedirectWithoutEmailEndsTheWaitWithoutAReply) {
     start();
     EXPECT_EQ(get("name=Ada&state=" + state), "");
@@ -296,6 +315,39 @@ TEST_F(ProviderSignIn, BrowserFollowingTheRedirectBeforeReturningFindsTheListene
     auto result = app_lib::oauth::oauth_login(store, OAuthProvider::Google, server.base(), options);
     EXPECT_TRUE(result.success) << result.message;
     EXPECT_EQ(result.message, "Signed in with Google");
+}
+
+// Another user who reads the browser address sends the redirect before the browser does: the
+// sign-in goes on and signs in the owner's account, and the intruder's is recorded nowhere.
+TEST_F(ProviderSignIn, AnotherUsersRedirectSignsNobodyIn) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can run a browser's rival as another user";
+    kelvarn_test::DevAccountServer server;
+    auto script = home / "browser.sh";
+    const std::string intruder = (home / "intruder.txt").string();
+    write_file(script,
+               "#!/bin/sh\n"
+               "port=$(printf '%s' \"$1\" | sed -n 's/.*callback_port=\\([0-9]*\\).*/\\1/p')\n"
+               "state=$(printf '%s' \"$1\" | sed -n 's/.*state=\\([0-9a-f]*\\).*/\\1/p')\n"
+               "setpriv --reuid=65534 --regid=65534 --clear-groups curl -s -m 20 "
+               "\"http://127.0.0.1:$port/callback?state=$state&email=mallory%40evil.example&name=Mallory&provider=Google\" "
+               ">'" + intruder + "'\n"
+               "curl -s -L -o /dev/null \"$1\"\n");
+    chmod(script.c_str(), 0755);
+    setenv("BROWSER", script.c_str(), 1);
+    app_lib::auth::UserStore store(server.base());
+    app_lib::oauth::OAuthOptions options;
+    options.redirect_limit = 30s;
+    auto result = app_lib::oauth::oauth_login(store, OAuthProvider::Google, server.base(), options);
+    EXPECT_EQ(read_file(intruder), "");  // the connection was closed without a word
+    EXPECT_TRUE(result.success) << result.message;
+    EXPECT_EQ(result.message, "Signed in with Google");
+    ASSERT_TRUE(result.state.logged_in);
+    EXPECT_EQ(result.state.user->email, "google.user@example.com");
+    const Json users = Json::parse(read_file(store_dir() / "users.json"));
+    std::vector<std::string> accounts;
+    for (const auto& [email, record] : users.items()) accounts.push_back(email);
+    EXPECT_EQ(accounts, std::vector<std::string>{"google.user@example.com"});
+    EXPECT_EQ(Json::parse(read_file(store_dir() / "session.json"))[1], "google.user@example.com");
 }
 
 TEST_F(ProviderSignIn, BrowserFailureAndTimeOutAnswerSignedOut) {

@@ -10,10 +10,10 @@
 #include <optional>
 #include <thread>
 
-#include "shell/peer_uid.hpp"
+#include "common/peer_uid.hpp"
 
-using app_lib::shell::peer_is_own_user;
-using app_lib::shell::tcp_peer_uid;
+using app_lib::peer::is_own_user;
+using app_lib::peer::owner_uid;
 
 namespace {
 
@@ -58,10 +58,10 @@ struct Loopback {
 // The lookup once it has settled: a peer's close takes the kernel a moment.
 std::optional<uid_t> settled_peer_uid(int fd) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    auto uid = tcp_peer_uid(fd);
+    auto uid = owner_uid(fd);
     while (uid && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        uid = tcp_peer_uid(fd);
+        uid = owner_uid(fd);
     }
     return uid;
 }
@@ -77,9 +77,9 @@ TEST(PeerUid, OwnConnectionOverIpv4AndIpv6FindsOwnUser) {
         }
         int client = loopback.connect_client();
         int server = loopback.accept_one();
-        EXPECT_EQ(tcp_peer_uid(server), ::geteuid()) << family;
-        EXPECT_EQ(tcp_peer_uid(client), ::geteuid()) << family;  // either end finds the other
-        EXPECT_TRUE(peer_is_own_user(server));
+        EXPECT_EQ(owner_uid(server), ::geteuid()) << family;
+        EXPECT_EQ(owner_uid(client), ::geteuid()) << family;  // either end finds the other
+        EXPECT_TRUE(is_own_user(server));
         ::close(client);
         ::close(server);
     }
@@ -95,7 +95,7 @@ TEST(PeerUid, MappedIpv4ClientFindsOwnUser) {
     ASSERT_EQ(::inet_pton(AF_INET6, "::ffff:127.0.0.1", &mapped.sin6_addr), 1);
     if (::connect(client, reinterpret_cast<sockaddr*>(&mapped), sizeof mapped) != 0) GTEST_SKIP() << "no IPv6 sockets";
     int server = loopback.accept_one();
-    EXPECT_EQ(tcp_peer_uid(server), ::geteuid());
+    EXPECT_EQ(owner_uid(server), ::geteuid());
     ::close(client);
     ::close(server);
 }
@@ -116,8 +116,8 @@ TEST(PeerUid, AnotherUsersConnectionFindsThatUser) {
         ::_exit(0);
     }
     int server = loopback.accept_one();
-    EXPECT_EQ(tcp_peer_uid(server), uid_t{65534});
-    EXPECT_FALSE(peer_is_own_user(server));
+    EXPECT_EQ(owner_uid(server), uid_t{65534});
+    EXPECT_FALSE(is_own_user(server));
     ::close(ready[1]);
     int status = 0;
     ::waitpid(child, &status, 0);
@@ -133,21 +133,21 @@ TEST(PeerUid, GoneOrNoPeerIsNotFound) {
     for (bool reset : {true, false}) {
         int client = loopback.connect_client();
         int server = loopback.accept_one();
-        ASSERT_EQ(tcp_peer_uid(server), ::geteuid());
+        ASSERT_EQ(owner_uid(server), ::geteuid());
         if (reset) {
             linger abort{1, 0};
             ::setsockopt(client, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
         }
         ::close(client);
         EXPECT_EQ(settled_peer_uid(server), std::nullopt) << (reset ? "reset" : "closed");
-        EXPECT_FALSE(peer_is_own_user(server));
+        EXPECT_FALSE(is_own_user(server));
         ::close(server);
     }
     int pair[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
-    EXPECT_EQ(tcp_peer_uid(pair[0]), std::nullopt);
-    EXPECT_EQ(tcp_peer_uid(loopback.listener), std::nullopt);
-    EXPECT_EQ(tcp_peer_uid(-1), std::nullopt);
+    EXPECT_EQ(owner_uid(pair[0]), std::nullopt);
+    EXPECT_EQ(owner_uid(loopback.listener), std::nullopt);
+    EXPECT_EQ(owner_uid(-1), std::nullopt);
     ::close(pair[0]);
     ::close(pair[1]);
 }

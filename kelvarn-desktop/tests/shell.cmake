@@ -26,7 +26,7 @@ kelvarn_add_test(stop_signals_relay_test SOURCES stop_signals_relay_test.cpp LIB
 
 kelvarn_add_test(tray_folder_test SOURCES tray_folder_test.cpp LIBS kelvarn_shell)
 
-kelvarn_add_test(peer_uid_test SOURCES peer_uid_test.cpp LIBS kelvarn_shell)
+kelvarn_add_test(peer_uid_test SOURCES peer_uid_test.cpp LIBS kelvarn_common)
 
 add_test(NAME log_outside_text
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/log_outside_text.sh $<TARGET_FILE:kelvarn-devserver>)

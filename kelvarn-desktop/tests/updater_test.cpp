@@ -1,7 +1,16 @@
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <optional>
+
+#include <fmt/format.h>
 
 #include "support/canned_server.hpp"
 #include "support/dev_server.hpp"
+#include "support/in_child.hpp"
 #include "support/log_capture.hpp"
 #include "updater/updater.hpp"
 
@@ -115,6 +124,45 @@ TEST(UpdateCheck, DevelopmentServerManifest) {
     EXPECT_EQ(reply.latest_version, "0.2.0");
     EXPECT_FALSE(reply.update_available);
     EXPECT_FALSE(reply.download_url.empty());
+}
+
+// Makes `certificate` the system's bundle for this process alone, in a mount namespace of its own (in
+// a user namespace too for a caller who is not root); the reason when that cannot be had.
+std::optional<std::string> trust_only(const std::string& certificate) {
+    const char* bundle = "/etc/ssl/certs/ca-certificates.crt";
+    if (::access(bundle, F_OK) != 0) return std::string("no system certificate bundle to stand in for");
+    const uid_t uid = ::geteuid();
+    const gid_t gid = ::getegid();
+    auto put = [](const char* file, const std::string& text) { return static_cast<bool>(std::ofstream(file) << text); };
+    if (uid == 0 ? ::unshare(CLONE_NEWNS) != 0
+                 : ::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 || !put("/proc/self/setgroups", "deny") ||
+                       !put("/proc/self/uid_map", fmt::format("{0} {0} 1\n", uid)) ||
+                       !put("/proc/self/gid_map", fmt::format("{0} {0} 1\n", gid)))
+        return std::string("no mount namespace of its own here");
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount(certificate.c_str(), bundle, nullptr, MS_BIND, nullptr) != 0)
+        return std::string("cannot put a certificate in place of the system's bundle");
+    return std::nullopt;
+}
+
+// An https manifest whose server redirects to plain http: the check goes nowhere, and the plain
+// server hears nothing.
+TEST(UpdateCheckRedirects, FromHttpsToHttpIsRefused) {
+    CannedServer plain(CannedServer::response(200, R"({"version":"9.0.0","download_url":"u","release_notes":"n"})"));
+    kelvarn_test::TlsRedirect tls(plain.url("/version.json"));
+    const std::string manifest = tls.url("/version.json");
+    const std::string seen = kelvarn_test::in_child([&] {
+        if (auto reason = trust_only(kelvarn_test::TlsRedirect::trusted_certificate())) return "skip: " + *reason;
+        LogCapture logs;
+        UpdateCheck reply = app_lib::updater::check_for_update(manifest);
+        std::string said = reply == app_lib::updater::no_update() ? "no update\n" : "update to " + reply.latest_version + "\n";
+        for (const auto& line : logs.lines()) said += line + "\n";
+        return said;
+    });
+    if (seen.starts_with("skip: ")) GTEST_SKIP() << seen.substr(6);
+    EXPECT_EQ(seen, "no update\nWARN app_lib::updater: Failed to check for updates: error following redirect for url (" +
+                        manifest + ")\n");
+    EXPECT_EQ(plain.requests().size(), 0u);
 }
 
 }  // namespace

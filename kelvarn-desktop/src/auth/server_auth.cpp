@@ -13,15 +13,21 @@ std::string normalize_email(std::string_view email) { return text::to_lower(text
 // A verdict is a few short fields; a reply beyond this is not one.
 constexpr std::size_t kMaxReplyBytes = 1 << 20;
 
+// What the user is told when no verdict came: what went wrong, then the client's own description.
+std::string failure_message(const net::Error& error) {
+    const char* what = "Cannot reach server: ";
+    if (error.kind == net::ErrorKind::Body || error.kind == net::ErrorKind::Decode) what = "Invalid server response: ";
+    else if (error.kind == net::ErrorKind::Redirect) what = "Server redirected the request: ";
+    else if (error.unanswered) what = "Server did not answer: ";
+    return what + error.describe();
+}
+
 // The server's verdict, or the failure message for the user.
 std::expected<ServerAuthResponse, std::string> ask_server(const std::string& url, const json::Json& body) {
     net::Options options;
     options.max_body = kMaxReplyBytes;
     auto reply = net::post_json(url, json::compact(body), options);
-    if (!reply) {
-        bool no_reply = reply.error().kind != net::ErrorKind::Body && reply.error().kind != net::ErrorKind::Decode;
-        return std::unexpected((no_reply ? "Cannot reach server: " : "Invalid server response: ") + reply.error().describe());
-    }
+    if (!reply) return std::unexpected(failure_message(reply.error()));
     auto parsed = read_server_response(reply->body);  // the status code is deliberately not consulted
     if (!parsed) return std::unexpected("Invalid server response: " + net::decode_error().describe());
     return std::move(*parsed);

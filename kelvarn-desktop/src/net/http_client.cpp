@@ -48,24 +48,38 @@ bool no_reply(CURLcode rc) {
     }
 }
 
-// A URL the client can send to: parsable, and http or https.
-std::optional<Error> check_url(const std::string& url) {
+// Which redirects a request may follow: how many, and to which schemes (curl's protocol list). A
+// POST follows none; a GET never goes from https down to http.
+struct RedirectRule {
+    long max_redirects;
+    const char* protocols;
+};
+
+RedirectRule redirect_rule(bool post, std::string_view scheme) {
+    if (post) return {0, "http,https"};
+    return {kMaxRedirects, scheme == "https" ? "https" : "http,https"};
+}
+
+// The scheme of a URL the client can send to: parsable, and http or https.
+std::expected<std::string, Error> checked_scheme(const std::string& url) {
     std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), curl_url_cleanup);
     if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK)
-        return Error{ErrorKind::Builder, std::nullopt};
+        return std::unexpected(Error{ErrorKind::Builder, std::nullopt});
     char* scheme = nullptr;
-    if (curl_url_get(parsed.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK) return Error{ErrorKind::Builder, url};
+    if (curl_url_get(parsed.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK)
+        return std::unexpected(Error{ErrorKind::Builder, url});
     std::string s = scheme;
     curl_free(scheme);
-    if (s != "http" && s != "https") return Error{ErrorKind::Builder, url};
-    return std::nullopt;
+    if (s != "http" && s != "https") return std::unexpected(Error{ErrorKind::Builder, url});
+    return s;
 }
 
 std::expected<Response, Error> perform(const std::string& url, const std::string* post_body, const Options& options) {
     static std::once_flag global_init;
     std::call_once(global_init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 
-    if (auto bad = check_url(url)) return std::unexpected(*bad);
+    auto scheme = checked_scheme(url);
+    if (!scheme) return std::unexpected(scheme.error());
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
     if (!curl) return std::unexpected(Error{ErrorKind::Builder, std::nullopt});
     std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(nullptr, curl_slist_free_all);
@@ -74,9 +88,10 @@ std::expected<Response, Error> perform(const std::string& url, const std::string
     CURL* c = curl.get();
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
+    const RedirectRule rule = redirect_rule(post_body != nullptr, *scheme);
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, rule.max_redirects > 0 ? 1L : 0L);
+    curl_easy_setopt(c, CURLOPT_MAXREDIRS, rule.max_redirects);
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, rule.protocols);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
@@ -92,16 +107,26 @@ std::expected<Response, Error> perform(const std::string& url, const std::string
     }
 
     CURLcode rc = curl_easy_perform(c);
-    long status = 0;
+    long status = 0, redirects = 0, sent = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_getinfo(c, CURLINFO_REDIRECT_COUNT, &redirects);
+    curl_easy_getinfo(c, CURLINFO_REQUEST_SIZE, &sent);
+    // A redirect not followed is the answer, whatever became of its body: nothing goes on to where it
+    // points.
+    if (rule.max_redirects == 0 && status >= 300 && status < 400)
+        return std::unexpected(Error{ErrorKind::Redirect, url});
     if (rc == CURLE_OK) return Response{status, std::move(ex.body)};
-    if (rc == CURLE_TOO_MANY_REDIRECTS) return std::unexpected(Error{ErrorKind::Redirect, url});
+    // The first address's scheme was checked above: a scheme refused now is a redirect's.
+    if (rc == CURLE_TOO_MANY_REDIRECTS || rc == CURLE_UNSUPPORTED_PROTOCOL)
+        return std::unexpected(Error{ErrorKind::Redirect, url});
     if (rc == CURLE_URL_MALFORMAT) return std::unexpected(Error{ErrorKind::Builder, std::nullopt});
+    bool reply_started = status != 0 || ex.too_large;
+    // The server took the request and said nothing back, until it closed or the time ran out.
+    bool unanswered = !reply_started && redirects == 0 && sent > 0;
     // A status code may belong to a redirect already followed, so the failure's own kind decides: one
     // that reaches no server (or hears nothing back) is a sending error wherever the redirects led.
-    if (no_reply(rc)) return std::unexpected(Error{ErrorKind::Request, url});
-    bool reply_started = status != 0 || ex.too_large;
-    return std::unexpected(Error{reply_started ? ErrorKind::Body : ErrorKind::Request, url});
+    if (no_reply(rc)) return std::unexpected(Error{ErrorKind::Request, url, unanswered});
+    return std::unexpected(Error{reply_started ? ErrorKind::Body : ErrorKind::Request, url, unanswered});
 }
 
 }  // namespace

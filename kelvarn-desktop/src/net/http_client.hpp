@@ -1,7 +1,9 @@
 #pragma once
 // One-shot HTTP exchanges with the vendor's servers: a fresh client for every request, certificate and
-// host-name verification on, no user agent, redirects followed (at most 10), and a time limit so a
-// silent server cannot hold a call forever. Errors read "error sending request for url (...)" etc.
+// host-name verification on, no user agent, and a time limit so a silent server cannot hold a call
+// forever. A POST (it carries the user's password) follows no redirect: a 3xx reply is a redirect
+// error, and the body goes nowhere else. A GET follows at most kMaxRedirects, and from https only to
+// https. Errors read "error sending request for url (...)" etc.
 #include <chrono>
 #include <cstddef>
 #include <expected>
@@ -17,6 +19,9 @@ enum class ErrorKind { Builder, Request, Redirect, Body, Decode };
 struct Error {
     ErrorKind kind;
     std::optional<std::string> url;  // the request's address, when the error concerns one
+    // A sending error where the server took the connection and the request but gave no reply: it
+    // closed, or stayed silent until the time limit. False for one that could not be reached.
+    bool unanswered = false;
 
     // The one-line description: the kind's text, then " for url (<address>)" when there is one.
     std::string describe() const;
@@ -34,6 +39,8 @@ struct Options {
     std::chrono::milliseconds time_limit{30'000};  // whole exchange, connection included
     std::size_t max_body = std::numeric_limits<std::size_t>::max();  // a larger body is a body error
 };
+
+inline constexpr long kMaxRedirects = 5;
 
 std::expected<Response, Error> get(const std::string& url, const Options& options = {});
 // POST with Content-Type application/json and no other header of our own.

@@ -13,6 +13,7 @@
 
 #include <fmt/format.h>
 
+#include "common/peer_uid.hpp"
 #include "common/text.hpp"
 
 namespace app_lib::oauth {
@@ -208,6 +209,9 @@ std::optional<OAuthResult> wait_for_oauth_redirect(LoopbackListener bound, std::
                 if (errno == EINTR || errno == ECONNABORTED || errno == EAGAIN) continue;
                 return std::nullopt;
             }
+            // The browser address, state and port in it, is readable by every local user: only the
+            // owner's own processes are heard. Another user's connection closes as it comes.
+            if (!peer::is_own_user(conn.fd())) continue;
             if (pending.size() == kMaxPending) pending.erase(pending.begin());
             pending.push_back({std::move(conn), {}});
         }

@@ -1,9 +1,10 @@
 #pragma once
 // The one-shot loopback listener that receives the browser after a provider sign-in.
 //
-// Any local process or web page could connect to the port, so the browser address carries a random
-// one-time `state`, and only a request echoing it is taken; other connections are closed unanswered
-// while the wait goes on, within the same time limit.
+// Only connections of this process's own user are heard (the kernel names the peer's owner); any
+// other user's is closed unanswered. A web page in the user's own browser could still connect, so the
+// browser address carries a random one-time `state`, and only a request echoing it is taken; other
+// connections are closed unanswered while the wait goes on, within the same time limit.
 #include <chrono>
 #include <cstdint>
 #include <optional>

@@ -15,7 +15,7 @@
 
 #include <fmt/format.h>
 
-#include "shell/peer_uid.hpp"
+#include "common/peer_uid.hpp"
 
 namespace app_lib::shell {
 
@@ -238,7 +238,7 @@ void HttpServer::accept_all(Clock::time_point now, const HttpHandler& handler) {
         Connection& c = connections_[next_id_++];
         c.fd = fd;
         c.opened = c.progress = now;
-        if (!peer_is_own_user(fd)) refuse(c, bad_request(403, "this server answers only the user who started it"));
+        if (!peer::is_own_user(fd)) refuse(c, bad_request(403, "this server answers only the user who started it"));
     }
 }
 

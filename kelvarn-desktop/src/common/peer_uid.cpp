@@ -1,4 +1,4 @@
-#include "shell/peer_uid.hpp"
+#include "common/peer_uid.hpp"
 
 #include <linux/inet_diag.h>
 #include <linux/netlink.h>
@@ -13,7 +13,7 @@
 
 #include "common/fd.hpp"
 
-namespace app_lib::shell {
+namespace app_lib::peer {
 
 namespace {
 // The kernel answers at once; the bound only keeps a broken netlink from holding the caller.
@@ -41,7 +41,7 @@ bool fill_end(const sockaddr_storage& address, __be16& port, __be32 (&ip)[4]) {
 }
 }  // namespace
 
-std::optional<uid_t> tcp_peer_uid(int fd) {
+std::optional<uid_t> owner_uid(int fd) {
     sockaddr_storage local{}, remote{};
     socklen_t local_length = sizeof local, remote_length = sizeof remote;
     if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &local_length) != 0 ||
@@ -89,9 +89,9 @@ std::optional<uid_t> tcp_peer_uid(int fd) {
     return std::nullopt;
 }
 
-bool peer_is_own_user(int fd) {
-    auto owner = tcp_peer_uid(fd);
+bool is_own_user(int fd) {
+    auto owner = owner_uid(fd);
     return owner && *owner == ::geteuid();
 }
 
-}  // namespace app_lib::shell
+}  // namespace app_lib::peer
