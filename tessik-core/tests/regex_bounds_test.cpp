@@ -255,6 +255,9 @@ TEST_P(RegexBoth, AHoldsOnlyAtTheSubjectsStart) {
               (std::vector<Match>{{0, 1}, {3, 4}}));
     EXPECT_EQ(compiled("\\Aab").find("ab").value(), (Match{0, 2}));
     EXPECT_EQ(compiled("\\Ab").find("ab", 1).value(), std::nullopt);
+    // A search that starts past offset 0, before any barrier, still sees the subject's start behind it.
+    EXPECT_EQ(compiled("(?<=\\Aa)b").find("ab", 1).value(), (Match{1, 2}));
+    EXPECT_EQ(compiled("(?<=\\Aa)b").find(std::string_view("ab\xff" "ab", 5), 1).value(), (Match{1, 2}));
 }
 
 // \G holds where the search begins: the start given to find, or for find_all where the last match

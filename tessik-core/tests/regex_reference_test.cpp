@@ -386,7 +386,8 @@ TEST(RegexReference, EveryFormFindsWhatThePatternMeansOverBytes) { compare(Subje
 // 10.42's machine code gets wrong (a POSIX class beside other items in a class, over UTF-8; a
 // possessive repeat of a group that captures; a back reference by a name two groups bear), verbs
 // whose effect the engine's start-up checks would change, and a back reference inside the group it
-// names, for which the engine takes too long a minimum length.
+// names, for which the engine takes too long a minimum length (also among quoted parentheses and
+// comments, which a reading of the groups could take for the group's own).
 TEST(RegexReference, KnownCases) {
     using tessik_core::regex::Captures;
     struct Case {
@@ -426,6 +427,14 @@ TEST(RegexReference, KnownCases) {
         {"(*COMMIT)a+b", "zzaab", std::nullopt},
         {"(a(?:1|\\1?))", "a", Match{0, 1}},
         {"(a(?:1|\\1?))", "xa", Match{1, 2}, std::vector{Match{1, 2}}},
+        // The same, where a quoted parenthesis or a comment stands before, inside or after the group and
+        // could mislead a reading of which groups are open; and a reference outside the group it names.
+        {"\\Q(\\E(a(?:1|\\1?))", "x(a", Match{1, 3}},
+        {"(?#()(a(?:1|\\1?))", "xa", Match{1, 2}},
+        {"(a\\Q)\\E(?:1|\\1?))", "xa)", Match{1, 3}},
+        {"(a(?:1|\\1?))\\Q)\\E", "xa)", Match{1, 3}},
+        {"(?x)( #)\n a(?:1|\\1?))", "xa", Match{1, 2}},
+        {"(a)\\Q(\\E(?:1|\\1?)", "xa(", Match{1, 3}},
     };
     for (const auto& c : cases) {
         for (const bool jit : {true, false}) {
