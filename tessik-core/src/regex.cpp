@@ -426,8 +426,10 @@ struct Regex::Impl {
             if (!*hit) {
                 if (flags != 0) {
                     // Nothing non-empty starts where the last empty match was: step over one character.
+                    // Where that is a barrier's first byte, the search goes on past it, as from any
+                    // other barrier.
+                    begins = pos < to || to == subject.size();
                     pos = next_char(subject, pos, utf8);
-                    begins = true;
                 } else if (to < subject.size()) {
                     pos = invalid[next_invalid].end;  // nothing more in this stretch: on past the invalid bytes
                     begins = false;

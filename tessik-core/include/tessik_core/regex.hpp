@@ -6,7 +6,8 @@
 // at the first of them, unless it is a continuation byte). At a barrier ^ and $ do not match, but \b,
 // \z, \Z and lookaround see it as the subject's end. \A holds only at the subject's start, and \G only
 // where the search begins, never where a barrier ends: at `start` (nowhere, if no match may begin
-// there), and for find_all where the last match ended, or a character on after an empty one. An empty
+// there), and for find_all where the last match ended, or a character on after an empty one unless
+// that character is a barrier (\G finds only 0-0 in "\xff" "b", as in "\xff\xff" "b"). An empty
 // match at the end of a stretch before a stray continuation byte is dropped, as it would begin there,
 // but a match that began before it and that \K moves there is kept. (*COMMIT), (*PRUNE) and (*SKIP) act
 // within the text between two barriers. Over bytes, each byte is one character and classes and case
