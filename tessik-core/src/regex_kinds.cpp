@@ -375,6 +375,7 @@ enum Remedy : unsigned {
     kNoStartUp = 1,     // PCRE2_NO_START_OPTIMIZE, for both forms
     kSearchStart = 2,   // the walk tests it (see Reading::search_starts)
     kSubjectStart = 4,  // the walk tests it (see Reading::subject_starts)
+    kEveryStart = 8,    // no start is passed over for a code unit every match needs (see Reading)
 };
 
 struct Apart {
@@ -389,8 +390,9 @@ struct Apart {
 // which only the walk's stretches make wrong.
 constexpr Apart kApart[] = {
     {"a recursion or a call of a group: (?R), (?1), (?+1), (?-1), (?&name), (?P>name), \\g<1>, \\g'name'",
-     calls_group, kNoStartUp,
-     "As for the verbs, since calls were first taken with them; no answer is known to depend on it here."},
+     calls_group, kNoStartUp | kEveryStart,
+     "A recursion that loops at one place is the engine's error wherever a search reaches it: passing over "
+     "starts that lack a needed code unit would make ((?1))} answer \"no match\" on \"ab\" and fail on \"a}\"."},
     {"a backtracking-control verb, (*THEN), (*PRUNE), (*SKIP), (*COMMIT), (*MARK:x), ..., or an assertion "
      "spelled like one, (*pla:...)",
      holds_verb, kNoStartUp,
@@ -447,6 +449,7 @@ TESSIK_START_UP Reading read_pattern(const pcre2_code* code, std::string_view pa
         for (const Apart& kind : kApart) {
             if (!kind.in(item, context)) continue;
             reading.no_start_up = reading.no_start_up || (kind.remedy & kNoStartUp) != 0;
+            reading.every_start = reading.every_start || (kind.remedy & kEveryStart) != 0;
             if ((kind.remedy & kSearchStart) != 0) reading.search_starts.push_back(item.at);
             if ((kind.remedy & kSubjectStart) != 0) reading.subject_starts.push_back(item.at);
         }

@@ -19,6 +19,7 @@ struct Reading {
     bool listed = true;               // whether the engine listed the pattern's items
     bool no_machine_code = false;  // the interpreter answers, whatever `jit` says
     bool no_start_up = false;      // both forms run without the engine's start-up optimizations
+    bool every_start = false;      // no start is passed over for lack of a code unit every match needs
     // The pattern offsets, in order, of \G and of \A: where the walk tests them.
     std::vector<std::size_t> search_starts;
     std::vector<std::size_t> subject_starts;

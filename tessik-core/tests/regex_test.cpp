@@ -306,6 +306,20 @@ TEST(RegexLimits, TheEnginesInternalFailureIsSaidInWords) {
     }
 }
 
+// A recursion that loops at one place is an error wherever a search reaches it, whatever the subject
+// holds: a code unit that every match needs (the '}' here) is no reason to try no start.
+TEST(RegexLimits, ARecursionThatLoopsIsAnErrorWhateverTheSubjectHolds) {
+    for (const bool jit : {true, false}) {
+        for (const std::string_view subject : {"a}", "ab", ""}) {
+            expect_every_call_refused<error::Pattern>(compiled("((?1))}", Options{.jit = jit}), subject,
+                                                      "nested recursion at the same subject position");
+        }
+        EXPECT_EQ(compiled("x((?1))}", Options{.jit = jit}).find("ab").value(), std::nullopt);  // no start reaches it
+        expect_every_call_refused<error::Pattern>(compiled("x((?1))}", Options{.jit = jit}), "xab",
+                                                  "nested recursion at the same subject position");
+    }
+}
+
 // A match is half open: one that \K inside a lookahead leaves starting after its end is refused,
 // never returned as a match.
 TEST(RegexFind, AMatchThatStartsAfterItsEndIsRefused) {

@@ -45,7 +45,11 @@
 // The work of one search is bounded: one budget for all its start positions together, and the heap for
 // backtracking frames. Running into a bound, like any other engine failure, is an error value and never
 // reads as "no match" (a failure inside the engine itself, which it has no message for, is
-// error::Internal). Where machine code runs out of its stack (1 MB, as "(?:[^"\\]|\\.)*" does over a
+// error::Internal). A recursion that loops at one place is an error wherever a search reaches it
+// (error::Pattern, "nested recursion at the same subject position"): a pattern that calls a group passes
+// over no start for lack of a code unit every match needs, so ((?1))} fails so on "ab" as on "a}", while
+// x((?1))} answers "no match" on "ab", where no start reaches the call. Where machine code runs out of
+// its stack (1 MB, as "(?:[^"\\]|\\.)*" does over a
 // quoted string of 60 KB), the interpreter takes the search over, with what is left of the budget. The
 // bounds are the Options': a pattern that sets a limit of its own ((*LIMIT_MATCH=n), (*LIMIT_DEPTH=n),
 // (*LIMIT_HEAP=n)), which the engine's two forms would count differently, does not compile
