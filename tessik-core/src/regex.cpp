@@ -490,8 +490,8 @@ std::expected<Regex, TessikError> Regex::compile(std::string_view pattern, Optio
         return std::unexpected(error::Pattern{fmt::format(
             "{} at the pattern's head: a pattern may not set a limit of its own, its options bound the searches", *limit)});
     }
-    // Where the engine's machine code is wrong, the interpreter answers; where its start-up
-    // optimizations are, both forms go without them (see detail::read_pattern).
+    // Machine code, and the engine's start-up optimizations, only where every item is of a kind known
+    // right with them (see detail::read_pattern).
     detail::Reading reading = detail::read_pattern(compiled->get(), pattern, options.subject == Subject::Utf8);
     if (!reading.listed) return std::unexpected(error::Internal{"the engine did not list the pattern's items"});
     const Required required = reading.every_start ? Required{} : required_unit(compiled->get());

@@ -435,6 +435,18 @@ TEST(RegexReference, KnownCases) {
         {"(a(?:1|\\1?))\\Q)\\E", "xa)", Match{1, 3}},
         {"(?x)( #)\n a(?:1|\\1?))", "xa", Match{1, 2}},
         {"(a)\\Q(\\E(?:1|\\1?)", "xa(", Match{1, 3}},
+        // A group repeated {0} is never matched, but the engine's start-up optimizations take a first code
+        // unit and a minimum length from it, and miss matches; lazily or optionally repeated, it is right.
+        {"(?:a|(?=x)){0}b", "by", Match{0, 1}},
+        {"(?:a|(?=x)){0}b", "bxb", Match{0, 1}, std::vector{Match{0, 1}, Match{2, 3}}},
+        {"(?:a|(?=x)){0,0}b", "by", Match{0, 1}},
+        {"(?:a|(?=x)){0}?b", "by", Match{0, 1}},
+        {"(|(?=x)){0}", "", Match{0, 0}},
+        {"(|(?=x)){0}", "abx", Match{0, 0}, std::vector{Match{0, 0}, Match{1, 1}, Match{2, 2}, Match{3, 3}}},
+        {"((?<!b)|(?=k)^|\xc3\xa9){0}", "ykak", Match{0, 0},
+         std::vector{Match{0, 0}, Match{1, 1}, Match{2, 2}, Match{3, 3}, Match{4, 4}}},
+        {"(?:a|(?=x))??b", "bxb", Match{0, 1}, std::vector{Match{0, 1}, Match{2, 3}}},
+        {"(?:a|(?=x)){0,1}b", "by", Match{0, 1}},
     };
     for (const auto& c : cases) {
         for (const bool jit : {true, false}) {

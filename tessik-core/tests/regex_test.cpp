@@ -126,6 +126,7 @@ TEST(RegexCompile, OnlyKindsKnownRightRunAsMachineCode) {
         {"[\\[:]", true},
         {"(a)\\*+", true},  // an escaped star
         {"(a)*(b)+c", true},
+        {"(?:a|(?=x)){0}b", true},  // machine code, though without the start-up optimizations
         // The interpreter's.
         {"(a)\\1", false},
         {"(a)\\g1", false},

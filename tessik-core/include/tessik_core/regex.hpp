@@ -35,12 +35,15 @@
 // pattern's own settings at its head ((*UTF), (*CR), (*NO_START_OPT), ...). 10.42's machine code was
 // found wrong, or crashing, on one construct after another beyond these. A pattern that only looks like
 // one of the kinds above (a quoted one) may run slower, never answer otherwise.
-// Where the engine's start-up optimizations would change the answer, both forms run without them: a
-// pattern with a verb or a call, one with a back reference inside a group that captures (10.42 takes
-// too long a minimum length for a group that refers to itself, as (a(?:1|\1?)), and misses matches), and
-// one that sets its own newline (10.42's start-of-line shortcut skips the place between CR and LF, and
-// misses the match 1-2 of (*ANYCRLF)(?m)^\n on "\r\n"). Each of these is read from PCRE2's own parse of
-// the pattern.
+// Both forms keep the engine's start-up optimizations (a code unit it seeks ahead of the starts it
+// tries, a minimum length) only for a pattern whose every item is of a kind known right with them: the
+// kinds above, but a group repeated {0}, from which 10.42 (and 10.47) takes a first code unit and a
+// minimum length though it never matches ((?:a|(?=x)){0}b misses 0-1 in "by"); repeated lazily,
+// optionally or {0,1}, a group keeps them. Every other pattern goes without them: one with a verb, a
+// call, a back reference (10.42 takes too long a minimum length for a group that refers to itself, as
+// (a(?:1|\1?)), and misses matches) or a newline of its own (10.42's start-of-line shortcut misses the
+// match 1-2 of (*ANYCRLF)(?m)^\n on "\r\n"), and one whose first code unit a lookahead may fix where it
+// is the required one too ((?=a)\w*a). Each of these is read from PCRE2's own parse of the pattern.
 //
 // The work of one search is bounded: one budget for all its start positions together, and the heap for
 // backtracking frames. Running into a bound, like any other engine failure, is an error value and never
