@@ -101,8 +101,7 @@ int take_step(pcre2_callout_block* block, void* data) {
     auto& budget = *static_cast<StepBudget*>(data);
     if (budget.entry == PCRE2_UNSET) budget.entry = block->pattern_position;
     // At the first item, before anything is read. A recursion comes back to it within the attempt, but
-    // only the interpreter runs such a pattern (see detail::read_pattern), and its block keeps the
-    // attempt's start wherever \K moved the match's: the check is made again only where it passed.
+    // a pattern that calls a group seeks no required code unit (see detail::Reading::every_start).
     if (block->pattern_position == budget.entry && block->current_position == block->start_match &&
         !budget.may_begin(block)) {
         return PCRE2_ERROR_NOMATCH;
@@ -426,8 +425,10 @@ struct Regex::Impl {
             if (!*hit) {
                 if (flags != 0) {
                     // Nothing non-empty starts where the last empty match was: step over one character.
+                    // Where that is a barrier's first byte, the search goes on past it, as from any
+                    // other barrier.
+                    begins = pos < to || to == subject.size();
                     pos = next_char(subject, pos, utf8);
-                    begins = true;
                 } else if (to < subject.size()) {
                     pos = invalid[next_invalid].end;  // nothing more in this stretch: on past the invalid bytes
                     begins = false;
@@ -489,11 +490,11 @@ std::expected<Regex, TessikError> Regex::compile(std::string_view pattern, Optio
         return std::unexpected(error::Pattern{fmt::format(
             "{} at the pattern's head: a pattern may not set a limit of its own, its options bound the searches", *limit)});
     }
-    const Required required = required_unit(compiled->get());
-    // Where the engine's machine code is wrong, the interpreter answers; where its start-up
-    // optimizations are, both forms go without them (see detail::read_pattern).
+    // Machine code, and the engine's start-up optimizations, only where every item is of a kind known
+    // right with them (see detail::read_pattern).
     detail::Reading reading = detail::read_pattern(compiled->get(), pattern, options.subject == Subject::Utf8);
     if (!reading.listed) return std::unexpected(error::Internal{"the engine did not list the pattern's items"});
+    const Required required = reading.every_start ? Required{} : required_unit(compiled->get());
     if (reading.no_start_up || first_may_be_required(compiled->get(), pattern, required)) {
         flags |= PCRE2_NO_START_OPTIMIZE;
         compiled = compile_code(pattern, flags);

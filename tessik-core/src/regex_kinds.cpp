@@ -22,57 +22,9 @@ struct Item {
     std::string_view text;
 };
 
-// A group open around an item, as the parentheses of the items before it tell.
-struct Group {
-    bool captures = false;
-};
-
 struct Context {
     bool utf8 = true;
-    // Whether the parentheses of the items pair up and the ones that capture are as many as the engine
-    // counts. Else a quoted or misread parenthesis stands among them (\Q(\E, a comment after a '(' under
-    // (?x), (?| or (?n)), and whatever depends on the groups around an item is taken at its worst.
-    bool paired = true;
-    std::uint32_t capture_count = 0;
-    std::vector<Group> open;
 };
-
-enum class Paren : std::uint8_t { None, Opens, OpensCapture, Closes };
-
-// What an item's parenthesis does: a '(' whose item holds no ')' opens a group (a condition's holds
-// one); a setting, call, verb or reference by name is complete in itself.
-Paren paren(std::string_view t) {
-    if (t.starts_with(')')) return Paren::Closes;
-    if (!t.starts_with('(')) return Paren::None;
-    if (t.starts_with("(?(")) return Paren::Opens;
-    if (t.find(')') != std::string_view::npos) return Paren::None;
-    if (t.size() == 1 || (t[1] != '?' && t[1] != '*')) return Paren::OpensCapture;
-    if (t.starts_with("(?'") || t.starts_with("(?P<")) return Paren::OpensCapture;
-    if (t.starts_with("(?<") && t.size() > 3 && t[3] != '=' && t[3] != '!' && t[3] != '*') return Paren::OpensCapture;
-    return Paren::Opens;
-}
-
-bool pairs_up(std::span<const Item> items, std::uint32_t capture_count) {
-    std::size_t depth = 0;
-    std::uint32_t captures = 0;
-    for (const Item& item : items) {
-        switch (paren(item.text)) {
-            case Paren::OpensCapture:
-                ++captures;
-                [[fallthrough]];
-            case Paren::Opens:
-                ++depth;
-                break;
-            case Paren::Closes:
-                if (depth == 0) return false;
-                --depth;
-                break;
-            case Paren::None:
-                break;
-        }
-    }
-    return depth == 0 && captures == capture_count;
-}
 
 bool setting(std::string_view t);
 
@@ -280,25 +232,37 @@ bool setting(std::string_view t) {
 
 bool setting(const Item& item, const Context&) { return setting(item.text); }
 
-bool group_end(const Item& item, const Context&) {
-    return item.text.starts_with(')') && repeat_or_nothing(item.text.substr(1), false);
+// Whether `rest`, after an item, repeats it at most zero times: {0}, {00}, {0,0}, lazily or not.
+bool never_repeated(std::string_view rest) {
+    const std::size_t close = rest.find('}');
+    if (!rest.starts_with('{') || close == std::string_view::npos) return false;
+    std::string_view most = rest.substr(1, close - 1);
+    if (const std::size_t comma = most.find(','); comma != std::string_view::npos) most.remove_prefix(comma + 1);
+    return !most.empty() && most.find_first_not_of('0') == std::string_view::npos;
 }
 
-// Whether the text of an item holds a call of a group ((?R), (?1), (?+1), (?-1), (?&name), (?P>name),
-// \g<1>, \g'name') or, with `verbs`, a verb ((*THEN), (*PRUNE:x), ...).
-bool calls_or_controls(std::string_view item, bool verbs) {
-    for (std::size_t at = item.find_first_of("(\\"); at != std::string_view::npos; at = item.find_first_of("(\\", at + 1)) {
-        const std::string_view rest = item.substr(at + 1);
-        if (item[at] == '\\') {
-            if (!verbs && (rest.starts_with("g<") || rest.starts_with("g'"))) return true;
+bool group_end(const Item& item, const Context&) {
+    const std::string_view t = item.text;
+    return t.starts_with(')') && repeat_or_nothing(t.substr(1), false) && !never_repeated(t.substr(1));
+}
+
+bool group_end_never_repeated(const Item& item, const Context&) {
+    const std::string_view t = item.text;
+    return t.starts_with(')') && repeat_or_nothing(t.substr(1), false) && never_repeated(t.substr(1));
+}
+
+// Whether the text of an item holds a call of a group: (?R), (?1), (?+1), (?-1), (?&name), (?P>name),
+// \g<1>, \g'name'.
+bool calls_group(const Item& item, const Context&) {
+    const std::string_view t = item.text;
+    for (std::size_t at = t.find_first_of("(\\"); at != std::string_view::npos; at = t.find_first_of("(\\", at + 1)) {
+        const std::string_view rest = t.substr(at + 1);
+        if (t[at] == '\\') {
+            if (rest.starts_with("g<") || rest.starts_with("g'")) return true;
             ++at;  // an escaped '(' or '\\' is no item's start
             continue;
         }
-        if (rest.starts_with('*')) {
-            if (verbs) return true;
-            continue;
-        }
-        if (verbs || !rest.starts_with('?') || rest.size() < 2) continue;
+        if (!rest.starts_with('?') || rest.size() < 2) continue;
         const char c = rest[1];
         const bool digit_after_sign = rest.size() > 2 && digit(rest[2]);
         if (c == 'R' || c == '&' || rest.substr(1).starts_with("P>") || digit(c) || ((c == '+' || c == '-') && digit_after_sign)) {
@@ -308,23 +272,6 @@ bool calls_or_controls(std::string_view item, bool verbs) {
     return false;
 }
 
-// A back reference by number (\1, \g1, \g{-1}, ...; \1 to \9 and more digits also spell an octal
-// escape where no such group is) or by name (\k<n>, \k'n', \k{n}, \g{n}, (?P=n)).
-bool back_reference(std::string_view t) {
-    if (t.starts_with("\\k") || t.starts_with("(?P=")) return true;
-    if (t.size() < 2 || t[0] != '\\') return false;
-    if (t[1] >= '1' && t[1] <= '9') return true;
-    return t[1] == 'g' && t.size() > 2 && (digit(t[2]) || t[2] == '{' || t[2] == '-' || t[2] == '+');
-}
-
-bool calls_group(const Item& item, const Context&) { return calls_or_controls(item.text, false); }
-
-bool holds_verb(const Item& item, const Context&) { return calls_or_controls(item.text, true); }
-
-bool reference_in_capturing_group(const Item& item, const Context& context) {
-    return back_reference(item.text) && (!context.paired || std::ranges::any_of(context.open, &Group::captures));
-}
-
 bool tests_search_start(const Item& item, const Context&) { return item.text.starts_with("\\G"); }
 
 bool tests_subject_start(const Item& item, const Context&) { return item.text.starts_with("\\A"); }
@@ -332,47 +279,59 @@ bool tests_subject_start(const Item& item, const Context&) { return item.text.st
 struct Kind {
     std::string_view construct;
     bool (*in)(const Item&, const Context&);
+    bool start_up;  // known right with the engine's start-up optimizations too
     std::string_view reason;
 };
 
-// What may run as machine code: a pattern whose every item is of one of these kinds, and whose items
-// cover it whole (see tiles). Any other item, or one that only looks alike,
-// runs the pattern in the interpreter, which costs speed only. Each round of comparing the two forms
-// of PCRE2 10.42 found its machine code wrong, or crashing, on a construct not yet known; these are the
-// ones the built-in expressions use and the tests compare with the interpreter's answer (the reference
-// and forms tests, over every start and over invalid UTF-8): back references, branch reset, atomic
-// groups and possessive repeats of groups, calls, recursion, verbs, conditions, \K, \G, \A, \C, \X, \R,
-// \N, callouts, comments, (?x), (?U), (?n), (?J) and names two groups bear are not among them.
-constexpr Kind kMachineCode[] = {
-    {"a literal character, the dot, ^, $ or |, repeated or not", literal,
+// What is known right: a pattern whose every item is of one of these kinds, and whose items cover it
+// whole (see tiles), may run as machine code, and keeps the engine's start-up optimizations (a code
+// unit it seeks ahead of the starts it tries, a minimum length) where every item's kind says so. Any
+// other item, or one that only looks alike, runs the pattern in the interpreter without them, which
+// costs speed only. Each round of comparing the two forms of PCRE2 10.42 found its machine code wrong,
+// or crashing, on a construct not yet known, and its start-up optimizations wrong on some; these are
+// the ones the built-in expressions use and the tests compare with the interpreter's answer without
+// start-up optimizations (the reference and forms tests, over every start and over invalid UTF-8):
+// back references, branch reset, atomic groups and possessive repeats of groups, calls, recursion,
+// verbs, conditions, \K, \G, \A, \C, \X, \R, \N, callouts, comments, (?x), (?U), (?n), (?J), names two
+// groups bear and the pattern's own settings at its head are not among them. Of these, the start-up
+// optimizations are known wrong with a verb, whose effect depends on the starts tried ((*COMMIT)abc
+// matches 3-6 in "xyzabc" with them, nothing without), a back reference inside the group it names (too
+// long a minimum length for (a(?:1|\1?)) misses "a"), and a newline of the pattern's own (the
+// start-of-line shortcut misses 1-2 of (*ANYCRLF)(?m)^\n on "\r\n").
+constexpr Kind kKnownRight[] = {
+    {"a literal character, the dot, ^, $ or |, repeated or not", literal, true,
      "The plain items of every built-in expression; repeats greedy, lazy and possessive."},
-    {"an escape that spells a character: \\. \\\\ \\x{e9} \\x41 \\o{101} \\0 \\n \\t \\cA", escaped_character,
+    {"an escape that spells a character: \\. \\\\ \\x{e9} \\x41 \\o{101} \\0 \\n \\t \\cA", escaped_character, true,
      "Each is the character it spells, as a literal is."},
-    {"a class escape or a property: \\d \\D \\w \\W \\s \\S \\h \\H \\v \\V \\p{L} \\P{Lu}", escaped_class,
+    {"a class escape or a property: \\d \\D \\w \\W \\s \\S \\h \\H \\v \\V \\p{L} \\P{Lu}", escaped_class, true,
      "Unicode classes over UTF-8 (with UCP), ASCII ones over bytes, in both forms alike."},
-    {"a word boundary or the subject's end: \\b \\B \\z \\Z", boundary,
+    {"a word boundary or the subject's end: \\b \\B \\z \\Z", boundary, true,
      "At a barrier of invalid bytes both forms see the subject's end, as the walk hands them the stretch."},
     {"a class of characters, ranges, escapes and properties, or of one POSIX class: [a-z\\d_], [^\\s'\"], "
      "[[:graph:]]",
-     character_class,
+     character_class, true,
      "Over UTF-8 machine code matches [:graph:] and [:print:] wrongly beside other items of a class "
      "([[:graph:]\\s]+ on \"tab\\there\": 0-3 for 0-8), so a POSIX class counts only alone; over bytes any "
      "class agrees."},
-    {"a group that captures, does not capture or is named once: (, (?:, (?<n>, (?'n', (?P<n>", group,
+    {"a group that captures, does not capture or is named once: (, (?:, (?<n>, (?'n', (?P<n>", group, true,
      "A name that two groups bear makes a back reference by it caseless in machine code "
      "((?J)(?:(?<N>a)|(?<N>b))\\k<N> matches \"aA\"); such a name needs (?J) or (?|, neither among these."},
-    {"a lookahead or lookbehind: (?=, (?!, (?<=, (?<!", lookaround,
+    {"a lookahead or lookbehind: (?=, (?!, (?<=, (?<!", lookaround, true,
      "Compared with the interpreter's answers at every start and over invalid UTF-8 by the tests."},
-    {"a setting of case, multi-line or dot-all: (?i), (?-i), (?m), (?s), (?^), (?i:", setting,
+    {"a setting of case, multi-line or dot-all: (?i), (?-i), (?m), (?s), (?^), (?i:", setting, true,
      "(?i) is common in the built-in expressions; case switched on and off inside a pattern is compared by "
      "the tests."},
-    {"the end of a group, repeated greedily or lazily: ), )*, )+?, ){2,3}", group_end,
+    {"the end of a group, repeated greedily or lazily: ), )*, )+?, ){2,3}, ){0,1}", group_end, true,
      "A possessive repeat of a group keeps a capture from an abandoned attempt in machine code ((\\d)*+; on "
      "\"12a;\" sets group 1 to 1-2), so it is not among these."},
+    {"the end of a group repeated {0}: ){0}, ){0,0}?", group_end_never_repeated, false,
+     "The group is never matched, but the start-up optimizations take a first code unit and a minimum "
+     "length from it ((?:a|(?=x)){0}b matches nothing in \"by\", in both forms and in PCRE2 10.47 too); "
+     "machine code answers as the interpreter does without them."},
 };
 
 enum Remedy : unsigned {
-    kNoStartUp = 1,     // PCRE2_NO_START_OPTIMIZE, for both forms
+    kEveryStart = 1,    // no start is passed over for a code unit every match needs (see Reading)
     kSearchStart = 2,   // the walk tests it (see Reading::search_starts)
     kSubjectStart = 4,  // the walk tests it (see Reading::subject_starts)
 };
@@ -385,21 +344,12 @@ struct Apart {
 };
 
 // What more the constructs below need, in whichever form they run (none is of a kind above, so it is
-// the interpreter). Each answer given below was seen with plain PCRE2 10.42 too, but for \G and \A,
-// which only the walk's stretches make wrong.
+// the interpreter, without start-up optimizations).
 constexpr Apart kApart[] = {
     {"a recursion or a call of a group: (?R), (?1), (?+1), (?-1), (?&name), (?P>name), \\g<1>, \\g'name'",
-     calls_group, kNoStartUp,
-     "As for the verbs, since calls were first taken with them; no answer is known to depend on it here."},
-    {"a backtracking-control verb, (*THEN), (*PRUNE), (*SKIP), (*COMMIT), (*MARK:x), ..., or an assertion "
-     "spelled like one, (*pla:...)",
-     holds_verb, kNoStartUp,
-     "The start-up optimizations decide which starts are tried, so where a verb takes effect: (*COMMIT)abc "
-     "on \"xyzabc\" matches 3-6 with them, nothing without."},
-    {"a back reference inside a group that captures, as one inside the group it names: (a(?:1|\\1?))",
-     reference_in_capturing_group, kNoStartUp,
-     "PCRE2 takes too long a minimum length for a group that refers to itself (2 for (a(?:1|\\1?))), and "
-     "its start-up optimizations then miss a match (\"a\", \"xa\")."},
+     calls_group, kEveryStart,
+     "A recursion that loops at one place is the engine's error wherever a search reaches it: passing over "
+     "starts that lack a needed code unit would make ((?1))} answer \"no match\" on \"ab\" and fail on \"a}\"."},
     {"\\G", tests_search_start, kSearchStart,
      "True only where the search begins; the walk hands the engine one stretch of valid UTF-8 at a time, "
      "and the engine would take the start of each for the search's (see StepBudget::began_elsewhere)."},
@@ -428,40 +378,24 @@ TESSIK_START_UP Reading read_pattern(const pcre2_code* code, std::string_view pa
         return reading;
     }
     reading.no_machine_code = !tiles(listing.items, pattern);
-    // A newline of the pattern's own changes where lines start, which 10.42's start-of-line shortcut
-    // misses between a CR and an LF ((*ANYCRLF)(?m)^\n on "\r\n").
-    std::uint32_t newline = 0;
-    pcre2_pattern_info(code, PCRE2_INFO_NEWLINE, &newline);
-    reading.no_start_up = newline != PCRE2_NEWLINE_LF;
-    Context context;
-    context.utf8 = utf8;
-    pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &context.capture_count);
-    context.paired = pairs_up(listing.items, context.capture_count);
+    const Context context{.utf8 = utf8};
     for (const Item& item : listing.items) {
         // Most items are plain characters, read here at every start-up; every other kind, and every
         // parenthesis, is spelled with one of ( ) [ \.
         if (plain(item.text)) continue;
         if (!reading.no_machine_code) {
-            reading.no_machine_code = std::ranges::none_of(kMachineCode, [&](const Kind& kind) { return kind.in(item, context); });
+            const auto* kind = std::ranges::find_if(kKnownRight, [&](const Kind& k) { return k.in(item, context); });
+            reading.no_machine_code = kind == std::end(kKnownRight);
+            reading.no_start_up = reading.no_start_up || (kind != std::end(kKnownRight) && !kind->start_up);
         }
         for (const Apart& kind : kApart) {
             if (!kind.in(item, context)) continue;
-            reading.no_start_up = reading.no_start_up || (kind.remedy & kNoStartUp) != 0;
+            reading.every_start = reading.every_start || (kind.remedy & kEveryStart) != 0;
             if ((kind.remedy & kSearchStart) != 0) reading.search_starts.push_back(item.at);
             if ((kind.remedy & kSubjectStart) != 0) reading.subject_starts.push_back(item.at);
         }
-        switch (paren(item.text)) {
-            case Paren::Opens:
-            case Paren::OpensCapture:
-                context.open.push_back({.captures = paren(item.text) == Paren::OpensCapture});
-                break;
-            case Paren::Closes:
-                if (!context.open.empty()) context.open.pop_back();
-                break;
-            case Paren::None:
-                break;
-        }
     }
+    reading.no_start_up = reading.no_start_up || reading.no_machine_code;
     // A group repeated a fixed number of times is listed once for each copy.
     for (auto* offsets : {&reading.search_starts, &reading.subject_starts}) {
         std::ranges::sort(*offsets);

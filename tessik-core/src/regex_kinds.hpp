@@ -1,7 +1,8 @@
 #pragma once
 // What Regex::compile reads from PCRE2's own parse of a pattern: whether every item is of a kind that
-// PCRE2 10.42's machine code is known to get right (the table in regex_kinds.cpp), the constructs its
-// start-up optimizations get wrong, where \G and \A stand, and the settings an expression refuses.
+// PCRE2 10.42's machine code, and its start-up optimizations, are known to get right (the table in
+// regex_kinds.cpp), whether every start must be tried, where \G and \A stand, and the settings an
+// expression refuses.
 #ifndef PCRE2_CODE_UNIT_WIDTH
 #define PCRE2_CODE_UNIT_WIDTH 8
 #endif
@@ -19,6 +20,7 @@ struct Reading {
     bool listed = true;               // whether the engine listed the pattern's items
     bool no_machine_code = false;  // the interpreter answers, whatever `jit` says
     bool no_start_up = false;      // both forms run without the engine's start-up optimizations
+    bool every_start = false;      // no start is passed over for lack of a code unit every match needs
     // The pattern offsets, in order, of \G and of \A: where the walk tests them.
     std::vector<std::size_t> search_starts;
     std::vector<std::size_t> subject_starts;

@@ -1,6 +1,6 @@
-// The budget of one whole search (also where machine code runs out of its stack), the walk of find_all
-// over text that is not all UTF-8 (and \G at its barriers), and matching over raw bytes; each with
-// machine code and with the interpreter.
+// The budget of one whole search (also where machine code runs out of its stack, and the starts the
+// engine's start-up optimizations spare it), the walk of find_all over text that is not all UTF-8 (and
+// \G at its barriers), and matching over raw bytes; each with machine code and with the interpreter.
 #include "tessik_core/regex.hpp"
 
 #include <gtest/gtest.h>
@@ -148,6 +148,33 @@ TEST_P(RegexBoth, ARequiredCodeUnitIsSoughtAtEveryLength) {
     EXPECT_EQ(compiled("://.+:([^@]{3,})@").find_all(credential + page).value(), (std::vector<Match>{{5, 23}}));
 }
 
+// The engine's start-up optimizations pass over the starts where no match can begin without trying
+// them, so without a step: where every item is of a kind known right with them they are kept, and a
+// search of 100,000 such starts answers within 10,000 steps; without them every start costs a step.
+TEST_P(RegexBoth, StartUpOptimizationsOnlyWhereKnownRight) {
+    const std::string subject = std::string(100'000, 'q') + "z";  // the 'z' every match needs, at the end
+    const Options small{.match_limit = 10'000, .steps_per_byte = 0};
+    const std::pair<std::string_view, bool> cases[] = {
+        {"(?:ab)?xyz", true},
+        {"(?:ab)??xyz", true},
+        {"(?:ab){0,1}xyz", true},
+        {"(?:ab)*?xyz", true},
+        {"(?:ab){0}xyz", false},
+        {"(?:ab){0,0}?xyz", false},
+        {"(?:(a)\\1)?xyz", false},  // a back reference
+        {"(?:ab)?x\\Kyz", false},
+    };
+    for (const auto& [pattern, kept] : cases) {
+        const auto found = compiled(pattern, small).find(subject);
+        if (kept) {
+            ASSERT_TRUE(found.has_value()) << pattern;
+            EXPECT_EQ(*found, std::nullopt) << pattern;
+        } else {
+            EXPECT_TRUE(timed_out(found)) << pattern;
+        }
+    }
+}
+
 // Where the interpreter would seek a pattern's last letter in both cases ahead of every start, a
 // long subject is searched start by start instead; what it finds stays the same.
 TEST_P(RegexBoth, CaselessLastLetterOverALongSubject) {
@@ -255,6 +282,9 @@ TEST_P(RegexBoth, AHoldsOnlyAtTheSubjectsStart) {
               (std::vector<Match>{{0, 1}, {3, 4}}));
     EXPECT_EQ(compiled("\\Aab").find("ab").value(), (Match{0, 2}));
     EXPECT_EQ(compiled("\\Ab").find("ab", 1).value(), std::nullopt);
+    // A search that starts past offset 0, before any barrier, still sees the subject's start behind it.
+    EXPECT_EQ(compiled("(?<=\\Aa)b").find("ab", 1).value(), (Match{1, 2}));
+    EXPECT_EQ(compiled("(?<=\\Aa)b").find(std::string_view("ab\xff" "ab", 5), 1).value(), (Match{1, 2}));
 }
 
 // \G holds where the search begins: the start given to find, or for find_all where the last match

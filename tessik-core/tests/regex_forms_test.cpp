@@ -1,7 +1,7 @@
 // Every call form against every other, and against the engine's own reading of invalid UTF-8 (a
 // barrier no match crosses) with all its start-up optimizations off: random patterns over random
 // subjects full of bytes that are not UTF-8, with and without machine code. Seeded, so each run tries
-// the same cases.
+// the same cases. And \G after a barrier of each length.
 #include "regex_reference.hpp"
 #include "tessik_core/regex.hpp"
 #include "tessik_core/text.hpp"
@@ -217,6 +217,32 @@ void compare_forms(Subject subject_kind, std::uint32_t seed, int patterns) {
     EXPECT_EQ(failures, 0);
     EXPECT_GT(compared, patterns * 2);  // most random patterns compile
     EXPECT_LT(refused, compared / 100);
+}
+
+// \G holds where the search begins, never where a barrier ends: after an empty match the walk steps a
+// character on, and where that character is a barrier of any length, the same search goes on past it.
+// A barrier's first byte is still a place an empty match is tried, a character on from the last one.
+TEST(RegexForms, GNeverHoldsWhereABarrierEnds) {
+    struct Case {
+        std::string_view subject;
+        std::vector<Match> all;
+    };
+    const Case cases[] = {
+        {std::string_view("\xff" "b", 2), {{0, 0}}},               // a barrier of one byte
+        {std::string_view("\xff\xff" "b", 3), {{0, 0}}},           // of two
+        {std::string_view("\xff\xfe\xfd" "b", 4), {{0, 0}}},       // of three
+        {std::string_view("\xc3" "\xe2\x84\xa6", 4), {{0, 0}}},     // a cut sequence, then a character of three bytes
+        {std::string_view("\xff", 1), {{0, 0}}},                    // the subject's end after the barrier
+        {std::string_view("a\xff" "b", 3), {{0, 0}, {1, 1}}},       // a barrier's first byte is a character on
+        {"ab", {{0, 0}, {1, 1}, {2, 2}}},
+    };
+    for (const auto& c : cases) {
+        for (const bool jit : {true, false}) {
+            const auto re = Regex::compile("\\G", Options{.jit = jit});
+            ASSERT_TRUE(re.has_value());
+            EXPECT_EQ(re->find_all(c.subject).value(), c.all) << hex(c.subject) << ", jit " << jit;
+        }
+    }
 }
 
 TEST(RegexForms, AgreeOverInvalidUtf8) { compare_forms(Subject::Utf8, 20261216, 3'000); }

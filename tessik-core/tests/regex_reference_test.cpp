@@ -386,7 +386,8 @@ TEST(RegexReference, EveryFormFindsWhatThePatternMeansOverBytes) { compare(Subje
 // 10.42's machine code gets wrong (a POSIX class beside other items in a class, over UTF-8; a
 // possessive repeat of a group that captures; a back reference by a name two groups bear), verbs
 // whose effect the engine's start-up checks would change, and a back reference inside the group it
-// names, for which the engine takes too long a minimum length.
+// names, for which the engine takes too long a minimum length (also among quoted parentheses and
+// comments, which a reading of the groups could take for the group's own).
 TEST(RegexReference, KnownCases) {
     using tessik_core::regex::Captures;
     struct Case {
@@ -426,6 +427,26 @@ TEST(RegexReference, KnownCases) {
         {"(*COMMIT)a+b", "zzaab", std::nullopt},
         {"(a(?:1|\\1?))", "a", Match{0, 1}},
         {"(a(?:1|\\1?))", "xa", Match{1, 2}, std::vector{Match{1, 2}}},
+        // The same, where a quoted parenthesis or a comment stands before, inside or after the group and
+        // could mislead a reading of which groups are open; and a reference outside the group it names.
+        {"\\Q(\\E(a(?:1|\\1?))", "x(a", Match{1, 3}},
+        {"(?#()(a(?:1|\\1?))", "xa", Match{1, 2}},
+        {"(a\\Q)\\E(?:1|\\1?))", "xa)", Match{1, 3}},
+        {"(a(?:1|\\1?))\\Q)\\E", "xa)", Match{1, 3}},
+        {"(?x)( #)\n a(?:1|\\1?))", "xa", Match{1, 2}},
+        {"(a)\\Q(\\E(?:1|\\1?)", "xa(", Match{1, 3}},
+        // A group repeated {0} is never matched, but the engine's start-up optimizations take a first code
+        // unit and a minimum length from it, and miss matches; lazily or optionally repeated, it is right.
+        {"(?:a|(?=x)){0}b", "by", Match{0, 1}},
+        {"(?:a|(?=x)){0}b", "bxb", Match{0, 1}, std::vector{Match{0, 1}, Match{2, 3}}},
+        {"(?:a|(?=x)){0,0}b", "by", Match{0, 1}},
+        {"(?:a|(?=x)){0}?b", "by", Match{0, 1}},
+        {"(|(?=x)){0}", "", Match{0, 0}},
+        {"(|(?=x)){0}", "abx", Match{0, 0}, std::vector{Match{0, 0}, Match{1, 1}, Match{2, 2}, Match{3, 3}}},
+        {"((?<!b)|(?=k)^|\xc3\xa9){0}", "ykak", Match{0, 0},
+         std::vector{Match{0, 0}, Match{1, 1}, Match{2, 2}, Match{3, 3}, Match{4, 4}}},
+        {"(?:a|(?=x))??b", "bxb", Match{0, 1}, std::vector{Match{0, 1}, Match{2, 3}}},
+        {"(?:a|(?=x)){0,1}b", "by", Match{0, 1}},
     };
     for (const auto& c : cases) {
         for (const bool jit : {true, false}) {

@@ -103,6 +103,20 @@ TEST(RegexCompile, OnlyKindsKnownRightRunAsMachineCode) {
         {"(?m)^a$", true},
         {"[a-z\\d_\\p{L}\\]-][^\\s'\"]{10,}[]a]", true},
         {"[[:graph:]][^[:print:]]+[[:^alpha:]]", true},  // a POSIX class alone in its class
+        {"[[:alnum:]]", true},  // each POSIX class name
+        {"[[:alpha:]]", true},
+        {"[[:ascii:]]", true},
+        {"[[:blank:]]", true},
+        {"[[:cntrl:]]", true},
+        {"[[:digit:]]", true},
+        {"[[:graph:]]", true},
+        {"[[:lower:]]", true},
+        {"[[:print:]]", true},
+        {"[[:punct:]]", true},
+        {"[[:space:]]", true},
+        {"[[:upper:]]", true},
+        {"[[:word:]]", true},
+        {"[[:xdigit:]]", true},
         {"(a)(?:b|c)*(?<n>d)(?'m'e)(?P<o>f)+?", true},
         {"(?=a)(?!b)(?<=c)(?<!d)", true},
         {"(?i)a(?-i)b(?i:c)(?^)d(?s).(?m-i:e)", true},
@@ -112,6 +126,7 @@ TEST(RegexCompile, OnlyKindsKnownRightRunAsMachineCode) {
         {"[\\[:]", true},
         {"(a)\\*+", true},  // an escaped star
         {"(a)*(b)+c", true},
+        {"(?:a|(?=x)){0}b", true},  // machine code, though without the start-up optimizations
         // The interpreter's.
         {"(a)\\1", false},
         {"(a)\\g1", false},
@@ -289,6 +304,20 @@ TEST(RegexLimits, TheEnginesInternalFailureIsSaidInWords) {
         expect_every_call_refused<error::Internal>(
             compiled("(?1)(?=((*ACCEPT)))", Options{.jit = jit}), "",
             "the engine failed inside itself and gave no answer: an (*ACCEPT) it could not carry through (internal code -999)");
+    }
+}
+
+// A recursion that loops at one place is an error wherever a search reaches it, whatever the subject
+// holds: a code unit that every match needs (the '}' here) is no reason to try no start.
+TEST(RegexLimits, ARecursionThatLoopsIsAnErrorWhateverTheSubjectHolds) {
+    for (const bool jit : {true, false}) {
+        for (const std::string_view subject : {"a}", "ab", ""}) {
+            expect_every_call_refused<error::Pattern>(compiled("((?1))}", Options{.jit = jit}), subject,
+                                                      "nested recursion at the same subject position");
+        }
+        EXPECT_EQ(compiled("x((?1))}", Options{.jit = jit}).find("ab").value(), std::nullopt);  // no start reaches it
+        expect_every_call_refused<error::Pattern>(compiled("x((?1))}", Options{.jit = jit}), "xab",
+                                                  "nested recursion at the same subject position");
     }
 }
 

@@ -6,7 +6,8 @@
 // at the first of them, unless it is a continuation byte). At a barrier ^ and $ do not match, but \b,
 // \z, \Z and lookaround see it as the subject's end. \A holds only at the subject's start, and \G only
 // where the search begins, never where a barrier ends: at `start` (nowhere, if no match may begin
-// there), and for find_all where the last match ended, or a character on after an empty one. An empty
+// there), and for find_all where the last match ended, or a character on after an empty one unless
+// that character is a barrier (\G finds only 0-0 in "\xff" "b", as in "\xff\xff" "b"). An empty
 // match at the end of a stretch before a stray continuation byte is dropped, as it would begin there,
 // but a match that began before it and that \K moves there is kept. (*COMMIT), (*PRUNE) and (*SKIP) act
 // within the text between two barriers. Over bytes, each byte is one character and classes and case
@@ -34,17 +35,24 @@
 // pattern's own settings at its head ((*UTF), (*CR), (*NO_START_OPT), ...). 10.42's machine code was
 // found wrong, or crashing, on one construct after another beyond these. A pattern that only looks like
 // one of the kinds above (a quoted one) may run slower, never answer otherwise.
-// Where the engine's start-up optimizations would change the answer, both forms run without them: a
-// pattern with a verb or a call, one with a back reference inside a group that captures (10.42 takes
-// too long a minimum length for a group that refers to itself, as (a(?:1|\1?)), and misses matches), and
-// one that sets its own newline (10.42's start-of-line shortcut skips the place between CR and LF, and
-// misses the match 1-2 of (*ANYCRLF)(?m)^\n on "\r\n"). Each of these is read from PCRE2's own parse of
-// the pattern.
+// Both forms keep the engine's start-up optimizations (a code unit it seeks ahead of the starts it
+// tries, a minimum length) only for a pattern whose every item is of a kind known right with them: the
+// kinds above, but a group repeated {0}, from which 10.42 (and 10.47) takes a first code unit and a
+// minimum length though it never matches ((?:a|(?=x)){0}b misses 0-1 in "by"); repeated lazily,
+// optionally or {0,1}, a group keeps them. Every other pattern goes without them: one with a verb, a
+// call, a back reference (10.42 takes too long a minimum length for a group that refers to itself, as
+// (a(?:1|\1?)), and misses matches) or a newline of its own (10.42's start-of-line shortcut misses the
+// match 1-2 of (*ANYCRLF)(?m)^\n on "\r\n"), and one whose first code unit a lookahead may fix where it
+// is the required one too ((?=a)\w*a). Each of these is read from PCRE2's own parse of the pattern.
 //
 // The work of one search is bounded: one budget for all its start positions together, and the heap for
 // backtracking frames. Running into a bound, like any other engine failure, is an error value and never
 // reads as "no match" (a failure inside the engine itself, which it has no message for, is
-// error::Internal). Where machine code runs out of its stack (1 MB, as "(?:[^"\\]|\\.)*" does over a
+// error::Internal). A recursion that loops at one place is an error wherever a search reaches it
+// (error::Pattern, "nested recursion at the same subject position"): a pattern that calls a group passes
+// over no start for lack of a code unit every match needs, so ((?1))} fails so on "ab" as on "a}", while
+// x((?1))} answers "no match" on "ab", where no start reaches the call. Where machine code runs out of
+// its stack (1 MB, as "(?:[^"\\]|\\.)*" does over a
 // quoted string of 60 KB), the interpreter takes the search over, with what is left of the budget. The
 // bounds are the Options': a pattern that sets a limit of its own ((*LIMIT_MATCH=n), (*LIMIT_DEPTH=n),
 // (*LIMIT_HEAP=n)), which the engine's two forms would count differently, does not compile
