@@ -47,9 +47,6 @@ config=$HOME/.local/share/kelvarn/config.json
 
 # untimed <log>: its lines without their date and time.
 untimed() { sed 's/^\[[0-9-]*\]\[[0-9:]*\]//' "$1"; }
-# one_window: exactly one window, its id in $shown.
-one_window() { shown=$(kelvarn_windows) && [[ -n $shown && $shown != *$'\n'* ]]; }
-no_window() { local ids; ids=$(kelvarn_windows) && [[ -z $ids ]]; }
 # The files' identity, times and contents: a save replaces a file, a read leaves it be.
 files_state() { stat -c '%n %i %y' "$store/users.json" "$config"; cat "$store/users.json" "$config"; }
 
