@@ -72,14 +72,15 @@ expected_menus="(0, @a{sv} {}, @av [])
 # click <item>: the host's click on the menu's item of that place (0 the first).
 click() {
   gdbus call --session --dest "${menu_of_items[0]}" --object-path "${menu_of_items[1]}" \
-    --method com.canonical.dbusmenu.Event -- "${item_ids[$1]}" clicked '<0>' 0 >/dev/null
+    --method com.canonical.dbusmenu.Event -- "${item_ids[$1]}" clicked '<0>' 0 >/dev/null 2>"$work/click.err"
 }
 until_true "no window titled Kelvarn" one_window
 xdotool windowunmap "$shown"
 until_true "the window stayed on the screen" no_window
-click 0
+click 0 || fail "\"Show Kelvarn\" was not clicked: $(cat "$work/click.err")"
 until_true "\"Show Kelvarn\" did not bring the window back" one_window
-click 1
+# Kelvarn may end before its reply to the click is sent.
+click 1 || grep -q 'Error.NoReply' "$work/click.err" || fail "\"Quit\" was not clicked: $(cat "$work/click.err")"
 status=0
 wait "$kelvarn" || status=$?
 kelvarn=
