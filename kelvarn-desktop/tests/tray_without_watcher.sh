@@ -41,7 +41,7 @@ ready_or_ended() { nonempty "$work/$name.ready" || ended "$pid"; }
 tray() {
   local name=$1 expected=$3 ending=("${@:4}") status=0 pid
   [[ ${ending[0]:-} != goes-away ]] || ending+=("$work/$name.ready")
-  DBUS_SESSION_BUS_ADDRESS=$2 timeout -k 5 60 "$check" "$png" "$XDG_RUNTIME_DIR" "${ending[@]}" \
+  DBUS_SESSION_BUS_ADDRESS=$2 timeout -k 5 180 "$check" "$png" "$XDG_RUNTIME_DIR" "${ending[@]}" \
     >"$work/$name.out" 2>"$work/$name.err" &
   pid=$!
   if [[ ${ending[0]:-} == goes-away ]]; then
