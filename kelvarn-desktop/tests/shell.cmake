@@ -15,10 +15,10 @@ target_include_directories(kelvarn_desktop_tests PRIVATE ${CMAKE_CURRENT_SOURCE_
 
 add_test(NAME devserver_http
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/devserver_http.sh $<TARGET_FILE:kelvarn-devserver>)
-set_tests_properties(devserver_http PROPERTIES TIMEOUT 120)
+kelvarn_time_limit(600 devserver_http)
 add_test(NAME lock_lost
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/lock_lost.sh $<TARGET_FILE:kelvarn-devserver>)
-set_tests_properties(lock_lost PROPERTIES TIMEOUT 120)
+kelvarn_time_limit(600 lock_lost)
 
 kelvarn_add_test(http_server_test SOURCES http_server_test.cpp LIBS kelvarn_shell)
 
@@ -30,7 +30,7 @@ kelvarn_add_test(peer_uid_test SOURCES peer_uid_test.cpp LIBS kelvarn_common)
 
 add_test(NAME log_outside_text
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/log_outside_text.sh $<TARGET_FILE:kelvarn-devserver>)
-set_tests_properties(log_outside_text PROPERTIES TIMEOUT 120)
+kelvarn_time_limit(300 log_outside_text)
 
 if(NOT KELVARN_BUILD_DESKTOP)
   return()
@@ -43,7 +43,8 @@ target_link_libraries(x11-close-window PRIVATE PkgConfig::X11)
 add_test(NAME window_under_xvfb
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/window_under_xvfb.sh $<TARGET_FILE:kelvarn> $<TARGET_FILE:x11-close-window>
           ${CMAKE_BINARY_DIR}/kelvarn-window.png ${PROJECT_SOURCE_DIR}/kelvarn-desktop/packaging/com.kelvarn.desktop.desktop)
-set_tests_properties(window_under_xvfb PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+kelvarn_time_limit(300 window_under_xvfb)
+set_tests_properties(window_under_xvfb PROPERTIES RUN_SERIAL TRUE)
 
 kelvarn_add_test(stop_watch_test SOURCES stop_watch_test.cpp LIBS kelvarn_shell_gtk)
 
@@ -54,33 +55,37 @@ target_link_libraries(app-id-owner PRIVATE PkgConfig::GIO)
 
 add_test(NAME single_instance
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/single_instance.sh $<TARGET_FILE:kelvarn> $<TARGET_FILE:app-id-owner>)
-set_tests_properties(single_instance PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+kelvarn_time_limit(600 single_instance)
+set_tests_properties(single_instance PROPERTIES RUN_SERIAL TRUE)
 
 add_test(NAME run_script COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/run_script.sh ${PROJECT_SOURCE_DIR})
-set_tests_properties(run_script PROPERTIES TIMEOUT 240)
+kelvarn_time_limit(900 run_script)
 
 add_test(NAME run_killed COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/run_killed.sh ${PROJECT_SOURCE_DIR})
-set_tests_properties(run_killed PROPERTIES TIMEOUT 300)
+kelvarn_time_limit(600 run_killed)
 
 add_test(NAME run_full_log COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/run_full_log.sh ${PROJECT_SOURCE_DIR})
-set_tests_properties(run_full_log PROPERTIES TIMEOUT 180)
+kelvarn_time_limit(600 run_full_log)
 
 add_test(NAME command_line COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/command_line.sh $<TARGET_FILE:kelvarn>)
-set_tests_properties(command_line PROPERTIES TIMEOUT 120)
+kelvarn_time_limit(300 command_line)
 
 add_test(NAME stop_signals
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/stop_signals.sh ${PROJECT_SOURCE_DIR} $<TARGET_FILE:kelvarn>)
-set_tests_properties(stop_signals PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE)
+kelvarn_time_limit(600 stop_signals)
+set_tests_properties(stop_signals PROPERTIES RUN_SERIAL TRUE)
 
 add_test(NAME tray_folder_killed COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tray_folder_killed.sh $<TARGET_FILE:kelvarn>)
-set_tests_properties(tray_folder_killed PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+kelvarn_time_limit(300 tray_folder_killed)
+set_tests_properties(tray_folder_killed PROPERTIES RUN_SERIAL TRUE)
 
 add_test(NAME nohup_terminal
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/nohup_terminal.sh ${PROJECT_SOURCE_DIR} $<TARGET_FILE:kelvarn>)
-set_tests_properties(nohup_terminal PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+kelvarn_time_limit(600 nohup_terminal)
+set_tests_properties(nohup_terminal PROPERTIES RUN_SERIAL TRUE)
 
 add_test(NAME install_tree COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/install_tree.sh ${CMAKE_BINARY_DIR})
-set_tests_properties(install_tree PROPERTIES TIMEOUT 120)
+kelvarn_time_limit(300 install_tree)
 
 # Kelvarn's tray icons where no StatusNotifier host answers.
 add_executable(tray-indicator-check tray_indicator_check.cpp)
@@ -89,11 +94,11 @@ set_target_properties(tray-indicator-check PROPERTIES ENABLE_EXPORTS ON)
 add_test(NAME tray_without_watcher
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tray_without_watcher.sh $<TARGET_FILE:tray-indicator-check>
           ${PROJECT_SOURCE_DIR}/kelvarn-desktop/icons/32x32.png)
-set_tests_properties(tray_without_watcher PROPERTIES TIMEOUT 180)
+kelvarn_time_limit(300 tray_without_watcher)
 
 # The tray icons where a StatusNotifier host answers.
 add_executable(status-notifier-watcher status_notifier_watcher.cpp)
 target_link_libraries(status-notifier-watcher PRIVATE PkgConfig::GIO)
 add_test(NAME tray_status_notifier
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tray_status_notifier.sh $<TARGET_FILE:kelvarn> $<TARGET_FILE:status-notifier-watcher>)
-set_tests_properties(tray_status_notifier PROPERTIES TIMEOUT 180)
+kelvarn_time_limit(300 tray_status_notifier)

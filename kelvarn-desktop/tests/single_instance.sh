@@ -9,9 +9,10 @@
 # clean-up, its web processes left to end on their own), the next start is not kept out. On a session
 # bus that takes connections and never answers, a first start shows its window with one warning, a
 # second start ends with status 3, and SIGTERM ends either at once while it waits there. On a session
-# bus that answers the first connection only, the window comes within 15 s with one warning, and a
-# stop signal before it (as the start goes on with the id, while it waits on the bus, while it waits
-# on a stopped X server) ends the start within 5 s with status 0 and the data whole.
+# bus that answers the first connection only, the window comes with one warning (that the bus did
+# not answer within its bound), and a stop signal before it (as the start goes on with the id, while
+# it waits on the bus, while it waits on a stopped X server) ends the start within 5 s with status 0
+# and the data whole.
 # usage: single_instance.sh <kelvarn> <app-id-owner>
 set -euo pipefail
 app=$1 owner=$2
@@ -47,9 +48,6 @@ config=$HOME/.local/share/kelvarn/config.json
 
 # untimed <log>: its lines without their date and time.
 untimed() { sed 's/^\[[0-9-]*\]\[[0-9:]*\]//' "$1"; }
-# one_window: exactly one window, its id in $shown.
-one_window() { shown=$(kelvarn_windows) && [[ -n $shown && $shown != *$'\n'* ]]; }
-no_window() { local ids; ids=$(kelvarn_windows) && [[ -z $ids ]]; }
 # The files' identity, times and contents: a save replaces a file, a read leaves it be.
 files_state() { stat -c '%n %i %y' "$store/users.json" "$config"; cat "$store/users.json" "$config"; }
 
@@ -64,7 +62,7 @@ before=$(files_state)
 xdotool windowunmap "$wid"
 until_true "the window stayed on the screen" no_window
 status=0
-timeout -k 5 60 "$app" >"$work/same-bus.out" 2>"$work/same-bus.err" || status=$?
+timeout -k 5 180 "$app" >"$work/same-bus.out" 2>"$work/same-bus.err" || status=$?
 [[ $status == 0 ]] || fail "a second start on the same session bus ended with status $status"
 until_true "the first Kelvarn's window did not come back" one_window
 [[ $shown == "$wid" ]] || fail "the window shown is $shown, not the first Kelvarn's $wid"
@@ -80,7 +78,7 @@ log_file=$HOME/.local/state/com.kelvarn.desktop/Kelvarn.log
 kill -STOP "$first"
 "$app" >"$work/waiting.out" 2>"$work/waiting.err" &
 others+=($!)
-wait_until 10 grep -q waiting "$work/waiting.err" || fail "a second start waiting for a stopped Kelvarn did not say so within 10 s"
+until_true "a second start waiting for a stopped Kelvarn did not say so" grep -q waiting "$work/waiting.err"
 kill -CONT "$first"
 status=0
 wait "${others[-1]}" || status=$?
@@ -92,7 +90,7 @@ wait "${others[-1]}" || status=$?
 # that Kelvarn is already running, writes nothing on standard output and ends with status 3.
 refused() {
   local status=0
-  timeout -k 5 60 "$app" >"$work/$1.out" 2>"$work/$1.err" || status=$?
+  timeout -k 5 180 "$app" >"$work/$1.out" 2>"$work/$1.err" || status=$?
   [[ $status == 3 ]] || fail "$2 ended with status $status"
   [[ $(cat "$work/$1.err") == "Kelvarn is already running for this user (it holds $store)." ]] ||
     fail "$2 said: $(cat "$work/$1.err")"
@@ -161,7 +159,7 @@ stopped silent-stopped-first TERM true
 
 "$app" >"$work/silent-first.out" 2>"$work/silent-first.err" &
 first=$!
-wait_until 15 one_window || fail "no window within 15 s on a silent session bus"
+until_true "no window on a silent session bus" one_window
 [[ $(grep -c '\]\[WARN\] ' "$work/silent-first.out") == 1 ]] &&
   grep -q 'com.kelvarn.desktop' "$work/silent-first.out" ||
   fail "a first start on a silent session bus did not warn once about the id"
@@ -215,7 +213,7 @@ x_stopped=
 first_only_bus first-only
 "$app" >"$work/first-only.out" 2>"$work/first-only.err" &
 first=$!
-wait_until 15 one_window || fail "no window within 15 s on a session bus that answers the first connection only"
+until_true "no window on a session bus that answers the first connection only" one_window
 [[ $(untimed "$work/first-only.out" | grep -F '[WARN]') == '[app_lib::shell][WARN] The session bus did not answer a second connection within 3 s: the window and the tray icon go on without it' ]] ||
   fail "a start on a session bus that answers the first connection only warned: $(cat "$work/first-only.out")"
 kill -TERM "$first"

@@ -1,14 +1,18 @@
-// Kelvarn's two tray icons as a start makes them, through a few changes of their status, on whatever
-// session bus the environment names; then each indicator names its image by the absolute path
-// of a file in the tray folder that holds the PNG, with no icon theme path, and the menu is whole.
-// Prints "ok" and ends with status 0, or names what is wrong and ends with status 1.
+// Kelvarn's two tray icons as a start makes them, and one whose menu has an item switched off, through
+// a few changes of their status, on whatever session bus the environment names; then each indicator
+// names its image by the absolute path of a file in the tray folder that holds the PNG, with no icon
+// theme path, and each menu item has its label, state, place and id. Then, when asked, the shared bus
+// connection is closed: `closed-here` by this process itself, which is not the bus going away;
+// `goes-away` by the bus, once this process has written "ready" to <ready file> (the caller then ends
+// the bus). Prints the log's records (without their time), "gone N" (the times the start's handler of
+// a bus gone away ran) and "ok", and ends with status 0; or names what is wrong and ends with status 1.
 //
 // Where no StatusNotifier host answers, the indicator falls back to a status icon of its own, and a
 // build of the library (Debian 12's) then reads past the end of GTK's icon theme search path on each
 // status change, for as long as it meets null words: a crash whenever the array lies before zeroed
 // memory at the end of a mapping. Whether it does on the heap is chance, so here the search path is
 // always handed out at the very end of a mapping, and a read past it ends the process with SIGSEGV.
-// usage: tray-indicator-check <png> <tray folder parent>
+// usage: tray-indicator-check <png> <tray folder parent> [closed-here | goes-away <ready file>]
 #include <dlfcn.h>
 #include <gtk/gtk.h>
 #include <sys/mman.h>
@@ -27,6 +31,9 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "common/log.hpp"
+#include "shell/bus_wait.hpp"
+#include "shell/log_facility.hpp"
 #include "shell/session_bus.hpp"
 #include "shell/tray_folder.hpp"
 #include "shell/tray_indicator.hpp"
@@ -52,7 +59,26 @@ void turn_loop(guint ms) {
     while (!done) g_main_context_iteration(nullptr, TRUE);
 }
 
-void on_item(const char*) {}
+std::vector<std::string> activated;
+void on_item(const char* id) { activated.emplace_back(id); }
+
+// Each item of the menu, in its order: "label [id] sensitive|insensitive visible|hidden", the label as
+// it shows (an underscore is a mnemonic's mark only where the item asks for one), the id being what
+// activating the item hands to the icon's callback.
+std::string menu_items(AppIndicator* indicator) {
+    std::vector<std::string> lines;
+    GList* items = gtk_container_get_children(GTK_CONTAINER(app_indicator_get_menu(indicator)));
+    for (GList* item = items; item; item = item->next) {
+        auto* widget = GTK_WIDGET(item->data);
+        activated.clear();
+        gtk_menu_item_activate(GTK_MENU_ITEM(widget));
+        lines.push_back(fmt::format("{} [{}] {} {}", gtk_label_get_text(GTK_LABEL(gtk_bin_get_child(GTK_BIN(widget)))),
+                                    fmt::join(activated, ","), gtk_widget_get_sensitive(widget) ? "sensitive" : "insensitive",
+                                    gtk_widget_get_visible(widget) ? "visible" : "hidden"));
+    }
+    g_list_free(items);
+    return fmt::format("{}", fmt::join(lines, "; "));
+}
 
 // The search paths handed out at the end of a mapping: the address of each array's first word, and
 // the mapping it lies in.
@@ -110,10 +136,27 @@ extern "C" void g_strfreev(gchar** strings) {
 
 namespace {
 
+void set(gpointer flag) { *static_cast<bool*>(flag) = true; }
+
+// Turns the main loop until `flag` is set.
+void turn_loop_until(const bool& flag) {
+    while (!flag) g_main_context_iteration(nullptr, TRUE);
+}
+
 int check(int argc, char** argv) {
-    if (argc != 3) return failed("usage: tray-indicator-check <png> <tray folder parent>");
+    const std::string ending = argc > 3 ? argv[3] : "";
+    if (!(argc == 3 || (argc == 4 && ending == "closed-here") || (argc == 5 && ending == "goes-away")))
+        return failed("usage: tray-indicator-check <png> <tray folder parent> [closed-here | goes-away <ready file>]");
+    app_lib::log::install(
+        [](app_lib::log::Level level, std::string_view target, std::string_view message) {
+            std::printf("[%.*s][%.*s] %.*s\n", static_cast<int>(target.size()), target.data(),
+                        static_cast<int>(level_name(level).size()), level_name(level).data(),
+                        static_cast<int>(message.size()), message.data());
+        },
+        app_lib::log::Level::Info);
     // As a start does: a session bus that does not answer is given up before GTK and the tray use it.
-    if (!share_session_bus([] {})) return failed("stopped");
+    static int gone = 0;
+    if (!share_session_bus([] { ++gone; })) return failed("stopped");
     if (!gtk_init_check(nullptr, nullptr)) return failed("no display");
     const std::string png = read_file(argv[1]);
     if (png.empty()) return failed(fmt::format("cannot read {}", argv[1]));
@@ -124,6 +167,12 @@ int check(int argc, char** argv) {
     const std::vector<TrayIcon> icons{
         {"main", image, "Kelvarn", std::nullopt},
         {"menu", image, "Kelvarn", std::vector<MenuItem>{{"show", "Show Kelvarn", true}, {"quit", "Quit", true}}},
+        {"states", image, "Kelvarn", std::vector<MenuItem>{{"later", "Later_on", false}, {"now", "Now", true}}},
+    };
+    const std::vector<std::string> expected_menus{
+        "",
+        "Show Kelvarn [show] sensitive visible; Quit [quit] sensitive visible",
+        "Later_on [later] insensitive visible; Now [now] sensitive visible",
     };
     std::vector<AppIndicator*> indicators;
     for (const auto& icon : icons) {
@@ -148,15 +197,26 @@ int check(int argc, char** argv) {
         if (read_file(expected) != png) return failed(fmt::format("{} does not hold the icon's image", expected));
         if (const char* path = app_indicator_get_icon_theme_path(indicator))
             return failed(fmt::format("the icon of {} has the icon theme path {}", icons[i].id, path));
-        std::vector<std::string> labels;
-        GList* items = gtk_container_get_children(GTK_CONTAINER(app_indicator_get_menu(indicator)));
-        for (GList* item = items; item; item = item->next)
-            labels.emplace_back(gtk_menu_item_get_label(GTK_MENU_ITEM(item->data)));
-        g_list_free(items);
-        std::vector<std::string> menu;
-        for (const auto& entry : icons[i].menu.value_or(std::vector<MenuItem>{})) menu.push_back(entry.text);
-        if (labels != menu) return failed(fmt::format("the menu of {} is {}", icons[i].id, fmt::join(labels, ", ")));
+        if (const auto menu = menu_items(indicator); menu != expected_menus[i])
+            return failed(fmt::format("the menu of {} is \"{}\", expected \"{}\"", icons[i].id, menu, expected_menus[i]));
     }
+
+    if (ending == "closed-here" || ending == "goes-away") {
+        GError* error = nullptr;
+        GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+        if (!bus) return failed(fmt::format("no shared bus connection: {}", take_message(error)));
+        // Connected after the start's own handler, so that one has run, in the same emission, once this one has.
+        bool closed = false;
+        g_signal_connect_swapped(bus, "closed", G_CALLBACK(set), &closed);
+        if (ending == "closed-here") {
+            if (!g_dbus_connection_close_sync(bus, nullptr, &error)) return failed(take_message(error));
+        } else if (!(std::ofstream(argv[4]) << "ready\n")) {
+            return failed(fmt::format("cannot write {}", argv[4]));
+        }
+        turn_loop_until(closed);
+        g_object_unref(bus);
+    }
+    std::printf("gone %d\n", gone);
     for (AppIndicator* indicator : indicators) g_object_unref(indicator);
     std::puts("ok");
     return 0;

@@ -2,7 +2,9 @@
 # The tray icons where a StatusNotifier host answers, under Xvfb with a fresh HOME: Kelvarn registers
 # its two items with the session bus's StatusNotifierWatcher; each is active, names its image by the
 # absolute path of a PNG file in its tray folder, with no icon theme path, and one offers the menu
-# "Show Kelvarn", "Quit". A normal end leaves no tray folder.
+# "Show Kelvarn", "Quit", both switched on and shown, as the host reads it. Clicked there, "Show
+# Kelvarn" brings back a window taken off the screen, and "Quit" ends Kelvarn with status 0; that end
+# leaves no tray folder.
 # usage: tray_status_notifier.sh <kelvarn> <status-notifier-watcher>
 set -euo pipefail
 app=$1 watcher=$2
@@ -40,7 +42,7 @@ property() {
   gdbus call --session --dest "$1" --object-path "$2" --method org.freedesktop.DBus.Properties.Get \
     org.kde.StatusNotifierItem "$3" | sed -E "s/^\(<(.*)>,\)$/\1/"
 }
-menus=()
+menus=() menu_of_items=() item_ids=()
 while read -r _ name path; do
   [[ $(property "$name" "$path" Status) == "'Active'" ]] || fail "$path: status $(property "$name" "$path" Status)"
   theme=$(property "$name" "$path" IconThemePath)
@@ -53,17 +55,35 @@ while read -r _ name path; do
   menu=$(property "$name" "$path" Menu)
   menu=${menu#objectpath \'}
   menu=${menu%\'}
-  labels=$(gdbus call --session --dest "$name" --object-path "$menu" --method com.canonical.dbusmenu.GetLayout -- 0 -1 '@as []' |
-    { grep -o "'label': <'[^']*'>" || true; } | sed -E "s/'label': <'(.*)'>/\1/" | paste -sd '|')
-  menus+=("$labels")
+  # The whole layout, every property of every item, without the revision it starts with; the items'
+  # numbers are the library's own, and kept aside for the clicks below.
+  layout=$(gdbus call --session --dest "$name" --object-path "$menu" --method com.canonical.dbusmenu.GetLayout -- 0 -1 '@as []' |
+    sed -E 's/^\(uint32 [0-9]+, (.*)\)$/\1/')
+  menus+=("$(sed -E 's/<\([0-9]+, /<(N, /g' <<<"$layout")")
+  if [[ $layout == *Quit* ]]; then
+    menu_of_items=("$name" "$menu")
+    item_ids=($(grep -oE '<\([0-9]+, ' <<<"$layout" | tr -dc '0-9\n'))
+  fi
 done < <(grep '^item ' "$work/watcher.out")
-[[ $(printf '%s\n' "${menus[@]}" | sort | paste -sd ';') == ';Show Kelvarn|Quit' ]] ||
-  fail "the menus are: $(printf '[%s] ' "${menus[@]}")"
+expected_menus="(0, @a{sv} {}, @av [])
+(0, {'children-display': <'submenu'>}, [<(N, {'label': <'Show Kelvarn'>}, @av [])>, <(N, {'label': <'Quit'>}, @av [])>])"
+[[ $(printf '%s\n' "${menus[@]}" | LC_ALL=C sort) == "$expected_menus" ]] || fail "the menus are: $(printf '%s\n' "${menus[@]}")"
 
-kill -TERM "$kelvarn"
+# click <item>: the host's click on the menu's item of that place (0 the first).
+click() {
+  gdbus call --session --dest "${menu_of_items[0]}" --object-path "${menu_of_items[1]}" \
+    --method com.canonical.dbusmenu.Event -- "${item_ids[$1]}" clicked '<0>' 0 >/dev/null 2>"$work/click.err"
+}
+until_true "no window titled Kelvarn" one_window
+xdotool windowunmap "$shown"
+until_true "the window stayed on the screen" no_window
+click 0 || fail "\"Show Kelvarn\" was not clicked: $(cat "$work/click.err")"
+until_true "\"Show Kelvarn\" did not bring the window back" one_window
+# Kelvarn may end before its reply to the click is sent.
+click 1 || grep -q 'Error.NoReply' "$work/click.err" || fail "\"Quit\" was not clicked: $(cat "$work/click.err")"
 status=0
 wait "$kelvarn" || status=$?
 kelvarn=
-[[ $status == 0 ]] || fail "Kelvarn ended with status $status on SIGTERM"
+[[ $status == 0 ]] || fail "Kelvarn ended with status $status on \"Quit\""
 [[ -z $(find "$XDG_RUNTIME_DIR" -maxdepth 1 -name 'kelvarn-tray-*') ]] || fail "a normal end left a tray folder"
 echo "tray_status_notifier: ok"

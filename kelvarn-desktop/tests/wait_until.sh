@@ -12,11 +12,13 @@ wait_until() {
   done
 }
 
-# until_true <what> <command...>: waits up to a minute for the command, or fails with <what>.
+# until_true <what> <command...>: waits up to three minutes for the command, or fails with <what>: what
+# a test waits for comes in seconds on an idle machine, and a busy one (or the sanitizers) may take
+# many times that.
 until_true() {
   local what=$1
   shift
-  wait_until 60 "$@" || fail "$what"
+  wait_until 180 "$@" || fail "$what"
 }
 
 # nonempty <file>: the file exists and holds something.

@@ -39,3 +39,7 @@ kelvarn_windows() {
   done
   return 1
 }
+
+# one_window: exactly one window titled Kelvarn, its id in $shown. no_window: none.
+one_window() { shown=$(kelvarn_windows) && [[ -n $shown && $shown != *$'\n'* ]]; }
+no_window() { local ids; ids=$(kelvarn_windows) && [[ -z $ids ]]; }
