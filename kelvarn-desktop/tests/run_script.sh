@@ -29,19 +29,26 @@ make_run_sandbox "$source_dir" "$work"
 stub_run_steps
 
 # run_normally [<name=value>...]: run.sh without a display (unless one is given), with ImageMagick's
-# import, to Kelvarn's normal end; each cmake call in $calls.
-calls=$work/cmake-calls
+# import, to Kelvarn's normal end, with umask 022; each cmake call in $calls, what Kelvarn was given of
+# the display and the bus in $given, Xvfb's arguments in $xvfb_args. RUN_IN=<checkout> runs that
+# checkout's run.sh.
+calls=$work/cmake-calls given=$work/kelvarn-env xvfb_args=$work/xvfb-args
 mkdir "$work/imagemagick"
 printf '#!/bin/sh\n' >"$work/imagemagick/import"
 chmod +x "$work/imagemagick/import"
 run_normally() {
-  rm -f "$calls"
-  (cd "$work" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS -u CMAKE_BUILD_PARALLEL_LEVEL \
-    PATH="$work/bin:$work/imagemagick:$PATH" KELVARN_CMAKE_CALLS="$calls" "$mark" "$@" \
-    bash "$repo/scripts/run.sh" >"$work/out" 2>"$work/err")
+  rm -f "$calls" "$given" "$xvfb_args"
+  local checkout=$repo
+  [[ ${1:-} != RUN_IN=* ]] || { checkout=${1#RUN_IN=}; shift; }
+  (cd "$work" && umask 022 && exec env -u DISPLAY -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS -u CMAKE_BUILD_PARALLEL_LEVEL \
+    PATH="$work/bin:$work/imagemagick:$PATH" KELVARN_CMAKE_CALLS="$calls" KELVARN_STAND_IN_ENV="$given" \
+    KELVARN_XVFB_ARGS="$xvfb_args" "$mark" "$@" bash "$checkout/scripts/run.sh" >"$work/out" 2>"$work/err")
 }
+# run_files: what is in build/run, a line each: mode, kind and name.
+run_files() { (cd "$repo/build" && find . -maxdepth 2 -printf '%m %y %p\n' | sort -k 3); }
+# The first run, over SSH from a desktop, say: no display, but the desktop's session bus.
 status=0
-run_normally || status=$?
+run_normally DBUS_SESSION_BUS_ADDRESS=unix:path=/run/user/desktop/bus || status=$?
 [[ $status == 0 ]] || fail "exit status $status"
 [[ -z $(run_processes) ]] || fail "processes of the run are left: $(run_processes)"
 log=$repo/build/run/run.log
@@ -60,9 +67,31 @@ for told in 'building Kelvarn' 'development account server at http://127\.0\.0\.
             '"Sign up free"' 'at least 6' 'build/run/run\.log' 'Kelvarn\.log' 'Kelvarn ended normally'; do
   grep -Eq -- "$told" "$work/out" || fail "the terminal does not say: $told"
 done
-picture='take a picture: DISPLAY=:7 import -window root shot.png'
+authority=$repo/build/run/xauthority
+picture="take a picture: XAUTHORITY=$authority DISPLAY=:7 import -window root shot.png"
 grep -qxF "run:   To see it, $picture" "$work/out" || fail "the terminal does not say: To see it, $picture"
 grep -qxF -- "--build build/run -j $(nproc) --target kelvarn" "$calls" || fail "the build is not a job per core: $(cat "$calls")"
+# Kelvarn is given the virtual display, its cookie and a bus of the run's own, not the desktop's;
+# Xvfb takes only the clients with that cookie, which is for any display, in a file of the user's
+# alone, as everything the run keeps in build/run. What the build makes there has the user's umask.
+expected="DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent
+DISPLAY=:7
+XAUTHORITY=$authority"
+[[ $(cat "$given") == "$expected" ]] || fail "Kelvarn was given: $(cat "$given")"
+[[ $(cat "$xvfb_args") == "-displayfd 3 -auth $authority -screen 0 1600x1000x24 -nolisten tcp" ]] ||
+  fail "Xvfb was started with: $(cat "$xvfb_args")"
+[[ $(xauth -f "$authority" nlist) =~ ^ffff\ 0000\ \ 0000\ \ 0012\ 4d49542d4d414749432d434f4f4b49452d31\ 0010\ [0-9a-f]{32}$ ]] ||
+  fail "the display's authority file holds: $(xauth -f "$authority" nlist)"
+private_files='700 d .
+700 d ./run
+600 f ./run/account-server.log
+755 d ./run/kelvarn-desktop
+600 f ./run/run-display
+600 f ./run/run.lock
+600 f ./run/run.log
+755 d ./run/web
+600 f ./run/xauthority'
+[[ $(run_files) == "$private_files" ]] || fail "build/run holds:"$'\n'"$(run_files)"
 
 # Without ImageMagick, the picture's hint says how to install it; with CMake's own
 # CMAKE_BUILD_PARALLEL_LEVEL (here the largest that CMake takes), the build leaves the number of jobs
@@ -85,18 +114,25 @@ grep -qxF "run:   To see it, install ImageMagick (${sudo}apt-get install imagema
   fail "$what: the terminal says: $(grep 'To see it' "$work/out")"
 grep -qxF -- "--build build/run --target kelvarn" "$calls" || fail "$what: the build is called: $(grep -- --build "$calls")"
 
-# A number of jobs that CMake would refuse ends the run before it starts, the last run's log kept:
-# not a number, none, or more than CMake takes (2147483647).
+# A number of jobs that CMake would refuse ends the run before it starts, the last run's log kept, and
+# in a checkout that has never run, nothing made: not a number, none, or more than CMake takes
+# (2147483647).
 cp "$log" "$work/kept.log"
+fresh=$work/fresh
+mkdir "$fresh"
+cp -r "$repo/scripts" "$repo/tools" "$fresh/"
 while read -r level; do
-  what="CMAKE_BUILD_PARALLEL_LEVEL=$level"
-  status=0
-  run_normally "CMAKE_BUILD_PARALLEL_LEVEL=$level" || status=$?
-  ((status == 2)) || fail "$what: exit status $status"
-  [[ $(cat "$work/err") == "run: CMAKE_BUILD_PARALLEL_LEVEL is \"$level\"; it must be a number of build jobs, 1 or more, or unset for a job per core; nothing was started." ]] ||
-    fail "$what: standard error is: $(cat "$work/err")"
-  [[ ! -s $work/out && ! -e $calls ]] || fail "$what: the run started: $(cat "$work/out")"
+  for checkout in "$repo" "$fresh"; do
+    what="CMAKE_BUILD_PARALLEL_LEVEL=$level in $checkout"
+    status=0
+    run_normally "RUN_IN=$checkout" "CMAKE_BUILD_PARALLEL_LEVEL=$level" || status=$?
+    ((status == 2)) || fail "$what: exit status $status"
+    [[ $(cat "$work/err") == "run: CMAKE_BUILD_PARALLEL_LEVEL is \"$level\"; it must be a number of build jobs, 1 or more, or unset for a job per core; nothing was started." ]] ||
+      fail "$what: standard error is: $(cat "$work/err")"
+    [[ ! -s $work/out && ! -e $calls ]] || fail "$what: the run started: $(cat "$work/out")"
+  done
   cmp -s "$log" "$work/kept.log" || fail "$what: the log changed"
+  [[ ! -e $fresh/build ]] || fail "$what: a checkout that never ran now holds: $(cd "$fresh" && find build)"
 done <<'CASES'
 many
 0
@@ -104,6 +140,47 @@ many
 99999999999999999999
 00000000000000000000000000000000000000000000000000002147483648
 CASES
+
+# An older run's files, made with umask 022, and a descriptor of its lock opened then and kept (by
+# another user, say): the next run makes every file the user's alone, and its lock a new one, so that
+# a flock through that descriptor holds no later run up. The folders, not made by this run, stay.
+what="a run after one that made its files with umask 022"
+chmod 755 "$repo/build" "$repo/build/run"
+chmod 644 "$repo/build/run/"{run.lock,run.log,account-server.log,run-display,xauthority}
+exec {old_lock}<"$repo/build/run/run.lock"
+status=0
+run_normally || status=$?
+((status == 0)) || fail "$what: exit status $status"
+[[ $(run_files) == "$(sed '1,2s/^700/755/' <<<"$private_files")" ]] || fail "$what: build/run holds:"$'\n'"$(run_files)"
+flock -n "$old_lock" || fail "$what: the old lock is still the run's"
+status=0
+run_normally || status=$?
+((status == 0)) || fail "$what, with its lock taken through an old descriptor: exit status $status: $(cat "$work/err")"
+exec {old_lock}<&-
+# Another user can neither open the lock (nor so take it), nor have one of theirs taken for the run's.
+if ((EUID != 0)); then
+  echo "run_script: not root, so there is no other user to try the lock with: skipped"
+else
+  what="the lock, for another user"
+  chmod o+x "$work" "$repo"
+  status=0
+  setpriv --reuid=nobody --regid=nogroup --clear-groups flock -n "$repo/build/run/run.lock" true 2>"$work/err" || status=$?
+  ((status == 66)) && [[ $(cat "$work/err") == "flock: cannot open lock file $repo/build/run/run.lock: Permission denied" ]] ||
+    fail "$what: nobody's flock ended with status $status: $(cat "$work/err")"
+  chmod o-x "$work" "$repo"
+  what="a lock of another user's"
+  chown nobody "$repo/build/run/run.lock"
+  chmod 666 "$repo/build/run/run.lock"
+  cp "$log" "$work/kept.log"
+  status=0
+  run_normally || status=$?
+  ((status == 1)) || fail "$what: exit status $status"
+  [[ $(cat "$work/err") == 'run: cannot lock build/run/run.lock (it belongs to another user), so another run of this checkout could meet this one; nothing was started.' ]] ||
+    fail "$what: standard error is: $(cat "$work/err")"
+  [[ ! -s $work/out && ! -e $calls ]] || fail "$what: the run started: $(cat "$work/out")"
+  cmp -s "$log" "$work/kept.log" || fail "$what: the log changed"
+  rm "$repo/build/run/run.lock"
+fi
 
 # A Kelvarn that hands over to a running one on the same session bus (status 0): the run says so, in
 # place of a normal end, last on the terminal and in the log.
