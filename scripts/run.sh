@@ -346,8 +346,11 @@ fi
 # protocol's name, MIT-MAGIC-COOKIE-1, is in hex.
 authority=$PWD/$build/xauthority
 rm -f "$build/run-display" "$authority" 2>/dev/null || true
-cookie=$(mcookie) && printf 'ffff 0000  0000  0012 4d49542d4d414749432d434f4f4b49452d31 0010 %s\n' "$cookie" |
-  xauth -q -b -f "$authority" nmerge - 2>&"$log_fd" || failed "the virtual display's cookie could not be kept in $build/xauthority"
+# (xauth's status does not tell whether it could write the file.)
+cookie=$(mcookie) && [[ ! -e $authority ]] &&
+  printf 'ffff 0000  0000  0012 4d49542d4d414749432d434f4f4b49452d31 0010 %s\n' "$cookie" |
+  xauth -q -b -f "$authority" nmerge - 2>&"$log_fd" && [[ -f $authority && -s $authority ]] ||
+  failed "the virtual display's cookie could not be kept in $build/xauthority"
 ask helper 3 - Xvfb -displayfd 3 -auth "$authority" -screen 0 1600x1000x24 -nolisten tcp
 [[ $answer =~ ^ready\ ([0-9]+)$ ]] || failed "Xvfb did not start"
 display=:${BASH_REMATCH[1]}

@@ -276,13 +276,23 @@ for told in '^run: SIGHUP received \(the terminal closed\): ending Kelvarn and w
 done
 [[ $(tail -n 1 "$log") == 'run: Kelvarn ended normally.' ]] || fail "SIGHUP: the log's last line is: $(tail -n 1 "$log")"
 
-# Before Kelvarn runs: <signal> <to run.sh alone, to its process group as Ctrl+C and a closing
-# terminal send it, or to that group on a terminal of its own while the build's step counter is the
-# last line there> <the step held, or "supervisor": its Python starting, while run.sh waits for the
-# answer to its first step> <the step as the line names it>. run.sh ends with 128+n, says it on the
-# terminal and in the log, each on a line of its own, and nothing of the run is left.
+# Before Kelvarn runs: <signal, or two one after the other (TERM+HUP)> <to run.sh alone, to its
+# process group as Ctrl+C and a closing terminal send it, or to that group on a terminal of its own
+# while the build's step counter is the last line there> <the step held; "supervisor": its Python
+# starting, while run.sh waits for the answer to its first step; or, before the supervisor runs,
+# "mkdir": making build/run in a checkout that has never run, or "flock": taking the run's lock> <the
+# step as the line names it, or "-" before the supervisor runs>. run.sh ends with 128+n of the first
+# signal and says it on the terminal and in the log, each on a line of its own, or, before the
+# supervisor runs, on the terminal alone, the log as it was; nothing of the run is left.
 held=$work/held
 said() { tr -d '\r' <"$1" | grep -Eq -- "$2"; }
+log_as_is() { if [[ -e $log ]]; then cat "$log"; else echo '(none)'; fi; }
+# mkdir and flock held: until the test lets them go on (a signal to run.sh alone waits for them), or a
+# signal ends them.
+for tool in mkdir flock; do
+  stub "$tool" "[[ \${KELVARN_HOLD:-} != $tool ]] || { echo held >\"\$KELVARN_HOLD_NOTE\"; until [[ -e \$KELVARN_HOLD_NOTE.go ]]; do sleep 0.01; done; }
+exec $(type -P "$tool") \"\$@\""
+done
 # Imported by Python as it starts, before the program it runs: with KELVARN_HOLD=supervisor, the first
 # Python of the run (the supervisor) waits there, having said so, until the test lets it go on.
 mkdir "$work/python-hold"
@@ -297,9 +307,12 @@ if os.environ.get('KELVARN_HOLD') == 'supervisor' and not os.path.exists(note):
     while not os.path.exists(note + '.go') and time.monotonic() < deadline:
         time.sleep(0.01)
 PY
-while read -r signal target held_step named; do
-  what="SIG$signal to $target while $held_step"
+while read -r signals target held_step named; do
+  what="SIG$signals to $target while $held_step"
+  signal=${signals%+*}
   rm -f "$held" "$held.go"
+  [[ $held_step != mkdir ]] || rm -rf "$repo/build"
+  log_before=$(log_as_is)
   run_env=(env -u DISPLAY -u WAYLAND_DISPLAY "PATH=$work/bin:$PATH" "KELVARN_HOLD=$held_step" "KELVARN_HOLD_NOTE=$held"
     "PYTHONPATH=$work/python-hold" "$mark")
   if [[ $target == terminal ]]; then
@@ -312,23 +325,42 @@ while read -r signal target held_step named; do
   wait_until 60 nonempty "$held" || fail "$what: the step was not held"
   [[ $held_step != supervisor ]] || wait_until 60 pgrep -P "$run_pid" -x bash >/dev/null ||
     fail "$what: run.sh does not wait for an answer"
-  case $target in
-    run) kill "-$signal" "$run_pid" ;;
-    group) kill "-$signal" -- "-$run_pid" ;;
-    terminal)
-      wait_until 60 grep -q 'step 150 of 150' "$work/out" || fail "$what: no step counter on the terminal"
-      kill "-$signal" -- "-$(pgrep -P "$run_pid" -x bash)" ;;
-  esac
+  for sent in ${signals//+/ }; do
+    case $target in
+      run) kill "-$sent" "$run_pid" ;;
+      group) kill "-$sent" -- "-$run_pid" ;;
+      terminal)
+        wait_until 60 grep -q 'step 150 of 150' "$work/out" || fail "$what: no step counter on the terminal"
+        kill "-$sent" -- "-$(pgrep -P "$run_pid" -x bash)" ;;
+    esac
+  done
   : >"$held.go"
   status=0
   wait "$run_pid" || status=$?
   ((status == 128 + $(kill -l "$signal"))) || fail "$what: exit status $status"
   [[ -z $(run_processes) ]] || fail "$what: processes of the run are left: $(run_processes)"
+  if [[ $named == - ]]; then
+    note=
+    [[ $signal != HUP ]] || note=' (the terminal closed)'
+    # (A command that a signal to the group ended is named by bash on standard error.)
+    [[ $(cat "$work/out") == "run: SIG$signal received$note; stopped before Kelvarn started." ]] &&
+      [[ $target != run || ! -s $work/err ]] || fail "$what: run.sh said: $(cat "$work/out") and on standard error: $(cat "$work/err")"
+    [[ $(log_as_is) == "$log_before" ]] || fail "$what: the log changed: $(log_as_is | tail -n 3)"
+    continue
+  fi
   told="^run: SIG$signal received( \(the terminal closed\))?; stopped while ${named//_/ }, before Kelvarn started\.$"
   said "$work/out" "$told" || fail "$what: the terminal does not say: $told"
   said "$log" "$told" || fail "$what: the log does not say: $told"
   ! grep -q 'Kelvarn ended' "$work/out" || fail "$what: run.sh reports an end of Kelvarn"
 done <<'CASES'
+TERM     run   mkdir     -
+INT      group mkdir     -
+HUP      group mkdir     -
+INT+TERM run   mkdir     -
+HUP      run   flock     -
+INT      group flock     -
+TERM     group flock     -
+HUP+TERM run   flock     -
 TERM run      build     building
 HUP  run      configure configuring_the_build
 INT  group    setup     checking_the_system_packages
