@@ -182,6 +182,27 @@ else
   rm "$repo/build/run/run.lock"
 fi
 
+# An account server that does not start, having written control characters: run.sh shows its log
+# escaped.
+what="an account server that does not start"
+broken=$work/broken
+mkdir "$broken"
+cp -r "$repo/scripts" "$repo/tools" "$broken/"
+server_py=$broken/tools/dev-account-server/dev_account_server.py
+mv "$server_py" "$server_py.real"
+cat >"$server_py" <<'PY'
+import os, sys
+if sys.argv[1:] == ['--escape']:
+    os.execv(sys.executable, [sys.executable, __file__ + '.real', '--escape'])
+sys.stderr.write('OSError: \x1b]0;owned\x07 \x1b[31mno\r\n')
+sys.exit(1)
+PY
+status=0
+run_normally "RUN_IN=$broken" || status=$?
+((status == 1)) || fail "$what: exit status $status"
+[[ $(cat "$work/err") == 'run: the development account server did not start:
+OSError: \x1b]0;owned\x07 \x1b[31mno\r' ]] || fail "$what: standard error is: $(cat -v "$work/err")"
+
 # A Kelvarn that hands over to a running one on the same session bus (status 0): the run says so, in
 # place of a normal end, last on the terminal and in the log.
 what="a Kelvarn that brings a running one's window to the front"
@@ -236,6 +257,19 @@ run_pid=$!
 wait_until 60 nonempty "$stand_in" || true
 [[ $(cat "$stand_in" 2>/dev/null) == running ]] || fail "Kelvarn's stand-in did not start"
 grep -q -- 'dev_account_server.py' <<<"$(run_processes)" || fail "no account server among the run's processes"
+# A request of any local process, with ESC and BEL in it and a sign-in's state: the account server's
+# log, a file of the user's alone, holds it escaped and without the state.
+what="a request with control characters to the account server"
+server_log=$repo/build/run/account-server.log
+port=$(sed -n 's|^run: development account server at http://127\.0\.0\.1:||p' "$work/first.out")
+exec {request}<>"/dev/tcp/127.0.0.1/$port"
+printf 'GET /\e[2J\a?callback_port=1&state=s3cret HTTP/1.1\r\n\r\n' >&"$request"
+IFS= read -r reply <&"$request" || true
+exec {request}>&-
+wait_until 10 nonempty "$server_log" || true
+[[ $(cat "$server_log") == '127.0.0.1 "GET /\x1b[2J\x07?callback_port=1&state=(hidden) HTTP/1.1" 404 -' ]] ||
+  fail "$what: the log holds: $(cat -v "$server_log")"
+[[ $(stat -c %a "$server_log") == 600 ]] || fail "$what: the log's mode is $(stat -c %a "$server_log")"
 
 # <where the second run is> <what it says on standard error, all of it>
 kept=$work/first-run.log
