@@ -347,7 +347,7 @@ fi
 authority=$PWD/$build/xauthority
 rm -f "$build/run-display" "$authority" 2>/dev/null || true
 # (xauth's status does not tell whether it could write the file.)
-cookie=$(mcookie) && [[ ! -e $authority ]] &&
+cookie=$(mcookie) && { : >"$authority"; } 2>/dev/null &&
   printf 'ffff 0000  0000  0012 4d49542d4d414749432d434f4f4b49452d31 0010 %s\n' "$cookie" |
   xauth -q -b -f "$authority" nmerge - 2>&"$log_fd" && [[ -f $authority && -s $authority ]] ||
   failed "the virtual display's cookie could not be kept in $build/xauthority"

@@ -64,6 +64,11 @@ set_tests_properties(run_killed PROPERTIES TIMEOUT 300)
 
 add_test(NAME run_full_log COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/run_full_log.sh ${PROJECT_SOURCE_DIR})
 set_tests_properties(run_full_log PROPERTIES TIMEOUT 180)
+add_test(NAME run_file_kinds COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/run_full_log.sh ${PROJECT_SOURCE_DIR} kinds)
+set_tests_properties(run_file_kinds PROPERTIES TIMEOUT 300)
+
+add_test(NAME setup_node COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/setup_node.sh ${PROJECT_SOURCE_DIR})
+set_tests_properties(setup_node PROPERTIES TIMEOUT 120)
 
 add_test(NAME command_line COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/command_line.sh $<TARGET_FILE:kelvarn>)
 set_tests_properties(command_line PROPERTIES TIMEOUT 120)
