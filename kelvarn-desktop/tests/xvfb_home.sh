@@ -12,6 +12,7 @@ xvfb_home() {
   # WebKit under Xvfb as root: software rendering, no compositing, no accessibility bus.
   export WEBKIT_DISABLE_COMPOSITING_MODE=1 LIBGL_ALWAYS_SOFTWARE=1 NO_AT_BRIDGE=1
   export XAUTHORITY=$work/xauthority
+  : >"$XAUTHORITY"
   printf 'ffff 0000  0000  0012 4d49542d4d414749432d434f4f4b49452d31 0010 %s\n' "$(mcookie)" |
     xauth -q -f "$XAUTHORITY" nmerge - && [[ -s $XAUTHORITY ]] || fail "no X authority file"
   Xvfb -displayfd 3 -auth "$XAUTHORITY" -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
