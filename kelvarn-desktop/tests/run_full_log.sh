@@ -26,14 +26,15 @@ mkdir -p "$repo/build/run" "$small"
 # What puts a file of the run out of reach, run by bash (the mounts in the case's namespace) before
 # run.sh, with the file (in build/run) as $1 and a spare folder as $2: a tmpfs of two pages, one taken by a filler, so
 # that the log fills with the build's first hundred lines, or both, so that run.sh's first line there
-# fails; a tmpfs of one page, full, as all of build/run but the build's own folders; a read-only bind
+# fails; a tmpfs of one page, full, as all of build/run but the build's own folders (on a desktop:
+# without one, the virtual display's cookie could not be kept there, and the run ends); a read-only bind
 # mount over a log that holds an earlier run's line; a limit of 4 KiB on the size of any file run.sh and
 # its processes write. The log as the run saw it, when it is a file, is kept in $seen.
 small_log='mount -t tmpfs -o size=8k tmpfs "$2" && head -c "$filler" /dev/zero >"$2/filler" && : >"$2/run.log" &&
   mount --bind "$2/run.log" "$1"'
 fill="filler=4096; $small_log"
 full="filler=8192; $small_log"
-full_folder='run=${1%/*} && mkdir -p "$2/kelvarn-desktop" "$2/web" && mount -t tmpfs -o size=4k tmpfs "$run" &&
+full_folder='export DISPLAY=:7 && run=${1%/*} && mkdir -p "$2/kelvarn-desktop" "$2/web" && mount -t tmpfs -o size=4k tmpfs "$run" &&
   head -c 4096 /dev/zero >"$run/filler" && mkdir "$run/kelvarn-desktop" "$run/web" &&
   mount --bind "$2/kelvarn-desktop" "$run/kelvarn-desktop" && mount --bind "$2/web" "$run/web"'
 read_only='mount --bind "$1" "$1" && mount -o remount,bind,ro "$1"'
