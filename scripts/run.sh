@@ -28,18 +28,29 @@ stop_early() {
 }
 [[ $0 != */* ]] || cd "${0%/*}"
 cd ..
+# What this script makes in build/run is the user's alone; what the run starts (the build, Kelvarn)
+# gets the user's own umask back.
+user_umask=$(umask)
+umask 077
 
 build=build/run
 log=$build/run.log
-[[ -d $build ]] || mkdir -p "$build" || { stop_early; exit 1; }
 say() { echo "run: $*"; }
-# open_regular <variable> <file>: the file opened for reading and writing (which never waits, as an
-# open of a named pipe for one of them does), its descriptor in the variable; false, with nothing left
-# open, when it cannot be opened or is not a regular file.
+# open_regular <variable> <file>: the file opened for reading and writing, its descriptor in the
+# variable, its mode made 0600; false, with nothing left open and why in $not_opened when it is known,
+# when it cannot be opened, is not a regular file (a named pipe, whose open could wait, or a link, even
+# to one) or belongs to another user. $mode_fixed is set when its mode had to be made so.
 open_regular() {
   local fd
+  not_opened= mode_fixed=
+  [[ ! -L $2 && (-f $2 || ! -e $2) ]] || { not_opened='not a regular file'; return 1; }
   { exec {fd}<>"$2"; } 2>/dev/null || return 1
-  [[ -f /dev/fd/$fd ]] || { exec {fd}>&-; return 1; }
+  if [[ ! -O /dev/fd/$fd ]]; then
+    not_opened='it belongs to another user'
+  elif [[ $(stat -L -c %a "/dev/fd/$fd") != 600 ]]; then
+    chmod 600 "/dev/fd/$fd" 2>/dev/null && mode_fixed=1 || not_opened='its mode cannot be made 0600'
+  fi
+  [[ -z $not_opened ]] || { exec {fd}>&-; return 1; }
   printf -v "$1" %s "$fd"
 }
 # CMake's own CMAKE_BUILD_PARALLEL_LEVEL says how many jobs the build runs, when set; a job per core
@@ -53,17 +64,24 @@ if [[ -n ${CMAKE_BUILD_PARALLEL_LEVEL:-} ]]; then
   }
   jobs=()
 fi
+[[ -d $build ]] || mkdir -p "$build" || { stop_early; exit 1; }
 # Held by this script and its supervisor, so that it is free again only once all of a run has ended.
+# Only its user can open it, and so take it: a lock whose mode had to be fixed (an older run's) is
+# replaced, while held, by a new one, so that a descriptor opened before the fix takes nothing.
 stop_early
-lock_status=0
+lock_status=0 not_opened=
 open_regular run_lock "$build/run.lock" || lock_status=1
 ((lock_status != 0)) || flock -n -E 75 "$run_lock" || lock_status=$?
+if ((lock_status == 0)) && [[ -n $mode_fixed ]]; then
+  rm -f "$build/run.lock.new" && open_regular new_lock "$build/run.lock.new" && flock -n "$new_lock" &&
+    mv -f "$build/run.lock.new" "$build/run.lock" && exec {run_lock}>&- && run_lock=$new_lock || lock_status=1
+fi
 stop_early
 if ((lock_status == 75)); then
   echo "run: scripts/run.sh is already running in this checkout (its output goes to $log); it was left alone." >&2
   exit 3
 elif ((lock_status != 0)); then
-  echo "run: cannot lock $build/run.lock, so another run of this checkout could meet this one; nothing was started." >&2
+  echo "run: cannot lock $build/run.lock${not_opened:+ ($not_opened)}, so another run of this checkout could meet this one; nothing was started." >&2
   exit 1
 fi
 # A log that cannot be written is no reason to stop: the supervisor says so once, and the run goes on
@@ -107,7 +125,7 @@ report() {
 # The supervisor runs on Python 3: a machine without it gets the packages first, unsupervised.
 if ! command -v python3 >/dev/null; then
   say "installing the missing system packages first (Python 3 among them)..."
-  bash scripts/setup.sh >&"$log_fd" 2>&1 || { stop_early; echo "run: installing the packages failed; see $log" >&2; exit 1; }
+  (umask "$user_umask" && exec bash scripts/setup.sh) >&"$log_fd" 2>&1 || { stop_early; echo "run: installing the packages failed; see $log" >&2; exit 1; }
 fi
 # It draws the build's step counter on fd 3, the terminal. A request to a supervisor that has gone
 # fails, as the answer does, rather than ending this script before it can say so; so does a write
@@ -128,6 +146,7 @@ while read -r field mask; do
 done </proc/self/status
 coproc SUPERVISOR {
   trap '' INT QUIT HUP TERM
+  umask "$user_umask"
   exec env ${signals_back:+"--default-signal=$signals_back"} --block-signal=HUP,TERM \
     python3 -B scripts/run_supervisor.py "$log" 3 "$run_lock" {log_fd}>&-
 }
@@ -256,7 +275,8 @@ ask helper 1 "$server_log" "${server[@]}" 8787
 [[ $answer =~ ^ready\ listening\ on\ (http://127\.0\.0\.1:[0-9]+)$ ]] || {
   ask end
   echo "run: the development account server did not start:" >&2
-  ! open_regular server_fd "$server_log" || cat "/dev/fd/$server_fd" >&2
+  # Its log may hold what any local process sent it: control characters are shown escaped.
+  ! open_regular server_fd "$server_log" || python3 -B "${server[1]}" --escape <&"$server_fd" >&2
   exit 1
 }
 server_origin=${BASH_REMATCH[1]}
@@ -320,22 +340,32 @@ if [[ -z $headless ]]; then
   run_kelvarn
 fi
 
-rm -f "$build/run-display"
-ask helper 3 - Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp
+# The virtual display takes only the clients that hold the run's own cookie, kept in an X authority
+# file of the user's alone (as xvfb-run makes one, but never on a command line). Its one entry is for
+# any display (family "wild"), so that the file is whole before Xvfb says which display it took; the
+# protocol's name, MIT-MAGIC-COOKIE-1, is in hex.
+authority=$PWD/$build/xauthority
+rm -f "$build/run-display" "$authority" 2>/dev/null || true
+# (xauth's status does not tell whether it could write the file.)
+cookie=$(mcookie) && { : >"$authority"; } 2>/dev/null &&
+  printf 'ffff 0000  0000  0012 4d49542d4d414749432d434f4f4b49452d31 0010 %s\n' "$cookie" |
+  xauth -q -b -f "$authority" nmerge - 2>&"$log_fd" && [[ -f $authority && -s $authority ]] ||
+  failed "the virtual display's cookie could not be kept in $build/xauthority"
+ask helper 3 - Xvfb -displayfd 3 -auth "$authority" -screen 0 1600x1000x24 -nolisten tcp
 [[ $answer =~ ^ready\ ([0-9]+)$ ]] || failed "Xvfb did not start"
 display=:${BASH_REMATCH[1]}
 { open_regular display_fd "$build/run-display" && echo "$display" >&"$display_fd"; } 2>/dev/null || true
-ask env "DISPLAY=$display" WEBKIT_DISABLE_COMPOSITING_MODE=1 LIBGL_ALWAYS_SOFTWARE=1 NO_AT_BRIDGE=1
+ask env "DISPLAY=$display" "XAUTHORITY=$authority" WEBKIT_DISABLE_COMPOSITING_MODE=1 LIBGL_ALWAYS_SOFTWARE=1 NO_AT_BRIDGE=1
 next_steps "the virtual display $display" "There is no tray or window manager there: Ctrl+C ends Kelvarn"
-picture="take a picture: DISPLAY=$display import -window root shot.png"
+picture="take a picture: XAUTHORITY=$(printf %q "$authority") DISPLAY=$display import -window root shot.png"
 if command -v import >/dev/null; then
   say "  To see it, $picture"
 else
   say "  To see it, install ImageMagick ($( ((EUID == 0)) || echo 'sudo ')apt-get install imagemagick), then $picture"
 fi
-if [[ -z ${DBUS_SESSION_BUS_ADDRESS:-} ]]; then
-  ask helper 4 - dbus-daemon --session --nofork --print-address=4
-  [[ $answer == 'ready '?* ]] || failed "the session bus did not start"
-  ask env "DBUS_SESSION_BUS_ADDRESS=${answer#ready }"
-fi
+# A bus of its own even where the user's desktop has one: what Kelvarn shows there (its tray, its
+# window brought to the front) belongs on this display.
+ask helper 4 - dbus-daemon --session --nofork --print-address=4
+[[ $answer == 'ready '?* ]] || failed "the session bus did not start"
+ask env "DBUS_SESSION_BUS_ADDRESS=${answer#ready }"
 run_kelvarn "$display"

@@ -2,7 +2,8 @@
 and the descriptor the commands it starts write to; a helper's log (the account server's) is kept the
 same way. A log that cannot be written (a full disk, a read-only mount, a file size limit, an I/O error,
 or something other than a regular file in its place, such as a named pipe, which would hold the run up)
-is no reason to end a run: that is said once, and the log's output goes nowhere from then on."""
+is no reason to end a run: that is said once, and the log's output goes nowhere from then on. A log is
+the user's alone: mode 0600, never another user's file, never reached through a link."""
 import os
 import stat
 
@@ -12,23 +13,42 @@ class RunLog:
         """`say` takes the sentence that tells that the log has failed, and why; `dropped` names what
         goes nowhere then. With `truncate`, the log starts empty."""
         self.path, self.say, self.dropped, self.failed = path, say, dropped, False
+        why = None
         try:
-            # Opened without waiting, as an open of a named pipe would for a reader.
-            fd = os.open(path, os.O_RDWR | os.O_APPEND | os.O_CREAT | os.O_NONBLOCK, 0o644)
+            # Something other than a regular file is refused before it is opened: an open of a socket
+            # fails, and one of a named pipe would wait for a reader.
+            if not stat.S_ISREG(os.lstat(path).st_mode):
+                why = 'not a regular file'
+        except FileNotFoundError:
+            pass
         except OSError as error:
             why = error.strerror
-        else:
-            why = self.take(fd, truncate)
+        if why is None:
+            try:
+                fd = os.open(path, os.O_RDWR | os.O_APPEND | os.O_CREAT | os.O_NONBLOCK | os.O_NOFOLLOW, 0o600)
+            except OSError as error:
+                why = error.strerror
+            else:
+                why = self.take(fd, truncate)
         if why:
             self.fd = os.open(os.devnull, os.O_RDWR)
             self.fail(why)
 
     def take(self, fd, truncate):
-        """Keeps `fd` as the log when it is a regular file; otherwise closes it and says why not."""
+        """Keeps `fd` as the log when it is a regular file of this user's, its mode made 0600; otherwise
+        closes it and says why not."""
         try:
-            if not stat.S_ISREG(os.fstat(fd).st_mode):
+            found = os.fstat(fd)
+            why = None
+            if not stat.S_ISREG(found.st_mode):
+                why = 'not a regular file'
+            elif found.st_uid != os.geteuid():
+                why = 'it belongs to another user'
+            if why:
                 os.close(fd)
-                return 'not a regular file'
+                return why
+            if stat.S_IMODE(found.st_mode) != 0o600:
+                os.fchmod(fd, 0o600)
             os.set_blocking(fd, True)
             if truncate:
                 os.ftruncate(fd, 0)

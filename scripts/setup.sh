@@ -9,13 +9,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # Building and running: compiler and build tools, the libraries, the page's Node.js, the account
-# server's Python, Xvfb and a session bus for machines without a display, xdg-open for the browser.
+# server's Python, Xvfb with xauth (for its cookie) and a session bus for machines without a display,
+# xdg-open for the browser.
 packages=(
   build-essential cmake ninja-build pkg-config git ca-certificates
   nlohmann-json3-dev libfmt-dev liblz4-dev libxxhash-dev libpcre2-dev libbrotli-dev
   libcurl4-openssl-dev uuid-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev fonts-noto-color-emoji
-  nodejs npm python3 xvfb dbus-daemon xdg-utils
+  nodejs npm python3 xvfb xauth dbus-daemon xdg-utils
 )
 case ${1:-} in
   --test)
@@ -73,9 +74,12 @@ if ! node_on_path_ok && [[ ! -x $local_node/bin/node ]]; then
        "installing Node.js $node_major into $local_node"
   rm -rf "$local_node"
   mkdir -p "$local_node/bin"
-  # npm's cache and logs stay in .node/ too, not in ~/.npm.
-  npm_config_cache=$local_node/npm-cache npm install --prefix "$local_node" --no-save --no-audit --no-fund \
-    --no-package-lock "node-$platform@$node_major" "npm@$npm_major"
+  # npm's cache and logs stay in .node/ too, not in ~/.npm. The user's and the machine's npm settings
+  # (a CA file or a proxy, say) stay in force: --prefix alone would have npm read .node/etc/npmrc in
+  # place of the machine's own.
+  globalconfig=$(npm config get globalconfig)
+  npm_config_cache=$local_node/npm-cache npm install --prefix "$local_node" --globalconfig "$globalconfig" \
+    --no-save --no-audit --no-fund --no-package-lock "node-$platform@$node_major" "npm@$npm_major"
   ln -s ../node_modules/node-$platform/bin/node "$local_node/bin/node"
   ln -s ../node_modules/npm/bin/npm-cli.js "$local_node/bin/npm"
   ln -s ../node_modules/npm/bin/npx-cli.js "$local_node/bin/npx"

@@ -192,8 +192,8 @@ until_true "SIGINT and SIGTERM: Kelvarn did not end" test -s "$work/status"
 echo hangup >"$work/control"
 until_true "SIGINT and SIGTERM: processes of the run are left" nothing_left
 
-run_window() { DISPLAY=$(cat "$repo/build/run/run-display") window; }
-run_drawn() { DISPLAY=$(cat "$repo/build/run/run-display") drawn; }
+run_window() { DISPLAY=$(cat "$repo/build/run/run-display") XAUTHORITY=$repo/build/run/xauthority window; }
+run_drawn() { DISPLAY=$(cat "$repo/build/run/run-display") XAUTHORITY=$repo/build/run/xauthority drawn; }
 # run_session <early|late>: nohup bash scripts/run.sh, Ctrl+C as soon as Kelvarn runs or once its
 # window is up.
 run_session() {

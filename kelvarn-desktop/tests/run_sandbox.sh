@@ -48,7 +48,9 @@ run_failed() {
 # says so in $KELVARN_HOLD_NOTE; with KELVARN_STAND_IN_RUNS=<file> the built Kelvarn runs until SIGTERM,
 # with KELVARN_STAND_IN_LOCK=<folder> it holds the user's data lock there, as Kelvarn does, and with
 # KELVARN_STAND_IN_HANDS_OVER set it logs that it brought a running one's window to the front and ends
-# normally. With KELVARN_CMAKE_CALLS=<file>, each cmake call adds its arguments to the file, a line each.
+# normally; with KELVARN_STAND_IN_ENV=<file> it writes there what it was given of DISPLAY, XAUTHORITY
+# and DBUS_SESSION_BUS_ADDRESS. With KELVARN_CMAKE_CALLS=<file>, each cmake call adds its arguments to
+# the file, a line each; with KELVARN_XVFB_ARGS=<file>, Xvfb writes its arguments there.
 stub_run_steps() {
   # hold <step> [<child>]: a stand-in's first line; with KELVARN_HOLD=<step> it waits on a child of its
   # own (sleep 300, or <child>; as a build waits on its compilers) and says so in $KELVARN_HOLD_NOTE,
@@ -84,6 +86,7 @@ if [[ -n ${KELVARN_STAND_IN_LOCK:-} ]]; then
   exec 9>>"$KELVARN_STAND_IN_LOCK/kelvarn.lock"
   flock -n 9 || { echo "Kelvarn is already running for this user (it holds $KELVARN_STAND_IN_LOCK)." >&2; exit 3; }
 fi
+[[ -z ${KELVARN_STAND_IN_ENV:-} ]] || env | grep -E "^(DISPLAY|XAUTHORITY|DBUS_SESSION_BUS_ADDRESS)=" | sort >"$KELVARN_STAND_IN_ENV"
 for i in $(seq 40); do echo "(kelvarn:1): Gtk-WARNING **: noise $i" >&2; done
 if [[ -n ${KELVARN_STAND_IN_HANDS_OVER:-} ]]; then
   echo "[2025-01-01][00:00:00][INFO][app_lib] Kelvarn is already running for this user; its window was brought to the front."
@@ -101,7 +104,7 @@ APP
   '"$(hold configure '(trap "" TERM; exec sleep 300)')"'
     for i in $(seq 20); do echo "-- Configuring noise $i"; done
   fi'
-  stub Xvfb 'echo 7 >&3; exec sleep 30'
+  stub Xvfb '[[ -z ${KELVARN_XVFB_ARGS:-} ]] || echo "$*" >"$KELVARN_XVFB_ARGS"; echo 7 >&3; exec sleep 30'
   # The session bus starts the accessibility bus launcher, which its parent leaves behind in the bus's
   # session; stopped, it takes a moment to say so, and does not end its line.
   stub dbus-daemon 'echo "dbus-daemon noise" >&2; echo unix:path=/nonexistent >&4

@@ -29,19 +29,26 @@ make_run_sandbox "$source_dir" "$work"
 stub_run_steps
 
 # run_normally [<name=value>...]: run.sh without a display (unless one is given), with ImageMagick's
-# import, to Kelvarn's normal end; each cmake call in $calls.
-calls=$work/cmake-calls
+# import, to Kelvarn's normal end, with umask 022; each cmake call in $calls, what Kelvarn was given of
+# the display and the bus in $given, Xvfb's arguments in $xvfb_args. RUN_IN=<checkout> runs that
+# checkout's run.sh.
+calls=$work/cmake-calls given=$work/kelvarn-env xvfb_args=$work/xvfb-args
 mkdir "$work/imagemagick"
 printf '#!/bin/sh\n' >"$work/imagemagick/import"
 chmod +x "$work/imagemagick/import"
 run_normally() {
-  rm -f "$calls"
-  (cd "$work" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS -u CMAKE_BUILD_PARALLEL_LEVEL \
-    PATH="$work/bin:$work/imagemagick:$PATH" KELVARN_CMAKE_CALLS="$calls" "$mark" "$@" \
-    bash "$repo/scripts/run.sh" >"$work/out" 2>"$work/err")
+  rm -f "$calls" "$given" "$xvfb_args"
+  local checkout=$repo
+  [[ ${1:-} != RUN_IN=* ]] || { checkout=${1#RUN_IN=}; shift; }
+  (cd "$work" && umask 022 && exec env -u DISPLAY -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS -u CMAKE_BUILD_PARALLEL_LEVEL \
+    PATH="$work/bin:$work/imagemagick:$PATH" KELVARN_CMAKE_CALLS="$calls" KELVARN_STAND_IN_ENV="$given" \
+    KELVARN_XVFB_ARGS="$xvfb_args" "$mark" "$@" bash "$checkout/scripts/run.sh" >"$work/out" 2>"$work/err")
 }
+# run_files: what is in build/run, a line each: mode, kind and name.
+run_files() { (cd "$repo/build" && find . -maxdepth 2 -printf '%m %y %p\n' | sort -k 3); }
+# The first run, over SSH from a desktop, say: no display, but the desktop's session bus.
 status=0
-run_normally || status=$?
+run_normally DBUS_SESSION_BUS_ADDRESS=unix:path=/run/user/desktop/bus || status=$?
 [[ $status == 0 ]] || fail "exit status $status"
 [[ -z $(run_processes) ]] || fail "processes of the run are left: $(run_processes)"
 log=$repo/build/run/run.log
@@ -60,9 +67,31 @@ for told in 'building Kelvarn' 'development account server at http://127\.0\.0\.
             '"Sign up free"' 'at least 6' 'build/run/run\.log' 'Kelvarn\.log' 'Kelvarn ended normally'; do
   grep -Eq -- "$told" "$work/out" || fail "the terminal does not say: $told"
 done
-picture='take a picture: DISPLAY=:7 import -window root shot.png'
+authority=$repo/build/run/xauthority
+picture="take a picture: XAUTHORITY=$authority DISPLAY=:7 import -window root shot.png"
 grep -qxF "run:   To see it, $picture" "$work/out" || fail "the terminal does not say: To see it, $picture"
 grep -qxF -- "--build build/run -j $(nproc) --target kelvarn" "$calls" || fail "the build is not a job per core: $(cat "$calls")"
+# Kelvarn is given the virtual display, its cookie and a bus of the run's own, not the desktop's;
+# Xvfb takes only the clients with that cookie, which is for any display, in a file of the user's
+# alone, as everything the run keeps in build/run. What the build makes there has the user's umask.
+expected="DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent
+DISPLAY=:7
+XAUTHORITY=$authority"
+[[ $(cat "$given") == "$expected" ]] || fail "Kelvarn was given: $(cat "$given")"
+[[ $(cat "$xvfb_args") == "-displayfd 3 -auth $authority -screen 0 1600x1000x24 -nolisten tcp" ]] ||
+  fail "Xvfb was started with: $(cat "$xvfb_args")"
+[[ $(xauth -f "$authority" nlist) =~ ^ffff\ 0000\ \ 0000\ \ 0012\ 4d49542d4d414749432d434f4f4b49452d31\ 0010\ [0-9a-f]{32}$ ]] ||
+  fail "the display's authority file holds: $(xauth -f "$authority" nlist)"
+private_files='700 d .
+700 d ./run
+600 f ./run/account-server.log
+755 d ./run/kelvarn-desktop
+600 f ./run/run-display
+600 f ./run/run.lock
+600 f ./run/run.log
+755 d ./run/web
+600 f ./run/xauthority'
+[[ $(run_files) == "$private_files" ]] || fail "build/run holds:"$'\n'"$(run_files)"
 
 # Without ImageMagick, the picture's hint says how to install it; with CMake's own
 # CMAKE_BUILD_PARALLEL_LEVEL (here the largest that CMake takes), the build leaves the number of jobs
@@ -85,18 +114,25 @@ grep -qxF "run:   To see it, install ImageMagick (${sudo}apt-get install imagema
   fail "$what: the terminal says: $(grep 'To see it' "$work/out")"
 grep -qxF -- "--build build/run --target kelvarn" "$calls" || fail "$what: the build is called: $(grep -- --build "$calls")"
 
-# A number of jobs that CMake would refuse ends the run before it starts, the last run's log kept:
-# not a number, none, or more than CMake takes (2147483647).
+# A number of jobs that CMake would refuse ends the run before it starts, the last run's log kept, and
+# in a checkout that has never run, nothing made: not a number, none, or more than CMake takes
+# (2147483647).
 cp "$log" "$work/kept.log"
+fresh=$work/fresh
+mkdir "$fresh"
+cp -r "$repo/scripts" "$repo/tools" "$fresh/"
 while read -r level; do
-  what="CMAKE_BUILD_PARALLEL_LEVEL=$level"
-  status=0
-  run_normally "CMAKE_BUILD_PARALLEL_LEVEL=$level" || status=$?
-  ((status == 2)) || fail "$what: exit status $status"
-  [[ $(cat "$work/err") == "run: CMAKE_BUILD_PARALLEL_LEVEL is \"$level\"; it must be a number of build jobs, 1 or more, or unset for a job per core; nothing was started." ]] ||
-    fail "$what: standard error is: $(cat "$work/err")"
-  [[ ! -s $work/out && ! -e $calls ]] || fail "$what: the run started: $(cat "$work/out")"
+  for checkout in "$repo" "$fresh"; do
+    what="CMAKE_BUILD_PARALLEL_LEVEL=$level in $checkout"
+    status=0
+    run_normally "RUN_IN=$checkout" "CMAKE_BUILD_PARALLEL_LEVEL=$level" || status=$?
+    ((status == 2)) || fail "$what: exit status $status"
+    [[ $(cat "$work/err") == "run: CMAKE_BUILD_PARALLEL_LEVEL is \"$level\"; it must be a number of build jobs, 1 or more, or unset for a job per core; nothing was started." ]] ||
+      fail "$what: standard error is: $(cat "$work/err")"
+    [[ ! -s $work/out && ! -e $calls ]] || fail "$what: the run started: $(cat "$work/out")"
+  done
   cmp -s "$log" "$work/kept.log" || fail "$what: the log changed"
+  [[ ! -e $fresh/build ]] || fail "$what: a checkout that never ran now holds: $(cd "$fresh" && find build)"
 done <<'CASES'
 many
 0
@@ -104,6 +140,68 @@ many
 99999999999999999999
 00000000000000000000000000000000000000000000000000002147483648
 CASES
+
+# An older run's files, made with umask 022, and a descriptor of its lock opened then and kept (by
+# another user, say): the next run makes every file the user's alone, and its lock a new one, so that
+# a flock through that descriptor holds no later run up. The folders, not made by this run, stay.
+what="a run after one that made its files with umask 022"
+chmod 755 "$repo/build" "$repo/build/run"
+chmod 644 "$repo/build/run/"{run.lock,run.log,account-server.log,run-display,xauthority}
+exec {old_lock}<"$repo/build/run/run.lock"
+status=0
+run_normally || status=$?
+((status == 0)) || fail "$what: exit status $status"
+[[ $(run_files) == "$(sed '1,2s/^700/755/' <<<"$private_files")" ]] || fail "$what: build/run holds:"$'\n'"$(run_files)"
+flock -n "$old_lock" || fail "$what: the old lock is still the run's"
+status=0
+run_normally || status=$?
+((status == 0)) || fail "$what, with its lock taken through an old descriptor: exit status $status: $(cat "$work/err")"
+exec {old_lock}<&-
+# Another user can neither open the lock (nor so take it), nor have one of theirs taken for the run's.
+if ((EUID != 0)); then
+  echo "run_script: not root, so there is no other user to try the lock with: skipped"
+else
+  what="the lock, for another user"
+  chmod o+x "$work" "$repo"
+  status=0
+  setpriv --reuid=nobody --regid=nogroup --clear-groups flock -n "$repo/build/run/run.lock" true 2>"$work/err" || status=$?
+  ((status == 66)) && [[ $(cat "$work/err") == "flock: cannot open lock file $repo/build/run/run.lock: Permission denied" ]] ||
+    fail "$what: nobody's flock ended with status $status: $(cat "$work/err")"
+  chmod o-x "$work" "$repo"
+  what="a lock of another user's"
+  chown nobody "$repo/build/run/run.lock"
+  chmod 666 "$repo/build/run/run.lock"
+  cp "$log" "$work/kept.log"
+  status=0
+  run_normally || status=$?
+  ((status == 1)) || fail "$what: exit status $status"
+  [[ $(cat "$work/err") == 'run: cannot lock build/run/run.lock (it belongs to another user), so another run of this checkout could meet this one; nothing was started.' ]] ||
+    fail "$what: standard error is: $(cat "$work/err")"
+  [[ ! -s $work/out && ! -e $calls ]] || fail "$what: the run started: $(cat "$work/out")"
+  cmp -s "$log" "$work/kept.log" || fail "$what: the log changed"
+  rm "$repo/build/run/run.lock"
+fi
+
+# An account server that does not start, having written control characters: run.sh shows its log
+# escaped.
+what="an account server that does not start"
+broken=$work/broken
+mkdir "$broken"
+cp -r "$repo/scripts" "$repo/tools" "$broken/"
+server_py=$broken/tools/dev-account-server/dev_account_server.py
+mv "$server_py" "$server_py.real"
+cat >"$server_py" <<'PY'
+import os, sys
+if sys.argv[1:] == ['--escape']:
+    os.execv(sys.executable, [sys.executable, __file__ + '.real', '--escape'])
+sys.stderr.write('OSError: \x1b]0;owned\x07 \x1b[31mno\r\n')
+sys.exit(1)
+PY
+status=0
+run_normally "RUN_IN=$broken" || status=$?
+((status == 1)) || fail "$what: exit status $status"
+[[ $(cat "$work/err") == 'run: the development account server did not start:
+OSError: \x1b]0;owned\x07 \x1b[31mno\r' ]] || fail "$what: standard error is: $(cat -v "$work/err")"
 
 # A Kelvarn that hands over to a running one on the same session bus (status 0): the run says so, in
 # place of a normal end, last on the terminal and in the log.
@@ -159,6 +257,19 @@ run_pid=$!
 wait_until 60 nonempty "$stand_in" || true
 [[ $(cat "$stand_in" 2>/dev/null) == running ]] || fail "Kelvarn's stand-in did not start"
 grep -q -- 'dev_account_server.py' <<<"$(run_processes)" || fail "no account server among the run's processes"
+# A request of any local process, with ESC and BEL in it and a sign-in's state: the account server's
+# log, a file of the user's alone, holds it escaped and without the state.
+what="a request with control characters to the account server"
+server_log=$repo/build/run/account-server.log
+port=$(sed -n 's|^run: development account server at http://127\.0\.0\.1:||p' "$work/first.out")
+exec {request}<>"/dev/tcp/127.0.0.1/$port"
+printf 'GET /\e[2J\a?callback_port=1&state=s3cret HTTP/1.1\r\n\r\n' >&"$request"
+IFS= read -r reply <&"$request" || true
+exec {request}>&-
+wait_until 10 nonempty "$server_log" || true
+[[ $(cat "$server_log") == '127.0.0.1 "GET /\x1b[2J\x07?callback_port=1&state=(hidden) HTTP/1.1" 404 -' ]] ||
+  fail "$what: the log holds: $(cat -v "$server_log")"
+[[ $(stat -c %a "$server_log") == 600 ]] || fail "$what: the log's mode is $(stat -c %a "$server_log")"
 
 # <where the second run is> <what it says on standard error, all of it>
 kept=$work/first-run.log
@@ -199,13 +310,23 @@ for told in '^run: SIGHUP received \(the terminal closed\): ending Kelvarn and w
 done
 [[ $(tail -n 1 "$log") == 'run: Kelvarn ended normally.' ]] || fail "SIGHUP: the log's last line is: $(tail -n 1 "$log")"
 
-# Before Kelvarn runs: <signal> <to run.sh alone, to its process group as Ctrl+C and a closing
-# terminal send it, or to that group on a terminal of its own while the build's step counter is the
-# last line there> <the step held, or "supervisor": its Python starting, while run.sh waits for the
-# answer to its first step> <the step as the line names it>. run.sh ends with 128+n, says it on the
-# terminal and in the log, each on a line of its own, and nothing of the run is left.
+# Before Kelvarn runs: <signal, or two one after the other (TERM+HUP)> <to run.sh alone, to its
+# process group as Ctrl+C and a closing terminal send it, or to that group on a terminal of its own
+# while the build's step counter is the last line there> <the step held; "supervisor": its Python
+# starting, while run.sh waits for the answer to its first step; or, before the supervisor runs,
+# "mkdir": making build/run in a checkout that has never run, or "flock": taking the run's lock> <the
+# step as the line names it, or "-" before the supervisor runs>. run.sh ends with 128+n of the first
+# signal and says it on the terminal and in the log, each on a line of its own, or, before the
+# supervisor runs, on the terminal alone, the log as it was; nothing of the run is left.
 held=$work/held
 said() { tr -d '\r' <"$1" | grep -Eq -- "$2"; }
+log_as_is() { if [[ -e $log ]]; then cat "$log"; else echo '(none)'; fi; }
+# mkdir and flock held: until the test lets them go on (a signal to run.sh alone waits for them), or a
+# signal ends them.
+for tool in mkdir flock; do
+  stub "$tool" "[[ \${KELVARN_HOLD:-} != $tool ]] || { echo held >\"\$KELVARN_HOLD_NOTE\"; until [[ -e \$KELVARN_HOLD_NOTE.go ]]; do sleep 0.01; done; }
+exec $(type -P "$tool") \"\$@\""
+done
 # Imported by Python as it starts, before the program it runs: with KELVARN_HOLD=supervisor, the first
 # Python of the run (the supervisor) waits there, having said so, until the test lets it go on.
 mkdir "$work/python-hold"
@@ -220,9 +341,12 @@ if os.environ.get('KELVARN_HOLD') == 'supervisor' and not os.path.exists(note):
     while not os.path.exists(note + '.go') and time.monotonic() < deadline:
         time.sleep(0.01)
 PY
-while read -r signal target held_step named; do
-  what="SIG$signal to $target while $held_step"
+while read -r signals target held_step named; do
+  what="SIG$signals to $target while $held_step"
+  signal=${signals%+*}
   rm -f "$held" "$held.go"
+  [[ $held_step != mkdir ]] || rm -rf "$repo/build"
+  log_before=$(log_as_is)
   run_env=(env -u DISPLAY -u WAYLAND_DISPLAY "PATH=$work/bin:$PATH" "KELVARN_HOLD=$held_step" "KELVARN_HOLD_NOTE=$held"
     "PYTHONPATH=$work/python-hold" "$mark")
   if [[ $target == terminal ]]; then
@@ -235,23 +359,42 @@ while read -r signal target held_step named; do
   wait_until 60 nonempty "$held" || fail "$what: the step was not held"
   [[ $held_step != supervisor ]] || wait_until 60 pgrep -P "$run_pid" -x bash >/dev/null ||
     fail "$what: run.sh does not wait for an answer"
-  case $target in
-    run) kill "-$signal" "$run_pid" ;;
-    group) kill "-$signal" -- "-$run_pid" ;;
-    terminal)
-      wait_until 60 grep -q 'step 150 of 150' "$work/out" || fail "$what: no step counter on the terminal"
-      kill "-$signal" -- "-$(pgrep -P "$run_pid" -x bash)" ;;
-  esac
+  for sent in ${signals//+/ }; do
+    case $target in
+      run) kill "-$sent" "$run_pid" ;;
+      group) kill "-$sent" -- "-$run_pid" ;;
+      terminal)
+        wait_until 60 grep -q 'step 150 of 150' "$work/out" || fail "$what: no step counter on the terminal"
+        kill "-$sent" -- "-$(pgrep -P "$run_pid" -x bash)" ;;
+    esac
+  done
   : >"$held.go"
   status=0
   wait "$run_pid" || status=$?
   ((status == 128 + $(kill -l "$signal"))) || fail "$what: exit status $status"
   [[ -z $(run_processes) ]] || fail "$what: processes of the run are left: $(run_processes)"
+  if [[ $named == - ]]; then
+    note=
+    [[ $signal != HUP ]] || note=' (the terminal closed)'
+    # (A command that a signal to the group ended is named by bash on standard error.)
+    [[ $(cat "$work/out") == "run: SIG$signal received$note; stopped before Kelvarn started." ]] &&
+      [[ $target != run || ! -s $work/err ]] || fail "$what: run.sh said: $(cat "$work/out") and on standard error: $(cat "$work/err")"
+    [[ $(log_as_is) == "$log_before" ]] || fail "$what: the log changed: $(log_as_is | tail -n 3)"
+    continue
+  fi
   told="^run: SIG$signal received( \(the terminal closed\))?; stopped while ${named//_/ }, before Kelvarn started\.$"
   said "$work/out" "$told" || fail "$what: the terminal does not say: $told"
   said "$log" "$told" || fail "$what: the log does not say: $told"
   ! grep -q 'Kelvarn ended' "$work/out" || fail "$what: run.sh reports an end of Kelvarn"
 done <<'CASES'
+TERM     run   mkdir     -
+INT      group mkdir     -
+HUP      group mkdir     -
+INT+TERM run   mkdir     -
+HUP      run   flock     -
+INT      group flock     -
+TERM     group flock     -
+HUP+TERM run   flock     -
 TERM run      build     building
 HUP  run      configure configuring_the_build
 INT  group    setup     checking_the_system_packages

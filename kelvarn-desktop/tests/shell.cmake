@@ -66,6 +66,11 @@ kelvarn_time_limit(600 run_killed)
 
 add_test(NAME run_full_log COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/run_full_log.sh ${PROJECT_SOURCE_DIR})
 kelvarn_time_limit(600 run_full_log)
+add_test(NAME run_file_kinds COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/run_full_log.sh ${PROJECT_SOURCE_DIR} kinds)
+kelvarn_time_limit(600 run_file_kinds)
+
+add_test(NAME setup_node COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/setup_node.sh ${PROJECT_SOURCE_DIR})
+kelvarn_time_limit(300 setup_node)
 
 add_test(NAME command_line COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/command_line.sh $<TARGET_FILE:kelvarn>)
 kelvarn_time_limit(300 command_line)

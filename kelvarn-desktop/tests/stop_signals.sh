@@ -7,8 +7,11 @@
 # (Kelvarn, its web processes, Xvfb, the session bus and what it started, the account server) and no
 # tray folder in the runtime directory. A Kelvarn started with SIGHUP ignored (nohup) keeps it
 # ignored. Last, the session bus run.sh started goes away under a running Kelvarn: Kelvarn ends with
-# status 1 and says why in its log, run.sh reports that status, not a normal end, and nothing is left. run.sh runs on a copy of the scripts with the real Kelvarn, Xvfb, session bus and account
-# server; only the package check and the build are stand-ins.
+# status 1 and says why in its log, run.sh reports that status, not a normal end, and nothing is left.
+# In the first session, the display is the user's alone: the picture command run.sh printed works as
+# written, and a client without the run's cookie (one given none, or, as root, one of another user
+# running that command) cannot connect. run.sh runs on a copy of the scripts with the real Kelvarn,
+# Xvfb, session bus and account server; only the package check and the build are stand-ins.
 # usage: stop_signals.sh <source dir> <kelvarn>
 set -euo pipefail
 source_dir=$1 app=$2
@@ -21,6 +24,7 @@ cleanup() {
   for pid in $(run_processes | cut -d' ' -f1); do kill -KILL "$pid" 2>/dev/null || true; done
   # WebKit's helper processes may write under HOME for a moment after Kelvarn has ended.
   rm -rf "$work" 2>/dev/null || { sleep 1; rm -rf "$work"; } || true
+  [[ -z $nobody_dir ]] || rm -rf "$nobody_dir"
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; echo "--- processes of the run:" >&2; run_processes >&2; for f in "$work"/out "$work"/err "$work"/repo/build/run/run.log; do echo "--- $f" >&2; tail -30 "$f" >&2 || true; done; exit 1; }
@@ -48,6 +52,35 @@ kelvarn_of() { pgrep -P "$(pgrep -P "$1" -f run_supervisor.py)" -x kelvarn; }
 # its line.
 last_said() { grep -ao 'run: .*' "$1" | tail -n 1 | tr -d '\r'; }
 
+# display_private <what>: the picture command that run.sh printed takes the picture as written; it
+# fails for another user (nobody, as root), and a client without XAUTHORITY cannot connect at all.
+private_checked=1 nobody_dir=
+display_private() {
+  local what="$1: the virtual display" command status refused
+  command=$(sed -n 's/^run:   To see it, take a picture: //p' "$work/out")
+  [[ $command == "XAUTHORITY=$XAUTHORITY DISPLAY=$DISPLAY import -window root shot.png" ]] ||
+    fail "$what: the picture command is: $command"
+  (cd "$work" && bash -c "$command") || fail "$what: the picture command failed"
+  [[ $(identify -format '%w %h' "$work/shot.png") == '1600 1000' ]] || fail "$what: the picture is $(identify "$work/shot.png")"
+  status=0
+  env -u XAUTHORITY xdpyinfo >/dev/null 2>"$work/xdpyinfo.err" || status=$?
+  ((status == 1)) && [[ $(cat "$work/xdpyinfo.err") == "Authorization required, but no authorization protocol specified"$'\n\n'"xdpyinfo:  unable to open display \"$DISPLAY\"." ]] ||
+    fail "$what: a client without the cookie ended with status $status: $(cat "$work/xdpyinfo.err")"
+  if ((EUID != 0)); then
+    echo "stop_signals: not root, so there is no other user to try the picture command as: skipped"
+    return
+  fi
+  nobody_dir=$(mktemp -d)
+  chown nobody "$nobody_dir"
+  status=0
+  (cd "$nobody_dir" && setpriv --reuid=nobody --regid=nogroup --clear-groups env -i PATH="$PATH" HOME="$nobody_dir" \
+    bash -c "$command" 2>"$nobody_dir/err") || status=$?
+  refused="Authorization required, but no authorization protocol specified"$'\n\n'
+  refused+="import-im6.q16: unable to open X server \`$DISPLAY' @ error/import.c/ImportImageCommand/346."
+  ((status == 1)) && [[ ! -e $nobody_dir/shot.png && $(cat "$nobody_dir/err") == "$refused" ]] ||
+    fail "$what: the picture command of another user ended with status $status: $(cat "$nobody_dir/err")"
+}
+
 # session <signal> <group|app|run|terminal|bus> [nohup]: one run.sh session, ended by the signal once
 # the window is up (for "bus", sent to the session bus run.sh started); with nohup, run.sh starts with
 # SIGHUP ignored.
@@ -65,9 +98,11 @@ session() {
     run_pid=$! leader=$!
   fi
   until_true "$what: run.sh did not start Xvfb" has_display
-  export DISPLAY
+  export DISPLAY XAUTHORITY=$repo/build/run/xauthority
   DISPLAY=$(cat "$repo/build/run/run-display")
   until_true "$what: no window titled Kelvarn" window_up
+  [[ -z $private_checked ]] || display_private "$what"
+  private_checked=
   compgen -G "$XDG_RUNTIME_DIR/kelvarn-tray-*" >/dev/null || fail "$what: no tray folder in $XDG_RUNTIME_DIR while Kelvarn runs"
   local kelvarn running
   until_true "$what: Kelvarn is not a child of run.sh's supervisor" eval 'kelvarn=$(kelvarn_of "$leader")'

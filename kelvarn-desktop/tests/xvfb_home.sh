@@ -1,6 +1,7 @@
 # Sourced by the tests that run the real window. xvfb_home <work dir>: a fresh HOME below it, with the
 # XDG folders following it, what WebKit needs under Xvfb as root, and a private Xvfb display in DISPLAY
-# (its pid in xvfb_pid). Uses the test's fail.
+# (its pid in xvfb_pid), which takes only the clients with the cookie in XAUTHORITY, as run.sh's does.
+# Uses the test's fail.
 source "${BASH_SOURCE[0]%/*}/wait_until.sh"
 xvfb_home() {
   local work=$1
@@ -10,7 +11,11 @@ xvfb_home() {
   unset XDG_DATA_HOME XDG_STATE_HOME XDG_CONFIG_HOME
   # WebKit under Xvfb as root: software rendering, no compositing, no accessibility bus.
   export WEBKIT_DISABLE_COMPOSITING_MODE=1 LIBGL_ALWAYS_SOFTWARE=1 NO_AT_BRIDGE=1
-  Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  export XAUTHORITY=$work/xauthority
+  : >"$XAUTHORITY"
+  printf 'ffff 0000  0000  0012 4d49542d4d414749432d434f4f4b49452d31 0010 %s\n' "$(mcookie)" |
+    xauth -q -f "$XAUTHORITY" nmerge - && [[ -s $XAUTHORITY ]] || fail "no X authority file"
+  Xvfb -displayfd 3 -auth "$XAUTHORITY" -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
   wait_until 60 nonempty "$work/display" || fail "Xvfb did not start"
   export DISPLAY=":$(head -1 "$work/display")"

@@ -8,6 +8,12 @@ and the update manifest /version.json. Never part of the application.
 
 Usage: dev_account_server.py [--port N]   (0 picks a free port; the first line on standard output is
 "listening on http://127.0.0.1:PORT"; the account server's base address is then that plus /api)
+       dev_account_server.py --escape   (copies standard input to standard output escaped, as the log is
+written: run.sh shows the log so)
+
+Its log, on standard error, holds what any local process sent it: every record is written with its
+control characters escaped (\\n, \\r, \\t, \\xNN, \\uNNNN, as Kelvarn's own log writes them), so that
+no request forges a line or drives a terminal, and a provider sign-in's state is left out.
 """
 import argparse
 import hashlib
@@ -17,10 +23,13 @@ import os
 import re
 import sys
 import threading
+import traceback
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qs, urlencode, urlsplit
 
 EMAIL = re.compile(r"^[^@\s]+@[^@\s]+\.[^@\s]+$")
+STATE = re.compile(r"([?&]state=)[^&\s\"]*")
+NAMED_CONTROLS = {"\n": "\\n", "\r": "\\r", "\t": "\\t"}
 PROVIDERS = {
     "google": ("Google", "google.user@example.com", "Google User"),
     "github": ("GitHub", "github.user@example.com", "GitHub User"),
@@ -30,6 +39,32 @@ MANIFEST = {
     "download_url": "http://127.0.0.1/downloads/kelvarn-0.2.0",
     "release_notes": "Development build.",
 }
+
+
+def escape_controls(text):
+    """`text` with its control characters escaped; a byte that is not UTF-8 (the request line is read
+    as Latin-1, byte for byte) as \\xNN."""
+    try:
+        text = text.encode("latin-1").decode("utf-8", "backslashreplace")
+    except UnicodeEncodeError:
+        pass
+    out = []
+    for c in text:
+        code = ord(c)
+        if c in NAMED_CONTROLS:
+            out.append(NAMED_CONTROLS[c])
+        elif code < 0x20 or code == 0x7F:
+            out.append("\\x%02x" % code)
+        elif 0x80 <= code <= 0x9F or code in (0x2028, 0x2029):
+            out.append("\\u%04x" % code)
+        else:
+            out.append(c)
+    return "".join(out)
+
+
+def log(text):
+    sys.stderr.write(escape_controls(text) + "\n")
+    sys.stderr.flush()
 
 
 def hash_password(password, salt):
@@ -65,7 +100,7 @@ class Handler(BaseHTTPRequestHandler):
     accounts = Accounts()
 
     def log_message(self, format, *args):  # keep stdout for the address line; log to stderr
-        sys.stderr.write("%s %s\n" % (self.address_string(), format % args))
+        log("%s %s" % (self.address_string(), STATE.sub(r"\1(hidden)", format % args)))
 
     def reply(self, status, body, content_type="application/json", headers=()):
         data = body if isinstance(body, bytes) else json.dumps(body).encode()
@@ -135,11 +170,22 @@ class Handler(BaseHTTPRequestHandler):
         self.reply(302, b"", "text/plain", [("Location", location)])
 
 
+class Server(ThreadingHTTPServer):
+    def handle_error(self, request, client_address):
+        for line in traceback.format_exc().splitlines():
+            log(line)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--port", type=int, default=8787)
+    parser.add_argument("--escape", action="store_true")
     args = parser.parse_args()
-    server = ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
+    if args.escape:
+        for line in sys.stdin.buffer:
+            sys.stdout.buffer.write((escape_controls(line.rstrip(b"\n").decode("latin-1")) + "\n").encode())
+        return
+    server = Server(("127.0.0.1", args.port), Handler)
     print("listening on http://127.0.0.1:%d" % server.server_address[1], flush=True)
     try:
         server.serve_forever()
