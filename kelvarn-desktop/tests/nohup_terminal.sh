@@ -67,7 +67,7 @@ DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/bus")
 export DBUS_SESSION_BUS_ADDRESS
 
 # terminal <command line>: an interactive bash on a pseudo-terminal of its own session, typing the
-# line; "interrupt" or "hangup" in $work/control presses Ctrl+C or closes the terminal.
+# line; "interrupt" or "hangup" in $work/control presses Ctrl+C or closes the terminal (see press).
 terminal() {
   rm -f "$work/control" "$work/terminal"
   env "$mark" PATH="$work/bin:$PATH" python3 - "$1" "$work/control" "$work/terminal" <<'PY' &
@@ -102,6 +102,14 @@ os.waitpid(pid, 0)
 PY
   driver_pid=$!
 }
+# press <interrupt|hangup>: asks the terminal for it and waits until it is taken. The request comes
+# whole, by a rename: a file read between its creation and its write would lose it.
+press() {
+  printf '%s\n' "$1" >"$work/control.new"
+  mv "$work/control.new" "$work/control"
+  until_true "the terminal did not take \"$1\"" gone "$work/control"
+}
+gone() { [[ ! -e $1 ]]; }
 window() { wid=$(xdotool search --onlyvisible --name '^Kelvarn$' 2>/dev/null | head -1) && [[ -n $wid ]]; }
 # drawn: the window's area is no longer one flat colour (the page has drawn).
 drawn() {
@@ -149,7 +157,7 @@ until_true "the page did not draw (screenshot $work/shot.png)" drawn
 kelvarn=$(cat "$work/pid")
 webkit=$(web_processes)
 ((webkit >= 2)) || fail "the web view runs $webkit WebKit processes, expected its web and network processes"
-echo hangup >"$work/control"
+press hangup
 until_true "the shell did not end with its terminal" shell_gone
 driver_pid=
 sleep 1 # the hang-up's signals land
@@ -165,10 +173,10 @@ until_true "SIGTERM: processes of the run are left" nothing_left
 terminal "nohup '$app' >'$work/app.out' 2>&1; echo \"status \$?\" >'$work/status'"
 until_true "Ctrl+C: no window titled Kelvarn" window
 until_true "Ctrl+C: the page did not draw" drawn
-echo interrupt >"$work/control"
+press interrupt
 until_true "Ctrl+C: Kelvarn did not end" test -s "$work/status"
 [[ $(cat "$work/status") == "status 0" ]] || fail "Ctrl+C: Kelvarn ended with $(cat "$work/status")"
-echo hangup >"$work/control"
+press hangup
 until_true "Ctrl+C: processes of the run are left" nothing_left
 
 kelvarn_processes() { run_processes | grep ' [^ ]*src/lib/kelvarn $' | cut -d' ' -f1; }
@@ -189,7 +197,7 @@ kill -INT "$relay"
 kill -TERM "$relay"
 until_true "SIGINT and SIGTERM: Kelvarn did not end" test -s "$work/status"
 [[ $(cat "$work/status") == "status 0" ]] || fail "SIGINT and SIGTERM: Kelvarn ended with $(cat "$work/status")"
-echo hangup >"$work/control"
+press hangup
 until_true "SIGINT and SIGTERM: processes of the run are left" nothing_left
 
 run_window() { DISPLAY=$(cat "$repo/build/run/run-display") XAUTHORITY=$repo/build/run/xauthority window; }
@@ -205,11 +213,11 @@ run_session() {
     until_true "$what: no window titled Kelvarn" run_window
     until_true "$what: the page did not draw" run_drawn
   fi
-  echo interrupt >"$work/control"
+  press interrupt
   until_true "$what: run.sh did not end" test -s "$work/status"
   [[ $(cat "$work/status") == "status 0" ]] || fail "$what: run.sh ended with $(cat "$work/status")"
   grep -qx 'run: Kelvarn ended normally\.' "$work/run.out" || fail "$what: run.sh does not report a normal end"
-  echo hangup >"$work/control"
+  press hangup
   until_true "$what: processes of the run are left" nothing_left
 }
 run_session early
