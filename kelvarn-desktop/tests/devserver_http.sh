@@ -251,6 +251,8 @@ fi
 if [[ $(id -u) == 0 ]]; then
   run_as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
   chmod 711 "$work"
+  source "$(dirname "$0")/as_nobody.sh"
+  server=$(nobody_runs "$server" "$work")
 fi
 # new_home <name>: a home of the servers' user holding a data folder with an account file; the home
 # in $home, the folder in $store.

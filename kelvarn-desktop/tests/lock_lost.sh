@@ -26,6 +26,8 @@ run_as=()
 if [[ $(id -u) == 0 ]]; then
   run_as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
   chmod 711 "$work"
+  source "$(dirname "$0")/as_nobody.sh"
+  server=$(nobody_runs "$server" "$work")
 fi
 
 python3 "$(dirname "$0")/../../tools/dev-account-server/dev_account_server.py" --port 0 >"$work/accounts.out" 2>/dev/null &
