@@ -169,7 +169,10 @@ exec {answers}<> <(:)
 # is read by a child and waited for, since "wait" returns for every signal, so that its trap runs at
 # once, and "read" does not for SIGINT. The child keeps no way to the supervisor's input, whose end is
 # how the supervisor learns that this script has gone. A child that a signal ended before it could
-# ignore it (it has read nothing then) is started again.
+# ignore it (it has read nothing then) is started again; one whose line is in $answers is not,
+# whatever "wait" said: after a signal whose trap has run, bash's next "wait" can return 128+n at once
+# for a child that ended normally, and a child started again then would wait for an answer that has
+# come already, and the run would hang with all it started.
 asking= answer= supervisor_pid= stopping= stop_note= stopped_what= step_what= app_runs=
 ask() {
   local IFS=$'\x1f' reader status=129
@@ -182,6 +185,7 @@ ask() {
     wait "$reader" || status=$?
     while ((status > 128)) && kill -0 "$reader" 2>/dev/null; do status=0; wait "$reader" || status=$?; done
     ((status <= 128)) || { status=0; wait "$reader" || status=$?; }
+    ((status <= 128)) || ! read -t 0 -u "$answers" || status=0
   done
   asking=
   ((status == 0)) || supervisor_gone
