@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <utility>
 
@@ -241,15 +242,15 @@ bool never_repeated(std::string_view rest) {
     return !most.empty() && most.find_first_not_of('0') == std::string_view::npos;
 }
 
-bool group_end(const Item& item, const Context&) {
-    const std::string_view t = item.text;
-    return t.starts_with(')') && repeat_or_nothing(t.substr(1), false) && !never_repeated(t.substr(1));
+// The end of a group, repeated greedily or lazily or not at all: whether it is never repeated, or none.
+std::optional<bool> group_end_repeat(std::string_view t) {
+    if (!t.starts_with(')') || !repeat_or_nothing(t.substr(1), false)) return std::nullopt;
+    return never_repeated(t.substr(1));
 }
 
-bool group_end_never_repeated(const Item& item, const Context&) {
-    const std::string_view t = item.text;
-    return t.starts_with(')') && repeat_or_nothing(t.substr(1), false) && never_repeated(t.substr(1));
-}
+bool group_end(const Item& item, const Context&) { return group_end_repeat(item.text) == false; }
+
+bool group_end_never_repeated(const Item& item, const Context&) { return group_end_repeat(item.text) == true; }
 
 // Whether the text of an item holds a call of a group: (?R), (?1), (?+1), (?-1), (?&name), (?P>name),
 // \g<1>, \g'name'.
