@@ -107,9 +107,8 @@ PY
 press() {
   printf '%s\n' "$1" >"$work/control.new"
   mv "$work/control.new" "$work/control"
-  until_true "the terminal did not take \"$1\"" gone "$work/control"
+  until_true "the terminal did not take \"$1\"" test ! -e "$work/control"
 }
-gone() { [[ ! -e $1 ]]; }
 window() { wid=$(xdotool search --onlyvisible --name '^Kelvarn$' 2>/dev/null | head -1) && [[ -n $wid ]]; }
 # drawn: the window's area is no longer one flat colour (the page has drawn).
 drawn() {
