@@ -355,7 +355,9 @@ cookie=$(mcookie) && { : >"$authority"; } 2>/dev/null &&
   printf 'ffff 0000  0000  0012 4d49542d4d414749432d434f4f4b49452d31 0010 %s\n' "$cookie" |
   xauth -q -b -f "$authority" nmerge - 2>&"$log_fd" && [[ -f $authority && -s $authority ]] ||
   failed "the virtual display's cookie could not be kept in $build/xauthority"
-ask helper 3 - Xvfb -displayfd 3 -auth "$authority" -screen 0 1600x1000x24 -nolisten tcp
+# It never resets: a reset as the last client leaves (a picture taken before Kelvarn is up) turns away
+# one that connects meanwhile.
+ask helper 3 - Xvfb -displayfd 3 -auth "$authority" -screen 0 1600x1000x24 -nolisten tcp -noreset
 [[ $answer =~ ^ready\ ([0-9]+)$ ]] || failed "Xvfb did not start"
 display=:${BASH_REMATCH[1]}
 { open_regular display_fd "$build/run-display" && echo "$display" >&"$display_fd"; } 2>/dev/null || true

@@ -48,17 +48,12 @@ fail() {
   exit 1
 }
 
-export HOME=$work/home TMPDIR=$work/tmp
-mkdir -p "$HOME" "$TMPDIR"
-unset XDG_DATA_HOME XDG_STATE_HOME XDG_CONFIG_HOME
-export WEBKIT_DISABLE_COMPOSITING_MODE=1 LIBGL_ALWAYS_SOFTWARE=1 NO_AT_BRIDGE=1
+source "$(dirname "$0")/xvfb_home.sh"
+xvfb_home "$work"
+export TMPDIR=$work/tmp
+mkdir -p "$TMPDIR"
 printf '#!/usr/bin/env bash\necho "$1" >>"%s"\n' "$work/opened" >"$work/bin/xdg-open"
 chmod +x "$work/bin/xdg-open"
-
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-wait_until 60 nonempty "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -1 "$work/display")"
 # In a session of its own, so that the accessibility bus it may start ends with it.
 setsid dbus-daemon --session --nofork --print-address=4 4>"$work/bus" >/dev/null 2>&1 &
 bus_pid=$!
@@ -134,10 +129,12 @@ early_stop() {
   env "$mark" "$app" >"$work/app.out" 2>&1 &
   pid=$!
   for ((i = 0; i < 100000; i++)); do
+    # Only Kelvarn's own mask counts, and it is read once the process is Kelvarn: bash blocks SIGTERM
+    # for a moment in the child it forks, and a read before the execs would be that one. Before main,
+    # a library's pthread_create blocks every signal for a moment; Kelvarn blocks only its stop signals.
+    [[ $(readlink "/proc/$pid/exe" 2>/dev/null) == "$app_exe" ]] || { kill -0 "$pid" 2>/dev/null && continue || break; }
     mask=$(sig_blocked "/proc/$pid/status" 2>/dev/null) || break
-    # Only Kelvarn's own mask counts: bash blocks SIGTERM for a moment in the child it forks, before env.
-    [[ $(readlink "/proc/$pid/exe" 2>/dev/null) == "$app_exe" ]] || continue
-    (((0x$mask >> 14) & 1)) && break  # SIGTERM, 15
+    (((0x$mask >> 14) & 1 && !((0x$mask >> 9) & 1))) && break  # SIGTERM (15) blocked, SIGUSR1 (10) not
   done
   for task in /proc/$pid/task/*/status; do [[ $(sig_blocked "$task" 2>/dev/null) != 0000000000000000 ]] || open=1; done
   kill "-$signal" "$pid"

@@ -73,12 +73,13 @@ grep -qxF "run:   To see it, $picture" "$work/out" || fail "the terminal does no
 grep -qxF -- "--build build/run -j $(nproc) --target kelvarn" "$calls" || fail "the build is not a job per core: $(cat "$calls")"
 # Kelvarn is given the virtual display, its cookie and a bus of the run's own, not the desktop's;
 # Xvfb takes only the clients with that cookie, which is for any display, in a file of the user's
-# alone, as everything the run keeps in build/run. What the build makes there has the user's umask.
+# alone, as everything the run keeps in build/run, and never resets. What the build makes there has
+# the user's umask.
 expected="DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent
 DISPLAY=:7
 XAUTHORITY=$authority"
 [[ $(cat "$given") == "$expected" ]] || fail "Kelvarn was given: $(cat "$given")"
-[[ $(cat "$xvfb_args") == "-displayfd 3 -auth $authority -screen 0 1600x1000x24 -nolisten tcp" ]] ||
+[[ $(cat "$xvfb_args") == "-displayfd 3 -auth $authority -screen 0 1600x1000x24 -nolisten tcp -noreset" ]] ||
   fail "Xvfb was started with: $(cat "$xvfb_args")"
 [[ $(xauth -f "$authority" nlist) =~ ^ffff\ 0000\ \ 0000\ \ 0012\ 4d49542d4d414749432d434f4f4b49452d31\ 0010\ [0-9a-f]{32}$ ]] ||
   fail "the display's authority file holds: $(xauth -f "$authority" nlist)"

@@ -1,6 +1,7 @@
 # Sourced by the tests that run the real window. xvfb_home <work dir>: a fresh HOME below it, with the
 # XDG folders following it, what WebKit needs under Xvfb as root, and a private Xvfb display in DISPLAY
-# (its pid in xvfb_pid), which takes only the clients with the cookie in XAUTHORITY, as run.sh's does.
+# (its pid in xvfb_pid), which takes only the clients with the cookie in XAUTHORITY and never resets, as
+# run.sh's.
 # Uses the test's fail.
 source "${BASH_SOURCE[0]%/*}/wait_until.sh"
 xvfb_home() {
@@ -15,7 +16,9 @@ xvfb_home() {
   : >"$XAUTHORITY"
   printf 'ffff 0000  0000  0012 4d49542d4d414749432d434f4f4b49452d31 0010 %s\n' "$(mcookie)" |
     xauth -q -f "$XAUTHORITY" nmerge - && [[ -s $XAUTHORITY ]] || fail "no X authority file"
-  Xvfb -displayfd 3 -auth "$XAUTHORITY" -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  # -noreset: by default the server resets as its last client leaves, and turns away a client that
+  # connects meanwhile (Kelvarn starting just as a window search ends).
+  Xvfb -displayfd 3 -auth "$XAUTHORITY" -screen 0 1600x1000x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
   wait_until 60 nonempty "$work/display" || fail "Xvfb did not start"
   export DISPLAY=":$(head -1 "$work/display")"
