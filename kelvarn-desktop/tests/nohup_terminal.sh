@@ -23,6 +23,7 @@ source_dir=$1 app=$2
 work=$(mktemp -d)
 xvfb_pid= bus_pid= driver_pid=
 source "$(dirname "$0")/run_sandbox.sh"
+source "$(dirname "$0")/past_main.sh"
 make_run_sandbox "$source_dir" "$work"
 stub cmake "
 if [[ \$1 == --build ]]; then
@@ -116,25 +117,13 @@ drawn() {
 shell_gone() { ! kill -0 "$driver_pid" 2>/dev/null; }
 web_processes() { run_processes | grep -cE 'WebKit(Web|Network)Process'; }
 
-# sig_blocked <status file>: its SigBlk mask.
-sig_blocked() {
-  local name value
-  while read -r name value; do [[ $name != SigBlk: ]] || { echo "$value"; return 0; }; done <"$1"
-  return 1
-}
 # early_stop <signal>: without nohup, the signal as soon as the main thread blocks it.
 early_stop() {
-  local signal=$1 pid mask task open=0 status=0 i app_exe
-  app_exe=$(readlink -f "$app")
+  local signal=$1 pid task open=0 status=0 i
   env "$mark" "$app" >"$work/app.out" 2>&1 &
   pid=$!
   for ((i = 0; i < 100000; i++)); do
-    # Only Kelvarn's own mask counts, and it is read once the process is Kelvarn: bash blocks SIGTERM
-    # for a moment in the child it forks, and a read before the execs would be that one. Before main,
-    # a library's pthread_create blocks every signal for a moment; Kelvarn blocks only its stop signals.
-    [[ $(readlink "/proc/$pid/exe" 2>/dev/null) == "$app_exe" ]] || { kill -0 "$pid" 2>/dev/null && continue || break; }
-    mask=$(sig_blocked "/proc/$pid/status" 2>/dev/null) || break
-    (((0x$mask >> 14) & 1 && !((0x$mask >> 9) & 1))) && break  # SIGTERM (15) blocked, SIGUSR1 (10) not
+    { past_main "$pid" "$app" || ended "$pid"; } && break
   done
   for task in /proc/$pid/task/*/status; do [[ $(sig_blocked "$task" 2>/dev/null) != 0000000000000000 ]] || open=1; done
   kill "-$signal" "$pid"

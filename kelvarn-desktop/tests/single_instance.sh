@@ -32,6 +32,7 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; for f in "$work"/*.out "$work"/*.err; do echo "--- $f" >&2; tail -20 "$f" >&2; done; exit 1; }
 
 source "$tests/xvfb_home.sh"
+source "$tests/past_main.sh"
 xvfb_home "$work"
 session_bus bus
 session_bus other-bus
@@ -128,11 +129,6 @@ python3 "$tests/silent_bus.py" "$work/silent-bus" &
 bus_pids+=($!)
 until_true "no silent bus" test -S "$work/silent-bus"
 export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/silent-bus
-# past_main <pid>: the stop signals are blocked, so that one sent now is Kelvarn's to act on.
-past_main() {
-  local blocked
-  blocked=$(awk '/^SigBlk:/ {print $2}' "/proc/$1/status" 2>/dev/null) && (((0x$blocked >> (15 - 1)) & 1))
-}
 running() { local state; state=$(cut -d' ' -f3 "/proc/$1/stat" 2>/dev/null) && [[ $state != Z ]]; }
 not_running() { ! running "$1"; }
 # stopped <name> <signal> <moment...>: a start that gets the signal once past main and once the moment
@@ -147,7 +143,7 @@ stopped() {
   "$app" >"$work/$name.out" 2>"$work/$name.err" &
   local pid=$! status=0
   others+=($pid)
-  until_true "$name: the stop signals were never blocked" past_main "$pid"
+  until_true "$name: the stop signals were never blocked" past_main "$pid" "$app"
   until_true "$name: the moment to stop it never came" "$@"
   kill "-$signal" "$pid"
   wait_until 5 not_running "$pid" || fail "$name: SIG$signal did not end the start within 5 s"
