@@ -265,7 +265,9 @@ server_log=$repo/build/run/account-server.log
 port=$(sed -n 's|^run: development account server at http://127\.0\.0\.1:||p' "$work/first.out")
 exec {request}<>"/dev/tcp/127.0.0.1/$port"
 printf 'GET /\e[2J\a?callback_port=1&state=s3cret HTTP/1.1\r\n\r\n' >&"$request"
-IFS= read -r reply <&"$request" || true
+# The whole reply is read before the connection closes: a close with some of it unread resets the
+# connection, and the server would log its failure to write the rest.
+timeout 60 cat <&"$request" >/dev/null || true
 exec {request}>&-
 wait_until 10 nonempty "$server_log" || true
 [[ $(cat "$server_log") == '127.0.0.1 "GET /\x1b[2J\x07?callback_port=1&state=(hidden) HTTP/1.1" 404 -' ]] ||
