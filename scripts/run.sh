@@ -18,13 +18,15 @@ set -euo pipefail
 # run where stop_early stands, on the terminal alone, as nothing has started yet. Until then this
 # script runs as few commands as it can: bash drops a SIGINT that a command it waits for survives.
 early_signal=
+# The stop signals' numbers, known without a subshell: a second signal could end one (see sheltered).
+declare -rA signal_number=([HUP]=1 [INT]=2 [TERM]=15)
 for signal in HUP INT TERM; do trap "early_signal=\${early_signal:-$signal}" "$signal"; done
 stop_early() {
   [[ -n $early_signal ]] || return 0
   local note=
   [[ $early_signal != HUP ]] || note=' (the terminal closed)'
   echo "run: SIG$early_signal received$note; stopped before Kelvarn started." 2>/dev/null || true
-  exit $((128 + $(kill -l "$early_signal")))
+  exit $((128 + ${signal_number[$early_signal]}))
 }
 [[ $0 != */* ]] || cd "${0%/*}"
 cd ..
@@ -102,14 +104,33 @@ headless=
   say "no display found; Kelvarn will start under Xvfb (a virtual display nobody sees)."
 }
 
+# sheltered <variable> <command...>: the command's output, standard error included, in the variable,
+# and its status, from a subshell that ignores the stop signals. A closing terminal signals the whole
+# process group more than once, and so this script's subshells too: one that such a signal ended
+# before it could ignore them had done nothing, and is made again.
+sheltered() {
+  local -n sheltered_output=$1
+  local status
+  shift
+  while :; do
+    status=0
+    sheltered_output=$(trap '' INT HUP TERM; "$@" 2>&1) || status=$?
+    case $status in 129 | 130 | 143) ;; *) return "$status" ;; esac
+  done
+}
+log_ends_line() { tail -c 1 "/dev/fd/$log_fd" 2>/dev/null | wc -l; }
+to_log() { printf '%s\n' "$1" >&"$log_fd"; }
 # log_line <text>: a line of this script in the log, on a line of its own even when the output before
 # it (the accessibility bus's last words, say) did not end its line. Once a write has failed, the log
 # is dropped, here and, told why, in the supervisor while it serves.
 log_line() {
   [[ -z $log_failed ]] || return 0
-  local newline= error
-  [[ ! -s /dev/fd/$log_fd || $(tail -c 1 "/dev/fd/$log_fd" 2>/dev/null | wc -l) == 1 ]] || newline=$'\n'
-  error=$({ printf '%s%s\n' "$newline" "$*" >&"$log_fd"; } 2>&1) && return 0
+  local newline= ended_line error
+  if [[ -s /dev/fd/$log_fd ]]; then
+    sheltered ended_line log_ends_line || true
+    [[ $ended_line == 1 ]] || newline=$'\n'
+  fi
+  sheltered error to_log "$newline$*" && return 0
   log_failed=1
   [[ -z ${to_supervisor:-} || -n $ended ]] || printf 'unwritable\x1f%s\n' "${error##*: }" 2>/dev/null >&"$to_supervisor" || true
 }
@@ -199,8 +220,8 @@ supervisor_gone() {
   # ended nothing else: the run stops as for that signal.
   local signal=${stopping:-$early_signal} status=0
   if [[ -n $signal ]]; then
-    if [[ -n $supervisor_pid ]]; then wait "$supervisor_pid" 2>/dev/null || status=$?; else status=$((128 + $(kill -l "$signal"))); fi
-    if ((status == 128 + $(kill -l "$signal"))); then
+    if [[ -n $supervisor_pid ]]; then wait "$supervisor_pid" 2>/dev/null || status=$?; else status=$((128 + ${signal_number[$signal]})); fi
+    if ((status == 128 + ${signal_number[$signal]})); then
       [[ -n $stopping ]] || { stopping=$signal; [[ $signal != HUP ]] || stop_note='the terminal closed'; }
       stopped
     fi
@@ -235,7 +256,7 @@ on_signal() {
 stopped() {
   [[ -n $ended ]] || ask end
   report "SIG$stopping received${stop_note:+ ($stop_note)}; stopped ${stopped_what:+while $stopped_what, }before Kelvarn started."
-  exit $((128 + $(kill -l "$stopping")))
+  exit $((128 + ${signal_number[$stopping]}))
 }
 trap 'on_signal HUP "the terminal closed"' HUP
 trap 'on_signal INT' INT

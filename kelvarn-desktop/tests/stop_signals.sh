@@ -2,7 +2,7 @@
 # scripts/run.sh's Xvfb session ended from outside, each way a user or the system ends it: Ctrl+C
 # (SIGINT to its whole process group, as a terminal sends it), SIGHUP to Kelvarn alone, SIGTERM to
 # run.sh alone, and a closed terminal (run.sh on a pseudo-terminal of its own session; the terminal
-# sends SIGHUP to the session's process group and goes). Each time Kelvarn ends as the tray's "Quit"
+# sends SIGHUP to the session's process group, more than once, and goes). Each time Kelvarn ends as the tray's "Quit"
 # does, with status 0, run.sh reports a normal end, and nothing of the run is left: no process
 # (Kelvarn, its web processes, Xvfb, the session bus and what it started, the account server) and no
 # tray folder in the runtime directory. A Kelvarn started with SIGHUP ignored (nohup) keeps it
@@ -122,9 +122,13 @@ session() {
     run) kill "-$signal" "$leader" ;;
     bus) kill "-$signal" "$(run_processes | awk '/dbus-daemon --session/ {print $1}')" ;;
     terminal)
-      # As a terminal emulator closes: SIGHUP to the process group in its session, then it goes.
-      kill "-$signal" -- "-$leader"
-      kill -KILL "$terminal_pid"
+      # As a terminal emulator closes: SIGHUP to the process group in its session, then it goes, and
+      # the kernel sends another. Here one every few milliseconds for half a second: one may come as
+      # run.sh has just started a subshell, before the subshell can ignore it. The run may have ended,
+      # and the terminal with it, before the half second is over.
+      local until=$((${EPOCHREALTIME/./} + 500000))
+      while ((${EPOCHREALTIME/./} < until)); do kill "-$signal" -- "-$leader" 2>/dev/null || break; sleep 0.002; done
+      kill -KILL "$terminal_pid" 2>/dev/null || true
       wait "$terminal_pid" 2>/dev/null || true
       ;;
   esac
