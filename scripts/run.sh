@@ -247,7 +247,9 @@ take_supervisor || supervisor_gone
 on_signal() {
   [[ -z $stopping ]] || return 0
   stopping=$1 stop_note=${2:-} stopped_what=$step_what
-  trap '' PIPE
+  # Ignored from here on: each would run this trap again, inside the one running, and a flood of them
+  # (a closing terminal sends several) nests it until bash gives up.
+  trap '' PIPE INT HUP TERM
   [[ -z $app_runs ]] || report "SIG$1 received${2:+ ($2)}: ending Kelvarn and what this script started."
   # The answer to the request under way, or to the next one, says what stopped; before any, the run
   # stops here.
