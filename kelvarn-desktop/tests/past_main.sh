@@ -14,6 +14,6 @@ sig_blocked() {
 # signal while the handlers are still the default ones.
 past_main() {
   local mask
-  [[ $(readlink "/proc/$1/exe" 2>/dev/null) == "$(readlink -f "$2")" ]] &&
-    mask=$(sig_blocked "/proc/$1/status" 2>/dev/null) && (((0x$mask >> 14) & 1 && !((0x$mask >> 9) & 1)))
+  [[ /proc/$1/exe -ef $2 ]] && mask=$(sig_blocked "/proc/$1/status" 2>/dev/null) &&
+    (((0x$mask >> 14) & 1 && !((0x$mask >> 9) & 1)))
 }

@@ -2,16 +2,17 @@
 # scripts/run.sh's Xvfb session ended from outside, each way a user or the system ends it: Ctrl+C
 # (SIGINT to its whole process group, as a terminal sends it), SIGHUP to Kelvarn alone, SIGTERM to
 # run.sh alone, and a closed terminal (run.sh on a pseudo-terminal of its own session; the terminal
-# sends SIGHUP to the session's process group, more than once, and goes). Each time Kelvarn ends as the tray's "Quit"
-# does, with status 0, run.sh reports a normal end, and nothing of the run is left: no process
-# (Kelvarn, its web processes, Xvfb, the session bus and what it started, the account server) and no
-# tray folder in the runtime directory. A Kelvarn started with SIGHUP ignored (nohup) keeps it
-# ignored. Last, the session bus run.sh started goes away under a running Kelvarn: Kelvarn ends with
-# status 1 and says why in its log, run.sh reports that status, not a normal end, and nothing is left.
-# In the first session, the display is the user's alone: the picture command run.sh printed works as
-# written, and a client without the run's cookie (one given none, or, as root, one of another user
-# running that command) cannot connect. run.sh runs on a copy of the scripts with the real Kelvarn,
-# Xvfb, session bus and account server; only the package check and the build are stand-ins.
+# sends SIGHUP to the session's process group, more than once, and goes). Each time Kelvarn ends as
+# the tray's "Quit" does, with status 0, run.sh reports a normal end, and nothing of the run is
+# left: no process (Kelvarn, its web processes, Xvfb, the session bus and what it started, the
+# account server) and no tray folder in the runtime directory. A Kelvarn started with SIGHUP ignored
+# (nohup) keeps it ignored. Last, the session bus run.sh started goes away under a running Kelvarn:
+# Kelvarn ends with status 1 and says why in its log, run.sh reports that status, not a normal end,
+# and nothing is left. In the first session, the display is the user's alone: the picture command
+# run.sh printed works as written, and a client without the run's cookie (one given none, or, as
+# root, one of another user running that command) cannot connect. run.sh runs on a copy of the
+# scripts with the real Kelvarn, Xvfb, session bus and account server; only the package check and
+# the build are stand-ins.
 # usage: stop_signals.sh <source dir> <kelvarn>
 set -euo pipefail
 source_dir=$1 app=$2
