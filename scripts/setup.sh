@@ -21,10 +21,11 @@ packages=(
 case ${1:-} in
   --test)
     # The tests: GoogleTest, Google Benchmark, Chromium for the page, X tools for the window test,
-    # curl for the HTTP tests, pgrep for the signal tests, the desktop entry's and metainfo's validators.
+    # curl for the HTTP tests, pgrep for the signal tests, the desktop entry's and metainfo's validators,
+    # getfacl and setfacl for the test of CI's user pass.
     packages+=(
       libgtest-dev libgmock-dev libbenchmark-dev chromium
-      xdotool imagemagick x11-utils curl procps desktop-file-utils appstream
+      xdotool imagemagick x11-utils curl procps desktop-file-utils appstream acl
     ) ;;
   "") ;;
   *) echo "usage: setup.sh [--test]" >&2; exit 2 ;;
