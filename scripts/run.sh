@@ -39,14 +39,24 @@ build=build/run
 log=$build/run.log
 say() { echo "run: $*"; }
 # open_regular <variable> <file>: the file opened for reading and writing, its descriptor in the
-# variable, its mode made 0600; false, with nothing left open and why in $not_opened when it is known,
-# when it cannot be opened, is not a regular file (a named pipe, whose open could wait, or a link, even
-# to one) or belongs to another user. $mode_fixed is set when its mode had to be made so.
+# variable, its mode made 0600; false, with nothing left open and why in $not_opened, when it cannot be
+# opened, is not a regular file (a named pipe, whose open could wait, or a link, even to one) or
+# belongs to another user. $mode_fixed is set when its mode had to be made so.
 open_regular() {
   local fd
   not_opened= mode_fixed=
   [[ ! -L $2 && (-f $2 || ! -e $2) ]] || { not_opened='not a regular file'; return 1; }
-  { exec {fd}<>"$2"; } 2>/dev/null || return 1
+  if ! { exec {fd}<>"$2"; } 2>/dev/null; then
+    # Another user's file is refused as such whether or not its mode lets this user open it; for the
+    # rest, the system's reason, from a second try that keeps nothing open.
+    if [[ -e $2 && ! -O $2 ]]; then
+      not_opened='it belongs to another user'
+    else
+      not_opened=$({ : <>"$2"; } 2>&1) || true
+      not_opened=${not_opened##*: }
+    fi
+    return 1
+  fi
   if [[ ! -O /dev/fd/$fd ]]; then
     not_opened='it belongs to another user'
   elif [[ $(stat -L -c %a "/dev/fd/$fd") != 600 ]]; then

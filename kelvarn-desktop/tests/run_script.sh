@@ -169,19 +169,53 @@ else
   ((status == 66)) && [[ $(cat "$work/err") == "flock: cannot open lock file $repo/build/run/run.lock: Permission denied" ]] ||
     fail "$what: nobody's flock ended with status $status: $(cat "$work/err")"
   chmod o-x "$work" "$repo"
-  what="a lock of another user's"
-  chown nobody "$repo/build/run/run.lock"
-  chmod 666 "$repo/build/run/run.lock"
-  cp "$log" "$work/kept.log"
-  status=0
-  run_normally || status=$?
-  ((status == 1)) || fail "$what: exit status $status"
-  [[ $(cat "$work/err") == 'run: cannot lock build/run/run.lock (it belongs to another user), so another run of this checkout could meet this one; nothing was started.' ]] ||
-    fail "$what: standard error is: $(cat "$work/err")"
-  [[ ! -s $work/out && ! -e $calls ]] || fail "$what: the run started: $(cat "$work/out")"
-  cmp -s "$log" "$work/kept.log" || fail "$what: the log changed"
-  rm "$repo/build/run/run.lock"
 fi
+# A lock that cannot be taken ends the run before anything starts, in one sentence that says why, with
+# status 1, the last run's log kept: <who runs run.sh: "root", or "user", nobody as root and this user
+# otherwise> <whose the lock is> <its mode> <whose build/run is> <why, as the sentence says it>. As an
+# ordinary user, only what needs no other user is tried.
+theirs=$work/theirs
+while read -r runner lock_owner lock_mode folder_owner why; do
+  what="a lock of $lock_owner's, mode $lock_mode, in a build/run of $folder_owner's, for $runner"
+  as=()
+  if ((EUID == 0)); then
+    [[ $runner == root ]] || as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+    [[ $lock_owner != user ]] || lock_owner=nobody
+    [[ $folder_owner != user ]] || folder_owner=nobody
+  elif [[ $runner == user && $lock_owner == user && $folder_owner == user ]]; then
+    lock_owner=$(id -un) folder_owner=$(id -un)
+  else
+    continue
+  fi
+  rm -rf "$theirs"
+  mkdir -p "$theirs/build/run"
+  cp -r "$repo/scripts" "$repo/tools" "$theirs/"
+  echo 'the last run' >"$theirs/build/run/run.log"
+  : >"$theirs/build/run/run.lock"
+  chmod "$lock_mode" "$theirs/build/run/run.lock"
+  chmod 700 "$theirs/build" "$theirs/build/run"
+  if ((EUID == 0)); then
+    chmod o+x "$work"
+    chown -R nobody "$theirs"
+    chown "$lock_owner" "$theirs/build/run/run.lock"
+    chown "$folder_owner" "$theirs/build/run"
+  fi
+  status=0
+  (cd "$theirs" && exec "${as[@]}" env PATH="$work/bin:$PATH" "$mark" bash scripts/run.sh >"$work/out" 2>"$work/err") || status=$?
+  ((EUID != 0)) || chmod o-x "$work"
+  ((status == 1)) || fail "$what: exit status $status"
+  [[ $(cat "$work/err") == "run: cannot lock build/run/run.lock ($why), so another run of this checkout could meet this one; nothing was started." ]] ||
+    fail "$what: standard error is: $(cat "$work/err")"
+  [[ ! -s $work/out ]] || fail "$what: the run started: $(cat "$work/out")"
+  [[ $(cat "$theirs/build/run/run.log") == 'the last run' ]] || fail "$what: the log changed"
+done <<'CASES'
+root nobody 666 root it belongs to another user
+user root   600 user it belongs to another user
+user root   666 user it belongs to another user
+user user   000 user Permission denied
+user user   600 root Permission denied
+CASES
+rm -rf "$theirs"
 
 # An account server that does not start, having written control characters: run.sh shows its log
 # escaped.
