@@ -330,7 +330,7 @@ app=$build/kelvarn-desktop/src/lib/kelvarn
 # globs' re-check is never up to date), unless that is named by its full path, which Ninja does not
 # take for the file to remake; it needs no remaking here, as the configure step has just made it. Any
 # answer but "no work to do" means a build.
-build_file=$PWD/$build/build.ninja dry_run= step_what="checking what there is to build"
+build_file=$PWD/$build/build.ninja step_what="checking what there is to build"
 sheltered dry_run cmake --build "$build" --target kelvarn -- -n -f "$build_file" || dry_run=
 step_what=
 if [[ ${dry_run##*$'\n'} == 'ninja: no work to do.' ]]; then
