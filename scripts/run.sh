@@ -39,14 +39,24 @@ build=build/run
 log=$build/run.log
 say() { echo "run: $*"; }
 # open_regular <variable> <file>: the file opened for reading and writing, its descriptor in the
-# variable, its mode made 0600; false, with nothing left open and why in $not_opened when it is known,
-# when it cannot be opened, is not a regular file (a named pipe, whose open could wait, or a link, even
-# to one) or belongs to another user. $mode_fixed is set when its mode had to be made so.
+# variable, its mode made 0600; false, with nothing left open and why in $not_opened, when it cannot be
+# opened, is not a regular file (a named pipe, whose open could wait, or a link, even to one) or
+# belongs to another user. $mode_fixed is set when its mode had to be made so.
 open_regular() {
   local fd
   not_opened= mode_fixed=
   [[ ! -L $2 && (-f $2 || ! -e $2) ]] || { not_opened='not a regular file'; return 1; }
-  { exec {fd}<>"$2"; } 2>/dev/null || return 1
+  if ! { exec {fd}<>"$2"; } 2>/dev/null; then
+    # Another user's file is refused as such whether or not its mode lets this user open it; for the
+    # rest, the system's reason, from a second try that keeps nothing open.
+    if [[ -e $2 && ! -O $2 ]]; then
+      not_opened='it belongs to another user'
+    else
+      not_opened=$({ : <>"$2"; } 2>&1) || true
+      not_opened=${not_opened##*: }
+    fi
+    return 1
+  fi
   if [[ ! -O /dev/fd/$fd ]]; then
     not_opened='it belongs to another user'
   elif [[ $(stat -L -c %a "/dev/fd/$fd") != 600 ]]; then
@@ -314,10 +324,24 @@ say "development account server at $server_origin"
 step "configuring the build in $build" "configuring the build" session plain cmake -S . -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DKELVARN_BUILD_BENCH=OFF \
   "-DKELVARN_ACCOUNT_SERVER_URL=$server_origin/api" "-DKELVARN_MANIFEST_URL=$server_origin/version.json"
-[[ ${jobs[1]:-} != cores ]] || jobs[1]=$(nproc)
-step "building Kelvarn (the first build takes a few minutes)" "building" session counter \
-  cmake --build "$build" "${jobs[@]}" --target kelvarn
 app=$build/kelvarn-desktop/src/lib/kelvarn
+# Whether anything is out of date is asked first, so that a start with nothing to build says so and
+# builds nothing. Ninja's dry run writes nothing, but it always ends at remaking its build file (the
+# globs' re-check is never up to date), unless that is named by its full path, which Ninja does not
+# take for the file to remake; it needs no remaking here, as the configure step has just made it. Any
+# answer but "no work to do" means a build.
+build_file=$PWD/$build/build.ninja step_what="checking what there is to build"
+sheltered dry_run cmake --build "$build" --target kelvarn -- -n -f "$build_file" || dry_run=
+step_what=
+if [[ ${dry_run##*$'\n'} == 'ninja: no work to do.' ]]; then
+  say "Kelvarn in $build is up to date (nothing to build)"
+  log_line "=== Kelvarn in $build is up to date (nothing to build)"
+else
+  [[ ${jobs[1]:-} != cores ]] || jobs[1]=$(nproc)
+  building="building Kelvarn (the first build takes a few minutes)"
+  [[ ! -e $app ]] || building="building Kelvarn (what changed since its last build)"
+  step "$building" "building" session counter cmake --build "$build" "${jobs[@]}" --target kelvarn
+fi
 
 # What to do once the window is up: next_steps [<where the window is> <how to end it>].
 next_steps() {

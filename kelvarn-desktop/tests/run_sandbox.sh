@@ -50,7 +50,8 @@ run_failed() {
 # KELVARN_STAND_IN_HANDS_OVER set it logs that it brought a running one's window to the front and ends
 # normally; with KELVARN_STAND_IN_ENV=<file> it writes there what it was given of DISPLAY, XAUTHORITY
 # and DBUS_SESSION_BUS_ADDRESS. With KELVARN_CMAKE_CALLS=<file>, each cmake call adds its arguments to
-# the file, a line each; with KELVARN_XVFB_ARGS=<file>, Xvfb writes its arguments there.
+# the file, a line each; with KELVARN_XVFB_ARGS=<file>, Xvfb writes its arguments there. The build's dry
+# run (-n) always finds something to build.
 stub_run_steps() {
   # hold <step> [<child>]: a stand-in's first line; with KELVARN_HOLD=<step> it waits on a child of its
   # own (sleep 300, or <child>; as a build waits on its compilers) and says so in $KELVARN_HOLD_NOTE,
@@ -63,7 +64,10 @@ stub_run_steps() {
   # by emptying node_modules, and fails while something still writes there, as npm ci does.
   stub cmake '
   [[ -z ${KELVARN_CMAKE_CALLS:-} ]] || echo "$*" >>"$KELVARN_CMAKE_CALLS"
-  if [[ $1 == --build ]]; then
+  if [[ $1 == --build && " $* " == *" -n "* ]]; then
+    # A dry run: there is always something to build.
+    echo "[1/150] Building CXX object noise-1.o"
+  elif [[ $1 == --build ]]; then
     modules=$2/web/node_modules
     rm -rf "$modules" && mkdir -p "$modules" || exit 1
     for i in $(seq 150); do echo "[$i/150] Building CXX object noise-$i.o"; done

@@ -5,7 +5,10 @@
 # run is left and its closing line is the log's last, on a line of its own. Without ImageMagick, the
 # hint for a picture of the virtual display says how to install it. The build runs a job per core, or
 # as many as CMAKE_BUILD_PARALLEL_LEVEL says (a value CMake would refuse, not a number or beyond its
-# largest, stops the run before it starts), and so does scripts/test.sh, whose tests follow. A Kelvarn that brings a running one's
+# largest, stops the run before it starts), and so does scripts/test.sh, whose tests follow. A start
+# builds only when the build tool finds something out of date, and says whether it is the first build;
+# with nothing to build it says so (tried with the real CMake and Ninja). A lock that cannot be taken
+# ends the run before it starts, saying why. A Kelvarn that brings a running one's
 # window to the front ends the run with that said. Then, on a desktop
 # (DISPLAY set), the terminal closes under a running Kelvarn: run.sh ends it with SIGTERM, waits for
 # it, stops the account server and says how the run ended. A second run while that one runs ends with
@@ -63,7 +66,7 @@ for noise in '\[150/150\] Building' '-- Configuring noise 20' 'Gtk-WARNING \*\*:
 done
 # On a line of its own, after all that the helpers said as they stopped.
 [[ $(tail -n 1 "$log") == 'run: Kelvarn ended normally.' ]] || fail "the log's last line is: $(tail -n 1 "$log")"
-for told in 'building Kelvarn' 'development account server at http://127\.0\.0\.1:[0-9]+' 'virtual display :7' \
+for told in '^run: building Kelvarn \(the first build takes a few minutes\)\.\.\.$' 'development account server at http://127\.0\.0\.1:[0-9]+' 'virtual display :7' \
             '"Sign up free"' 'at least 6' 'build/run/run\.log' 'Kelvarn\.log' 'Kelvarn ended normally'; do
   grep -Eq -- "$told" "$work/out" || fail "the terminal does not say: $told"
 done
@@ -114,6 +117,44 @@ sudo='sudo '
 grep -qxF "run:   To see it, install ImageMagick (${sudo}apt-get install imagemagick), then $picture" "$work/out" ||
   fail "$what: the terminal says: $(grep 'To see it' "$work/out")"
 grep -qxF -- "--build build/run --target kelvarn" "$calls" || fail "$what: the build is called: $(grep -- --build "$calls")"
+grep -qxF 'run: building Kelvarn (what changed since its last build)...' "$work/out" ||
+  fail "$what: the terminal does not say that it builds what changed: $(grep build "$work/out")"
+
+# With the real CMake and Ninja, on a checkout whose Kelvarn is a script copied into place, its sources
+# found by a glob that the build checks anew each time: a start builds only when something is out of
+# date, and says which build it is; with nothing to build, it says so and builds nothing. Each start
+# configures the build first.
+what="a start with the real build tool"
+real=$work/real real_bin=$work/real-bin
+mkdir -p "$real/src" "$real_bin"
+cp -r "$repo/scripts" "$repo/tools" "$real/"
+for found in "$work/bin"/*; do [[ ${found##*/} == cmake ]] || ln -s "$found" "$real_bin/"; done
+printf '#!/bin/sh\n' >"$real/src/kelvarn"
+chmod +x "$real/src/kelvarn"
+cat >"$real/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.25)
+project(stand_in NONE)
+file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*)
+set(app ${CMAKE_BINARY_DIR}/kelvarn-desktop/src/lib/kelvarn)
+add_custom_command(OUTPUT ${app} COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/src/kelvarn ${app} DEPENDS ${sources})
+add_custom_target(kelvarn DEPENDS ${app})
+CMAKE
+# <what changes before the start>|<what it says between configuring and starting Kelvarn>
+while IFS='|' read -r change said; do
+  eval "$change"
+  status=0
+  (cd "$work" && exec env -u WAYLAND_DISPLAY -u CMAKE_BUILD_PARALLEL_LEVEL DISPLAY=:7 PATH="$real_bin:$PATH" "$mark" bash "$real/scripts/run.sh" \
+    >"$work/out" 2>"$work/err") || status=$?
+  ((status == 0)) || fail "$what, after '$change': exit status $status"
+  [[ $(sed -n '/^run: configuring the build in build\/run\.\.\.$/,/^run: Kelvarn is starting/p' "$work/out" | sed '1d;$d') == "$said" ]] ||
+    fail "$what, after '$change': the terminal says: $(cat "$work/out")"
+  [[ $said != *'nothing to build'* ]] || ! grep -Eq '^\[[0-9]+/[0-9]+\]' "$real/build/run/run.log" || fail "$what, after '$change': it was built"
+done <<'CASES'
+:|run: building Kelvarn (the first build takes a few minutes)...
+:|run: Kelvarn in build/run is up to date (nothing to build)
+: >"$real/src/new"|run: building Kelvarn (what changed since its last build)...
+:|run: Kelvarn in build/run is up to date (nothing to build)
+CASES
 
 # A number of jobs that CMake would refuse ends the run before it starts, the last run's log kept, and
 # in a checkout that has never run, nothing made: not a number, none, or more than CMake takes
@@ -169,19 +210,53 @@ else
   ((status == 66)) && [[ $(cat "$work/err") == "flock: cannot open lock file $repo/build/run/run.lock: Permission denied" ]] ||
     fail "$what: nobody's flock ended with status $status: $(cat "$work/err")"
   chmod o-x "$work" "$repo"
-  what="a lock of another user's"
-  chown nobody "$repo/build/run/run.lock"
-  chmod 666 "$repo/build/run/run.lock"
-  cp "$log" "$work/kept.log"
-  status=0
-  run_normally || status=$?
-  ((status == 1)) || fail "$what: exit status $status"
-  [[ $(cat "$work/err") == 'run: cannot lock build/run/run.lock (it belongs to another user), so another run of this checkout could meet this one; nothing was started.' ]] ||
-    fail "$what: standard error is: $(cat "$work/err")"
-  [[ ! -s $work/out && ! -e $calls ]] || fail "$what: the run started: $(cat "$work/out")"
-  cmp -s "$log" "$work/kept.log" || fail "$what: the log changed"
-  rm "$repo/build/run/run.lock"
 fi
+# A lock that cannot be taken ends the run before anything starts, in one sentence that says why, with
+# status 1, the last run's log kept: <who runs run.sh: "root", or "user", nobody as root and this user
+# otherwise> <whose the lock is> <its mode> <whose build/run is> <why, as the sentence says it>. As an
+# ordinary user, only what needs no other user is tried.
+theirs=$work/theirs
+while read -r runner lock_owner lock_mode folder_owner why; do
+  what="a lock of $lock_owner's, mode $lock_mode, in a build/run of $folder_owner's, for $runner"
+  as=()
+  if ((EUID == 0)); then
+    [[ $runner == root ]] || as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+    [[ $lock_owner != user ]] || lock_owner=nobody
+    [[ $folder_owner != user ]] || folder_owner=nobody
+  elif [[ $runner == user && $lock_owner == user && $folder_owner == user ]]; then
+    lock_owner=$(id -un) folder_owner=$(id -un)
+  else
+    continue
+  fi
+  rm -rf "$theirs"
+  mkdir -p "$theirs/build/run"
+  cp -r "$repo/scripts" "$repo/tools" "$theirs/"
+  echo 'the last run' >"$theirs/build/run/run.log"
+  : >"$theirs/build/run/run.lock"
+  chmod "$lock_mode" "$theirs/build/run/run.lock"
+  chmod 700 "$theirs/build" "$theirs/build/run"
+  if ((EUID == 0)); then
+    chmod o+x "$work"
+    chown -R nobody "$theirs"
+    chown "$lock_owner" "$theirs/build/run/run.lock"
+    chown "$folder_owner" "$theirs/build/run"
+  fi
+  status=0
+  (cd "$theirs" && exec "${as[@]}" env PATH="$work/bin:$PATH" "$mark" bash scripts/run.sh >"$work/out" 2>"$work/err") || status=$?
+  ((EUID != 0)) || chmod o-x "$work"
+  ((status == 1)) || fail "$what: exit status $status"
+  [[ $(cat "$work/err") == "run: cannot lock build/run/run.lock ($why), so another run of this checkout could meet this one; nothing was started." ]] ||
+    fail "$what: standard error is: $(cat "$work/err")"
+  [[ ! -s $work/out ]] || fail "$what: the run started: $(cat "$work/out")"
+  [[ $(cat "$theirs/build/run/run.log") == 'the last run' ]] || fail "$what: the log changed"
+done <<'CASES'
+root nobody 666 root it belongs to another user
+user root   600 user it belongs to another user
+user root   666 user it belongs to another user
+user user   000 user Permission denied
+user user   600 root Permission denied
+CASES
+rm -rf "$theirs"
 
 # An account server that does not start, having written control characters: run.sh shows its log
 # escaped.
