@@ -65,17 +65,12 @@ open_regular() {
   [[ -z $not_opened ]] || { exec {fd}>&-; return 1; }
   printf -v "$1" %s "$fd"
 }
-# CMake's own CMAKE_BUILD_PARALLEL_LEVEL says how many jobs the build runs, when set; a job per core
-# otherwise (the cores are counted when the build starts). A value CMake would refuse (it takes 1 to
-# 2147483647) is said here, before anything starts.
+# A job per core (counted when the build starts), unless CMake's own CMAKE_BUILD_PARALLEL_LEVEL says
+# how many; a value CMake would refuse ends the run here, before anything starts.
+source scripts/build_jobs.sh
+check_build_parallel_level run
 jobs=(-j cores)
-if [[ -n ${CMAKE_BUILD_PARALLEL_LEVEL:-} ]]; then
-  [[ $CMAKE_BUILD_PARALLEL_LEVEL =~ ^0*([1-9][0-9]{0,9})$ ]] && ((BASH_REMATCH[1] <= 2147483647)) || {
-    echo "run: CMAKE_BUILD_PARALLEL_LEVEL is \"$CMAKE_BUILD_PARALLEL_LEVEL\"; it must be a number of build jobs, 1 or more, or unset for a job per core; nothing was started." >&2
-    exit 2
-  }
-  jobs=()
-fi
+[[ -z ${CMAKE_BUILD_PARALLEL_LEVEL:-} ]] || jobs=()
 [[ -d $build ]] || mkdir -p "$build" || { stop_early; exit 1; }
 # Held by this script and its supervisor, so that it is free again only once all of a run has ended.
 # Only its user can open it, and so take it: a lock whose mode had to be fixed (an older run's) is

@@ -12,7 +12,7 @@ make_run_sandbox() {
   repo=$work/repo
   mark=KELVARN_RUN_MARK=$work
   mkdir -p "$repo/scripts" "$repo/tools" "$work/bin"
-  cp "$source_dir"/scripts/{run.sh,run_supervisor.py,run_log.py,setup.sh,test.sh} "$repo/scripts/"
+  cp "$source_dir"/scripts/{run.sh,run_supervisor.py,run_log.py,setup.sh,test.sh,build_jobs.sh,skipped_tests.py} "$repo/scripts/"
   cp -r "$source_dir/tools/dev-account-server" "$repo/tools/"
   stub dpkg-query 'printf "install ok installed"'
   stub node 'echo v24.0.0'

@@ -293,32 +293,77 @@ handed='run: Kelvarn was already running for this user: its window was brought t
 [[ -z $(run_processes) ]] || fail "$what: processes of the run are left: $(run_processes)"
 
 # scripts/test.sh: <CMAKE_BUILD_PARALLEL_LEVEL>|<CTEST_PARALLEL_LEVEL>|<its build call>|<its ctest call>
-# ("-": unset; "cores": the number of cores). Each tool's own variable, when set, is left to it, and
-# the tests run as many at once as the build's jobs.
+# ("-": unset; "cores": the number of cores; "report": its JUnit report). Each tool's own variable,
+# when set, is left to it, and the tests run as many at once as the build's jobs. ctest's stand-in
+# reports two tests skipped, which test.sh names last, each with its reason.
 mkdir "$work/test-bin"
-for tool in cmake ctest; do
-  printf '#!/bin/sh\necho "%s $*" >>"$KELVARN_CMAKE_CALLS"\n' "$tool" >"$work/test-bin/$tool"
-  chmod +x "$work/test-bin/$tool"
-done
+printf '#!/bin/sh\necho "cmake $*" >>"$KELVARN_CMAKE_CALLS"\n' >"$work/test-bin/cmake"
+cat >"$work/test-bin/ctest" <<'EOF2'
+#!/usr/bin/env bash
+echo "ctest $*" >>"$KELVARN_CMAKE_CALLS"
+while (($#)); do [[ $1 != --output-junit ]] || cp "$KELVARN_JUNIT" "$2"; shift; done
+EOF2
+chmod +x "$work/test-bin/cmake" "$work/test-bin/ctest"
+mkdir -p "$repo/build/dev/Testing"
+cat >"$work/junit.xml" <<'EOF2'
+<?xml version="1.0" encoding="UTF-8"?>
+<testsuite name="(empty)" tests="3" failures="0" disabled="0" skipped="2">
+	<testcase name="AuthStore.ImmutableFile" classname="AuthStore.ImmutableFile" status="notrun">
+		<skipped message="SKIP_REGULAR_EXPRESSION_MATCHED"/>
+		<system-out>[ RUN      ] AuthStore.ImmutableFile
+/src/auth_store_test.cpp:494: Skipped
+the file system takes no immutable flag
+[  SKIPPED ] AuthStore.ImmutableFile (0 ms)
+</system-out>
+	</testcase>
+	<testcase name="Config.Loads" classname="Config.Loads" status="run">
+		<system-out>[       OK ] Config.Loads (0 ms)
+</system-out>
+	</testcase>
+	<testcase name="ci_user_pass" classname="ci_user_pass" status="notrun">
+		<skipped message="SKIP_RETURN_CODE=77"/>
+		<system-out>it makes the pass's user, which needs root
+</system-out>
+	</testcase>
+</testsuite>
+EOF2
+skips='test: 2 tests did not run here, and why:
+  AuthStore.ImmutableFile: the file system takes no immutable flag
+  ci_user_pass: it makes the pass'"'"'s user, which needs root'
+test_sh() {
+  rm -f "$calls"
+  (cd "$work" && exec env -u CMAKE_BUILD_PARALLEL_LEVEL -u CTEST_PARALLEL_LEVEL -u KELVARN_PRESET \
+    PATH="$work/test-bin:$work/bin:$PATH" KELVARN_CMAKE_CALLS="$calls" KELVARN_JUNIT="$work/junit.xml" "$@" \
+    bash "$repo/scripts/test.sh" >"$work/out" 2>"$work/err")
+}
 while IFS='|' read -r build_level test_level build_call test_call; do
   what="scripts/test.sh with CMAKE_BUILD_PARALLEL_LEVEL=$build_level CTEST_PARALLEL_LEVEL=$test_level"
   levels=()
   [[ $build_level == - ]] || levels+=("CMAKE_BUILD_PARALLEL_LEVEL=$build_level")
   [[ $test_level == - ]] || levels+=("CTEST_PARALLEL_LEVEL=$test_level")
-  rm -f "$calls"
   status=0
-  (cd "$work" && exec env -u CMAKE_BUILD_PARALLEL_LEVEL -u CTEST_PARALLEL_LEVEL -u KELVARN_PRESET \
-    PATH="$work/test-bin:$work/bin:$PATH" KELVARN_CMAKE_CALLS="$calls" "${levels[@]}" bash "$repo/scripts/test.sh" \
-    >"$work/out" 2>"$work/err") || status=$?
+  test_sh "${levels[@]}" || status=$?
   ((status == 0)) || fail "$what: exit status $status"
   expected=$(printf 'cmake --preset dev\n%s\n%s' "$build_call" "$test_call")
-  [[ $(cat "$calls") == "${expected//cores/$(nproc)}" ]] || fail "$what: the calls are:"$'\n'"$(cat "$calls")"
+  expected=${expected//cores/$(nproc)}
+  [[ $(cat "$calls") == "${expected//report/$repo/build/dev/Testing/junit.xml}" ]] || fail "$what: the calls are:"$'\n'"$(cat "$calls")"
+  [[ $(tail -n 3 "$work/out") == "$skips" ]] || fail "$what: its output ends: $(tail -n 3 "$work/out")"
 done <<'CASES'
--|-|cmake --build --preset dev -j cores|ctest --preset dev -j cores
-3|-|cmake --build --preset dev|ctest --preset dev -j 3
-3|2|cmake --build --preset dev|ctest --preset dev
--|2|cmake --build --preset dev -j cores|ctest --preset dev
+-|-|cmake --build --preset dev -j cores|ctest --preset dev -j cores --output-junit report
+3|-|cmake --build --preset dev|ctest --preset dev -j 3 --output-junit report
+3|2|cmake --build --preset dev|ctest --preset dev --output-junit report
+-|2|cmake --build --preset dev -j cores|ctest --preset dev --output-junit report
 CASES
+# A level CMake would refuse: one sentence, status 2, and nothing started (not even the packages' check).
+for level in 4x 0 2147483648; do
+  what="scripts/test.sh with CMAKE_BUILD_PARALLEL_LEVEL=$level"
+  status=0
+  test_sh "CMAKE_BUILD_PARALLEL_LEVEL=$level" || status=$?
+  ((status == 2)) || fail "$what: exit status $status"
+  [[ $(cat "$work/err") == "test: CMAKE_BUILD_PARALLEL_LEVEL is \"$level\"; it must be a number of build jobs, 1 or more, or unset for a job per core; nothing was started." ]] ||
+    fail "$what: standard error is: $(cat "$work/err")"
+  [[ ! -s $work/out && ! -e $calls ]] || fail "$what: it started: $(cat "$work/out")"
+done
 
 # on_desktop <checkout> <output name> [<mark>]: becomes run.sh of that checkout on a desktop (DISPLAY
 # set), with the user's data lock in $data, its output in $work/<name>.out and .err.
