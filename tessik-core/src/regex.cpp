@@ -195,16 +195,19 @@ std::uint32_t compile_flags(const Options& options) {
            (options.caseless ? PCRE2_CASELESS : 0u);
 }
 
-// Fails with the engine's message and the offset in the pattern.
-TESSIK_START_UP std::expected<CodePtr, TessikError> compile_code(std::string_view pattern, std::uint32_t flags) {
+// Fails with the engine's message and the offset in the pattern, which `source` is, but for `added` bytes
+// ahead of any offset the engine may tell (see detail::unanchored).
+TESSIK_START_UP std::expected<CodePtr, TessikError> compile_code(std::string_view source, std::uint32_t flags,
+                                                                 std::size_t added = 0) {
     CompileContextPtr cc(pcre2_compile_context_create(nullptr));
     if (!cc) return std::unexpected(error::Internal{"out of memory for a regular expression context"});
     pcre2_set_newline(cc.get(), PCRE2_NEWLINE_LF);  // fixed, whatever the library was built with
     int code = 0;
     PCRE2_SIZE offset = 0;
-    CodePtr compiled(pcre2_compile(code_units(pattern), pattern.size(), flags, &code, &offset, cc.get()));
+    CodePtr compiled(pcre2_compile(code_units(source), source.size(), flags, &code, &offset, cc.get()));
     if (!compiled) {
-        return std::unexpected(error::Pattern{fmt::format("{} at offset {}", engine_message(code), offset)});
+        return std::unexpected(
+            error::Pattern{fmt::format("{} at offset {}", engine_message(code), offset - std::min<PCRE2_SIZE>(offset, added))});
     }
     return compiled;
 }
@@ -312,6 +315,7 @@ bool continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) =
 
 struct Regex::Impl {
     std::string pattern;
+    std::string source;  // what the engine compiles, where it is not `pattern` (see detail::unanchored)
     MatchContextPtr context;
     std::size_t capture_count = 0;
     Options options;
@@ -338,7 +342,9 @@ struct Regex::Impl {
                (compiled_with & PCRE2_NO_START_OPTIMIZE) == 0;
     }
 
-    auto without_start_up() const { return compile_code(pattern, compiled_with | PCRE2_NO_START_OPTIMIZE); }
+    auto without_start_up() const {
+        return compile_code(source.empty() ? pattern : source, compiled_with | PCRE2_NO_START_OPTIMIZE);
+    }
 
     void make() const {
         if (machine_code) pcre2_jit_compile(program.code.get(), PCRE2_JIT_COMPLETE);
@@ -492,12 +498,22 @@ std::expected<Regex, TessikError> Regex::compile(std::string_view pattern, Optio
     }
     // Machine code, and the engine's start-up optimizations, only where every item is of a kind known
     // right with them (see detail::read_pattern).
-    detail::Reading reading = detail::read_pattern(compiled->get(), pattern, options.subject == Subject::Utf8);
+    const bool utf8 = options.subject == Subject::Utf8;
+    detail::Reading reading = detail::read_pattern(compiled->get(), pattern, utf8);
+    // Where the engine misread where a match may start, it is handed a pattern that it reads right.
+    std::optional<std::string> source = reading.listed ? detail::unanchored(compiled->get(), pattern, reading) : std::nullopt;
+    const std::string_view text = source ? std::string_view(*source) : pattern;
+    const std::size_t added = text.size() - pattern.size();
+    if (source) {
+        compiled = compile_code(text, flags, added);
+        if (!compiled) return std::unexpected(std::move(compiled.error()));
+        reading = detail::read_pattern(compiled->get(), text, utf8);
+    }
     if (!reading.listed) return std::unexpected(error::Internal{"the engine did not list the pattern's items"});
     const Required required = reading.every_start ? Required{} : required_unit(compiled->get());
-    if (reading.no_start_up || first_may_be_required(compiled->get(), pattern, required)) {
+    if (reading.no_start_up || first_may_be_required(compiled->get(), text, required)) {
         flags |= PCRE2_NO_START_OPTIMIZE;
-        compiled = compile_code(pattern, flags);
+        compiled = compile_code(text, flags, added);
         if (!compiled) return std::unexpected(std::move(compiled.error()));
     }
     pcre2_set_heap_limit(mc.get(), options.heap_limit_kib);
@@ -508,6 +524,7 @@ std::expected<Regex, TessikError> Regex::compile(std::string_view pattern, Optio
 
     auto impl = std::make_unique<Impl>();
     impl->pattern.assign(pattern);
+    if (source) impl->source = std::move(*source);
     impl->required = required;
     impl->program.code = std::move(*compiled);
     impl->context = std::move(mc);

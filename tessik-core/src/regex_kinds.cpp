@@ -252,6 +252,18 @@ bool group_end(const Item& item, const Context&) { return group_end_repeat(item.
 
 bool group_end_never_repeated(const Item& item, const Context&) { return group_end_repeat(item.text) == true; }
 
+// Whether an item may end a group repeated at most zero times, however repeated ({0}+ too) and
+// whatever the engine skips before the repeat (a comment, \Q\E, spaces under (?x)): a brace in what
+// it skips may pass for such a repeat, which costs speed only (see kApart).
+bool may_end_group_never_repeated(const Item& item, const Context&) {
+    const std::string_view t = item.text;
+    if (!t.starts_with(')')) return false;
+    for (std::size_t at = t.find('{'); at != std::string_view::npos; at = t.find('{', at + 1)) {
+        if (never_repeated(t.substr(at))) return true;
+    }
+    return false;
+}
+
 // Whether the text of an item holds a call of a group: (?R), (?1), (?+1), (?-1), (?&name), (?P>name),
 // \g<1>, \g'name'.
 bool calls_group(const Item& item, const Context&) {
@@ -335,6 +347,7 @@ enum Remedy : unsigned {
     kEveryStart = 1,    // no start is passed over for a code unit every match needs (see Reading)
     kSearchStart = 2,   // the walk tests it (see Reading::search_starts)
     kSubjectStart = 4,  // the walk tests it (see Reading::subject_starts)
+    kUnanchored = 8,    // see Reading::may_seem_anchored
 };
 
 struct Apart {
@@ -344,8 +357,8 @@ struct Apart {
     std::string_view reason;
 };
 
-// What more the constructs below need, in whichever form they run (none is of a kind above, so it is
-// the interpreter, without start-up optimizations).
+// What more the constructs below need, in whichever form they run (but for the last, none is of a kind
+// above, so it is the interpreter, without start-up optimizations).
 constexpr Apart kApart[] = {
     {"a recursion or a call of a group: (?R), (?1), (?+1), (?-1), (?&name), (?P>name), \\g<1>, \\g'name'",
      calls_group, kEveryStart,
@@ -357,6 +370,11 @@ constexpr Apart kApart[] = {
     {"\\A", tests_subject_start, kSubjectStart,
      "True only at the subject's start; the engine would take the start of every stretch for it (see "
      "StepBudget::after_barrier)."},
+    {"the end of a group repeated {0}: ){0}, ){0,0}?, ){0}+, )(?#c){0}", may_end_group_never_repeated, kUnanchored,
+     "The engine tells whether a pattern is anchored from its first item, and past such a group reads on "
+     "from the group's second branch: (?:x|^){0}a was tried at the search's start alone and found nothing "
+     "in \"ba\", in every form, without start-up optimizations and in 10.47 too. Where the engine took "
+     "such a pattern as anchored, it is handed the pattern behind an empty group (see unanchored)."},
 };
 
 }  // namespace
@@ -394,6 +412,7 @@ TESSIK_START_UP Reading read_pattern(const pcre2_code* code, std::string_view pa
             reading.every_start = reading.every_start || (kind.remedy & kEveryStart) != 0;
             if ((kind.remedy & kSearchStart) != 0) reading.search_starts.push_back(item.at);
             if ((kind.remedy & kSubjectStart) != 0) reading.subject_starts.push_back(item.at);
+            reading.may_seem_anchored = reading.may_seem_anchored || (kind.remedy & kUnanchored) != 0;
         }
     }
     reading.no_start_up = reading.no_start_up || reading.no_machine_code;
@@ -403,6 +422,21 @@ TESSIK_START_UP Reading read_pattern(const pcre2_code* code, std::string_view pa
         offsets->erase(std::unique(offsets->begin(), offsets->end()), offsets->end());
     }
     return reading;
+}
+
+TESSIK_START_UP std::optional<std::string> unanchored(const pcre2_code* code, std::string_view pattern,
+                                                     const Reading& reading) {
+    if (!reading.may_seem_anchored) return std::nullopt;
+    std::uint32_t options = 0;  // those it was compiled with, and PCRE2_ANCHORED where the engine took it so
+    pcre2_pattern_info(code, PCRE2_INFO_ALLOPTIONS, &options);
+    if ((options & PCRE2_ANCHORED) == 0) return std::nullopt;
+    std::size_t head = 0;  // the settings at the head ((*UTF), (*CR), ...) stay there
+    while (pattern.substr(head).starts_with("(*")) {
+        const std::size_t end = pattern.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_=", head + 2);
+        if (end == std::string_view::npos || pattern[end] != ')') break;
+        head = end + 1;
+    }
+    return fmt::format("{}(?:){}", pattern.substr(0, head), pattern.substr(head));
 }
 
 TESSIK_START_UP std::optional<std::string> own_limit(const pcre2_code* code) {

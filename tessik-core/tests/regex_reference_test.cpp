@@ -387,7 +387,8 @@ TEST(RegexReference, EveryFormFindsWhatThePatternMeansOverBytes) { compare(Subje
 // possessive repeat of a group that captures; a back reference by a name two groups bear), verbs
 // whose effect the engine's start-up checks would change, and a back reference inside the group it
 // names, for which the engine takes too long a minimum length (also among quoted parentheses and
-// comments, which a reading of the groups could take for the group's own).
+// comments, which a reading of the groups could take for the group's own). Then groups repeated {0},
+// and \A where a search begins after a barrier of invalid bytes.
 TEST(RegexReference, KnownCases) {
     using tessik_core::regex::Captures;
     struct Case {
@@ -397,6 +398,8 @@ TEST(RegexReference, KnownCases) {
         std::optional<std::vector<Match>> all{};  // what find_all finds, where the case is about it
         std::optional<Captures> groups{};         // what captures finds, where the case is about it
         bool bytes = true;                        // over bytes too
+        std::size_t start = 0;                    // where find and captures begin
+        bool reference = true;                    // against the reference too, but where the engine misreads it
     };
     const std::string dots(600'000, '.');
     const Captures unset_one{Match{3, 4}, std::nullopt};
@@ -447,6 +450,26 @@ TEST(RegexReference, KnownCases) {
          std::vector{Match{0, 0}, Match{1, 1}, Match{2, 2}, Match{3, 3}, Match{4, 4}}},
         {"(?:a|(?=x))??b", "bxb", Match{0, 1}, std::vector{Match{0, 1}, Match{2, 3}}},
         {"(?:a|(?=x)){0,1}b", "by", Match{0, 1}},
+        // Past a group repeated {0} the engine reads on from the group's second branch to tell whether the
+        // pattern is anchored: an anchor there made every form, the reference too, try the first start
+        // alone. The order of a {0} group's branches changes nothing.
+        {.pattern = "(?:x|^){0}a", .subject = "ba", .expected = Match{1, 2}, .reference = false},
+        {.pattern = "(?:^|x){0}a", .subject = "ba", .expected = Match{1, 2}},
+        {.pattern = "(?s)(?:x|.*){0}a", .subject = "ba", .expected = Match{1, 2}, .reference = false},
+        {.pattern = "(?:x|\\A){0}a", .subject = "\xff" "ba", .expected = Match{2, 3}, .all = std::vector{Match{2, 3}},
+         .groups = Captures{Match{2, 3}}, .reference = false},
+        {.pattern = "(|\\G){0}\\B", .subject = "\x80" "A}", .expected = Match{3, 3}, .bytes = false, .reference = false},
+        {.pattern = "(|\\A){0}\\b", .subject = "\xff" "kx", .expected = Match{1, 1},
+         .all = std::vector{Match{1, 1}, Match{3, 3}}, .reference = false},
+        {.pattern = "(?:x|(?=^)){0}a", .subject = "ba", .expected = Match{1, 2}, .reference = false},
+        {.pattern = "(?<n>x|^y){0}a(?&n)", .subject = "zax", .expected = Match{1, 3},
+         .groups = Captures{Match{1, 3}, std::nullopt}, .reference = false},
+        // The same behind a setting at the head, a possessive {0} and a comment before the repeat.
+        {.pattern = "(*CR)(?:x|^){0}+a", .subject = "ba", .expected = Match{1, 2}, .reference = false},
+        {.pattern = "(?:x|^)(?#c){0}a", .subject = "ba", .expected = Match{1, 2}, .reference = false},
+        // From offset 1, where the stretch after a barrier begins: the search begins there, the subject does not.
+        {.pattern = "\\Ab", .subject = "\xff" "b", .expected = std::nullopt, .start = 1},
+        {.pattern = "\\A", .subject = "\xff" "b", .expected = std::nullopt, .all = std::vector{Match{0, 0}}, .start = 1},
     };
     for (const auto& c : cases) {
         for (const bool jit : {true, false}) {
@@ -454,19 +477,22 @@ TEST(RegexReference, KnownCases) {
                 if (kind == Subject::Bytes && !c.bytes) continue;
                 auto re = Regex::compile(c.pattern, Options{.subject = kind, .jit = jit});
                 ASSERT_TRUE(re.has_value()) << c.pattern;
-                const std::string where = fmt::format("{} on {} bytes, jit {}, {}", c.pattern, c.subject.size(), jit,
-                                                      kind == Subject::Bytes ? "bytes" : "UTF-8");
-                EXPECT_EQ(shown(re->find(c.subject).value()), shown(c.expected)) << where;
+                const std::string where = fmt::format("{} on {} bytes from {}, jit {}, {}", c.pattern, c.subject.size(), c.start,
+                                                      jit, kind == Subject::Bytes ? "bytes" : "UTF-8");
+                EXPECT_EQ(shown(re->find(c.subject, c.start).value()), shown(c.expected)) << where;
                 if (c.all) {
                     EXPECT_EQ(shown(re->find_all(c.subject).value()), shown(*c.all)) << where;
                 }
                 if (c.groups) {
-                    EXPECT_EQ(shown(re->captures(c.subject).value()), shown(c.groups)) << where;
+                    EXPECT_EQ(shown(re->captures(c.subject, c.start).value()), shown(c.groups)) << where;
                 }
-                // What the pattern means: the engine's interpreter without its start-up optimizations.
-                const regex_testing::Reference reference(c.pattern, kind == Subject::Utf8 ? PCRE2_UTF | PCRE2_UCP : 0u);
+                if (!c.reference) continue;
+                // What the pattern means: the engine's interpreter without its start-up optimizations, with
+                // bytes that are not UTF-8 as barriers.
+                const regex_testing::Reference reference(
+                    c.pattern, kind == Subject::Utf8 ? PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF : 0u);
                 bool failed = false;
-                const auto meant = reference.first(c.subject, 0, 0, failed);
+                const auto meant = reference.first(c.subject, c.start, 0, failed);
                 EXPECT_EQ(shown(meant ? meant->front() : std::nullopt), shown(c.expected)) << where << ", reference";
                 if (c.groups) {
                     EXPECT_EQ(shown(meant), shown(c.groups)) << where << ", reference";

@@ -245,7 +245,8 @@ TEST(RegexCompile, LimitsThatAPatternSetsItselfAreRefused) {
 }
 
 // The counted program is larger than PCRE2's own (a callout before every item): a literal of 8,190
-// characters compiles, one of 8,191 is too large.
+// characters compiles, one of 8,191 is too large. A pattern the engine is handed behind an empty group
+// is refused a little sooner, with the offset in the pattern as written (its end, here).
 TEST(RegexCompile, TheSizeLimit) {
     EXPECT_TRUE(Regex::compile(std::string(8'190, 'a')).has_value());
     for (const auto subject : {tessik_core::regex::Subject::Utf8, tessik_core::regex::Subject::Bytes}) {
@@ -255,6 +256,12 @@ TEST(RegexCompile, TheSizeLimit) {
         ASSERT_NE(e, nullptr);
         EXPECT_THAT(e->message, testing::HasSubstr("regular expression is too large"));
     }
+    EXPECT_TRUE(Regex::compile("(?:^|x){0}" + std::string(8'183, 'a')).has_value());
+    auto behind = Regex::compile("(?:x|^){0}" + std::string(8'183, 'a'));
+    ASSERT_FALSE(behind.has_value());
+    const auto* e = std::get_if<error::Pattern>(&behind.error());
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->message, "regular expression is too large at offset 8193");
 }
 
 // A catastrophic pattern must end in an error from every entry point, never in "no match".

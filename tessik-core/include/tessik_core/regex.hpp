@@ -44,6 +44,10 @@
 // (a(?:1|\1?)), and misses matches) or a newline of its own (10.42's start-of-line shortcut misses the
 // match 1-2 of (*ANYCRLF)(?m)^\n on "\r\n"), and one whose first code unit a lookahead may fix where it
 // is the required one too ((?=a)\w*a). Each of these is read from PCRE2's own parse of the pattern.
+// Nor does a group repeated {0} decide where a match may start: to tell whether a pattern is anchored,
+// the engine reads on past such a group from its second branch ((?:x|^){0}a found nothing in "ba", in
+// either form), so where it took a pattern with one as anchored, it is handed the pattern behind an
+// empty group, and every start is tried; group numbers, names and calls stay as written.
 //
 // The work of one search is bounded: one budget for all its start positions together, and the heap for
 // backtracking frames. Running into a bound, like any other engine failure, is an error value and never
@@ -59,7 +63,8 @@
 // (error::Pattern). The compiled program may take 64 KB (Debian's PCRE2 has a link size of 2), and the
 // callout before every item that counts the budget makes it about four times PCRE2's own size: a
 // literal of 8,190 characters compiles, one of 8,191 is refused ("regular expression is too large",
-// where plain PCRE2 takes 32,764). Matching is const and safe from many threads at once.
+// where plain PCRE2 takes 32,764; the empty group above takes the room of three). Matching is const and
+// safe from many threads at once.
 #include <cstddef>
 #include <cstdint>
 #include <expected>
