@@ -205,6 +205,9 @@ def main():
     for top in SHARED_TEMP:
         if os.path.isdir(top):
             mount("tmpfs", top, "tmpfs", MS_NOSUID | MS_NODEV, "mode=1777")
+    # As the system makes it at boot, for the X servers that the tests start.
+    os.mkdir("/tmp/.X11-unix", mode=0o1777)
+    os.chmod("/tmp/.X11-unix", 0o1777)
     os.makedirs(f"{BOX}/etc", mode=0o700)
     if not os.path.isdir(checkout):
         os.makedirs(checkout, mode=0o755)  # it lay in a temporary folder, now the box's own

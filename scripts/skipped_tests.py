@@ -27,7 +27,8 @@ def main():
     except (OSError, ET.ParseError) as e:
         print(f"test: cannot read ctest's report of skipped tests: {e}", file=sys.stderr)
         return 1
-    skipped = [(case.get("name"), reason(case.findtext("system-out") or ""))
+    # A parameterised test's name ends with "  # GetParam() = <its parameter>", which it names already.
+    skipped = [(case.get("name").split("  # GetParam() = ")[0], reason(case.findtext("system-out") or ""))
                for case in cases if case.find("skipped") is not None]
     if skipped:
         print(f"test: {len(skipped)} test{'s' if len(skipped) > 1 else ''} did not run here, and why:")

@@ -295,7 +295,7 @@ handed='run: Kelvarn was already running for this user: its window was brought t
 # scripts/test.sh: <CMAKE_BUILD_PARALLEL_LEVEL>|<CTEST_PARALLEL_LEVEL>|<its build call>|<its ctest call>
 # ("-": unset; "cores": the number of cores; "report": its JUnit report). Each tool's own variable,
 # when set, is left to it, and the tests run as many at once as the build's jobs. ctest's stand-in
-# reports two tests skipped, which test.sh names last, each with its reason.
+# reports three tests skipped, which test.sh names last, each with its reason.
 mkdir "$work/test-bin"
 printf '#!/bin/sh\necho "cmake $*" >>"$KELVARN_CMAKE_CALLS"\n' >"$work/test-bin/cmake"
 cat >"$work/test-bin/ctest" <<'EOF2'
@@ -307,13 +307,21 @@ chmod +x "$work/test-bin/cmake" "$work/test-bin/ctest"
 mkdir -p "$repo/build/dev/Testing"
 cat >"$work/junit.xml" <<'EOF2'
 <?xml version="1.0" encoding="UTF-8"?>
-<testsuite name="(empty)" tests="3" failures="0" disabled="0" skipped="2">
+<testsuite name="(empty)" tests="4" failures="0" disabled="0" skipped="3">
 	<testcase name="AuthStore.ImmutableFile" classname="AuthStore.ImmutableFile" status="notrun">
 		<skipped message="SKIP_REGULAR_EXPRESSION_MATCHED"/>
 		<system-out>[ RUN      ] AuthStore.ImmutableFile
 /src/auth_store_test.cpp:494: Skipped
 the file system takes no immutable flag
 [  SKIPPED ] AuthStore.ImmutableFile (0 ms)
+</system-out>
+	</testcase>
+	<testcase name="Table/SaveCases.Save/LinkThatAnotherUserPlanted  # GetParam() = LinkThatAnotherUserPlanted" status="notrun">
+		<skipped message="SKIP_REGULAR_EXPRESSION_MATCHED"/>
+		<system-out>/src/store_saves_test.cpp:150: Skipped
+giving a link to another user needs root
+
+[  SKIPPED ] Table/SaveCases.Save/LinkThatAnotherUserPlanted
 </system-out>
 	</testcase>
 	<testcase name="Config.Loads" classname="Config.Loads" status="run">
@@ -327,8 +335,9 @@ the file system takes no immutable flag
 	</testcase>
 </testsuite>
 EOF2
-skips='test: 2 tests did not run here, and why:
+skips='test: 3 tests did not run here, and why:
   AuthStore.ImmutableFile: the file system takes no immutable flag
+  Table/SaveCases.Save/LinkThatAnotherUserPlanted: giving a link to another user needs root
   ci_user_pass: it makes the pass'"'"'s user, which needs root'
 test_sh() {
   rm -f "$calls"
@@ -347,7 +356,7 @@ while IFS='|' read -r build_level test_level build_call test_call; do
   expected=$(printf 'cmake --preset dev\n%s\n%s' "$build_call" "$test_call")
   expected=${expected//cores/$(nproc)}
   [[ $(cat "$calls") == "${expected//report/$repo/build/dev/Testing/junit.xml}" ]] || fail "$what: the calls are:"$'\n'"$(cat "$calls")"
-  [[ $(tail -n 3 "$work/out") == "$skips" ]] || fail "$what: its output ends: $(tail -n 3 "$work/out")"
+  [[ $(tail -n 4 "$work/out") == "$skips" ]] || fail "$what: its output ends: $(tail -n 4 "$work/out")"
 done <<'CASES'
 -|-|cmake --build --preset dev -j cores|ctest --preset dev -j cores --output-junit report
 3|-|cmake --build --preset dev|ctest --preset dev -j 3 --output-junit report
