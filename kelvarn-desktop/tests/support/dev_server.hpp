@@ -1,5 +1,5 @@
 #pragma once
-// The development account server, started on a free port for the life of one test.
+// Python peers for the life of one test: the development account server and an https redirect.
 #include <sys/types.h>
 
 #include <string>
