@@ -82,7 +82,8 @@ void command_body(benchmark::State& state) {
 void nested_duplicates(benchmark::State& state) {
     std::string text;
     for (int i = 0; i < 10'000; ++i) text += R"({"a":0,"a":)";
-    text += "0" + std::string(10'000, '}');
+    text += '0';
+    text.append(10'000, '}');
     for (auto _ : state) benchmark::DoNotOptimize(app_lib::json::parse_document(text));
 }
 
@@ -91,7 +92,8 @@ void hostile_sign_in_reply(benchmark::State& state) {
     std::string text = R"({"success":true,"message":"ok","a":)";
     int levels = 0;
     for (; text.size() + 12 * levels < 128 * 1024; ++levels) text += R"({"a":0,"a":)";
-    text += "0" + std::string(static_cast<std::size_t>(levels) + 1, '}');
+    text += '0';
+    text.append(static_cast<std::size_t>(levels) + 1, '}');
     for (auto _ : state) benchmark::DoNotOptimize(app_lib::auth::read_server_response(text));
 }
 

@@ -72,7 +72,7 @@ TEST(JsonRead, NestingPastTheLimitIsAnErrorAtItsBracket) {
     ASSERT_TRUE(deepest.has_value());
     EXPECT_EQ(*deepest, Json::parse(nested(limit, "\"[{\"")));
 
-    std::string over = "\n" + nested(limit + 1, "0");
+    std::string over = fmt::format("\n{}", nested(limit + 1, "0"));
     auto doc = app_lib::json::parse_document(over);
     ASSERT_FALSE(doc.has_value());
     // levels alternate "[" and "{\"k\":", so the 257th bracket stands at column 128 * 6 + 1
@@ -196,7 +196,8 @@ TEST(JsonRead, DuplicatesDeepDownCostNoMoreThanTheText) {
     for (int i = 0; i < 250; ++i) text += R"({"level":)";
     text += "{";
     for (int i = 0; i < 40'000; ++i) text += fmt::format(R"({}"k{}":0,"k{}":1)", i ? "," : "", i, i);
-    text += "}" + std::string(250, '}');
+    text += "}";
+    text.append(250, '}');
     const long before = peak_resident_kib();
     auto doc = app_lib::json::parse_document(text);
     const long grown = peak_resident_kib() - before;

@@ -55,14 +55,18 @@ TEST(HttpClient, ErrorDescriptionsNameTheKindAndTheAddress) {
     EXPECT_EQ(app_lib::net::decode_error().describe(), "error decoding response body");
 }
 
+// A server that takes the request and falls silent, before its reply or within it, runs into the time
+// limit as a sending error, told apart from a server that cannot be reached.
 TEST(HttpClient, SilentServerRunsIntoTheTimeLimitAsASendingError) {
-    CannedServer silent("", /*stall=*/true);
-    app_lib::net::Options options;
-    options.time_limit = std::chrono::milliseconds(300);
-    auto reply = app_lib::net::post_json(silent.url("/api/auth/login"), "{}", options);
-    ASSERT_FALSE(reply.has_value());
-    EXPECT_EQ(reply.error().describe(), "error sending request for url (" + silent.url("/api/auth/login") + ")");
-    EXPECT_TRUE(reply.error().unanswered);  // told apart from a server that cannot be reached
+    for (const std::string said : {"", "HTTP/1.1 200 OK\r\nContent-Length: 20\r\n\r\n{\"success\""}) {
+        CannedServer silent(said, /*stall=*/true);
+        app_lib::net::Options options;
+        options.time_limit = std::chrono::milliseconds(300);
+        auto reply = app_lib::net::post_json(silent.url("/api/auth/login"), "{}", options);
+        ASSERT_FALSE(reply.has_value()) << said;
+        EXPECT_EQ(reply.error().describe(), "error sending request for url (" + silent.url("/api/auth/login") + ")") << said;
+        EXPECT_TRUE(reply.error().unanswered) << said;
+    }
 }
 
 TEST(HttpClient, BodyBeyondTheBoundIsABodyError) {

@@ -3,6 +3,8 @@
 
 #include <shared_mutex>
 
+#include <fmt/format.h>
+
 #include "common/log.hpp"
 #include "tessik/backend.hpp"
 #include "tessik/catalogue.hpp"
@@ -20,7 +22,7 @@ struct ProbeAlert {
 };
 struct Probe {
     explicit Probe(int n) {
-        for (int i = 0; i < n; ++i) list.push_back({"c", "t" + std::to_string(i), "", -i, Severity::Loud, "x"});
+        for (int i = 0; i < n; ++i) list.push_back({"c", fmt::format("t{}", i), "", -i, Severity::Loud, "x"});
     }
     void with_metrics(tessik_core::MetricsHandle m) { m->register_component("probe_cache", 1024); metrics = m; }
     std::vector<ProbeAlert> alerts() const {

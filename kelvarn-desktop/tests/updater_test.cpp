@@ -152,7 +152,7 @@ TEST(UpdateCheckRedirects, FromHttpsToHttpIsRefused) {
     kelvarn_test::TlsRedirect tls(plain.url("/version.json"));
     const std::string manifest = tls.url("/version.json");
     const std::string seen = kelvarn_test::in_child([&] {
-        if (auto reason = trust_only(kelvarn_test::TlsRedirect::trusted_certificate())) return "skip: " + *reason;
+        if (auto reason = trust_only(tls.certificate())) return "skip: " + *reason;
         LogCapture logs;
         UpdateCheck reply = app_lib::updater::check_for_update(manifest);
         std::string said = reply == app_lib::updater::no_update() ? "no update\n" : "update to " + reply.latest_version + "\n";

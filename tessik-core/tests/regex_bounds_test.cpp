@@ -64,7 +64,7 @@ TEST_P(RegexBoth, AQuadraticSearchIsRefusedNotAnsweredNoMatch) {
 TEST_P(RegexBoth, OneCostlyStartAmongManyIsAnswered) {
     const Regex re = compiled("x[^y]*(?:z|w)");
     for (const std::size_t run : {1'500u, 100'000u}) {
-        const std::string line = "x" + std::string(run, 'a');  // one start, backtracking over the whole run
+        const std::string line = std::string("x").append(run, 'a');  // one start, backtracking over the whole run
         for (const std::string& subject : {line, std::string(100'000, '-') + line, line + std::string(100'000, '-')}) {
             EXPECT_EQ(re.find(subject).value(), std::nullopt) << run;
             EXPECT_EQ(re.find_all(subject).value(), std::vector<Match>{}) << run;
@@ -76,7 +76,7 @@ TEST_P(RegexBoth, OneCostlyStartAmongManyIsAnswered) {
 // The budget is `match_limit` steps, or `steps_per_byte` for each byte of a longer subject, and one
 // walk of find_all shares it among all its searches.
 TEST_P(RegexBoth, TheBudgetIsTheWholeSearchs) {
-    const std::string line = "x" + std::string(1'500, 'a');
+    const std::string line = std::string("x").append(1'500, 'a');
     EXPECT_TRUE(timed_out(compiled("x[^y]*(?:z|w)", Options{.match_limit = 2'000, .steps_per_byte = 1}).find(line)));
     EXPECT_EQ(compiled("x[^y]*(?:z|w)", Options{.match_limit = 2'000, .steps_per_byte = 20}).find(line).value(),
               std::nullopt);
@@ -312,7 +312,7 @@ TEST_P(RegexBoth, GHoldsOnlyWhereTheSearchBegins) {
 // left of its budget: both forms answer, and a budget too small for the search is still a time-out.
 TEST_P(RegexBoth, ADeepSearchIsAnsweredAsWithoutMachineCode) {
     const auto answer = [](const auto& r) { return r ? std::string() : error::message_of(r.error()); };
-    const std::string quoted = "\"" + std::string(60'000, 'x') + "\"";
+    const std::string quoted = std::string("\"").append(60'000, 'x').append("\"");
     const Regex string_literal = compiled(R"("(?:[^"\\]|\\.)*")");
     const auto one = string_literal.find(quoted);
     EXPECT_TRUE(one.has_value()) << answer(one);

@@ -78,7 +78,11 @@ private:
             case 0:
                 return std::string(pick(kAssertions));
             case 1:
-                if (depth < 2) return "(" + sequence(depth + 1) + ")" + std::string(pick(kGroupQuantifiers));
+                if (depth < 2) {
+                    // the quantifier is drawn before the group: the order of draws fixes what a seed gives
+                    const std::string_view quantifier = pick(kGroupQuantifiers);
+                    return fmt::format("({}){}", sequence(depth + 1), quantifier);
+                }
                 break;
             case 2:
                 if (depth < 2) {

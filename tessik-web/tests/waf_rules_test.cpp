@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <tessik_core/regex.hpp>
 #include <tessik_testing/golden.hpp>
 
@@ -29,7 +30,7 @@ TEST(WafRuleTable, RulesAndUserAgentPatternsAsCompiled) {
     golden::Tables t;
     t.add_all("rules", engine.rules, [](const waf::WafRule& r) {
         std::string targets;
-        for (waf::Target c : r.targets) targets += (targets.empty() ? "" : ",") + std::to_string(static_cast<int>(c));
+        for (waf::Target c : r.targets) targets += fmt::format("{}{}", targets.empty() ? "" : ",", static_cast<int>(c));
         return golden::row(r.id, r.name, r.expression.pattern(), r.score, severity_name(r.severity), r.category,
                            targets, r.hits, r.on);
     });

@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
             std::cerr << fmt::format("kelvarn-embed-assets: cannot compress {}\n", files[i].string());
             return 1;
         }
-        keys.push_back("/" + fs::relative(files[i], root).generic_string());
+        keys.push_back(fmt::format("/{}", fs::relative(files[i], root).generic_string()));
         src << fmt::format("// {}: {} bytes, {} compressed\nconst std::uint8_t row{}[] = {{", keys.back(), plain.size(), packed.size(), i);
         for (std::size_t k = 0; k < packed.size(); ++k)
             src << (k % 24 == 0 ? "\n    " : "") << static_cast<unsigned>(static_cast<unsigned char>(packed[k])) << ',';

@@ -121,8 +121,9 @@ std::expected<Response, Error> perform(const std::string& url, const std::string
         return std::unexpected(Error{ErrorKind::Redirect, url});
     if (rc == CURLE_URL_MALFORMAT) return std::unexpected(Error{ErrorKind::Builder, std::nullopt});
     bool reply_started = status != 0 || ex.too_large;
-    // The server took the request and said nothing back, until it closed or the time ran out.
-    bool unanswered = !reply_started && redirects == 0 && sent > 0;
+    // The server took the request and then fell silent: it closed before a word, or the time ran out
+    // before its reply was whole.
+    bool unanswered = redirects == 0 && sent > 0 && (!reply_started || rc == CURLE_OPERATION_TIMEDOUT);
     // A status code may belong to a redirect already followed, so the failure's own kind decides: one
     // that reaches no server (or hears nothing back) is a sending error wherever the redirects led.
     if (no_reply(rc)) return std::unexpected(Error{ErrorKind::Request, url, unanswered});

@@ -19,8 +19,9 @@ enum class ErrorKind { Builder, Request, Redirect, Body, Decode };
 struct Error {
     ErrorKind kind;
     std::optional<std::string> url;  // the request's address, when the error concerns one
-    // A sending error where the server took the connection and the request but gave no reply: it
-    // closed, or stayed silent until the time limit. False for one that could not be reached.
+    // A sending error where the server took the connection and the request but gave no whole reply:
+    // it closed before a word, or the time limit came first, a reply begun included. False for one
+    // that could not be reached.
     bool unanswered = false;
 
     // The one-line description: the kind's text, then " for url (<address>)" when there is one.

@@ -75,14 +75,14 @@ void CannedServer::serve() {
             std::lock_guard guard(lock_);
             requests_.push_back(request);
         }
-        if (stall_) {
-            held_.push_back(fd);
-            continue;
-        }
         for (std::string_view rest = response_; !rest.empty();) {
             ssize_t n = send(fd, rest.data(), rest.size(), MSG_NOSIGNAL);
             if (n <= 0) break;
             rest.remove_prefix(static_cast<std::size_t>(n));
+        }
+        if (stall_) {
+            held_.push_back(fd);
+            continue;
         }
         shutdown(fd, SHUT_WR);
         close(fd);

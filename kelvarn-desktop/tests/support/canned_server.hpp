@@ -1,6 +1,6 @@
 #pragma once
-// A scripted HTTP peer on 127.0.0.1: answers every request with the same raw response (or never
-// answers), and keeps the requests it received.
+// A scripted HTTP peer on 127.0.0.1: answers every request with the same raw response (and closes,
+// or falls silent), and keeps the requests it received.
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -12,7 +12,8 @@ namespace kelvarn_test {
 
 class CannedServer {
 public:
-    // `raw_response` is written verbatim; with `stall` the server reads the request and stays silent.
+    // `raw_response` is written verbatim; with `stall` the server then stays silent and keeps the
+    // connection open, so "" is a server that never answers and a cut reply one that stops within it.
     explicit CannedServer(std::string raw_response, bool stall = false);
     ~CannedServer();
 

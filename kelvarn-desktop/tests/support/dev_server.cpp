@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 
 extern char** environ;
@@ -46,10 +48,18 @@ ScriptServer::~ScriptServer() {
 
 DevAccountServer::DevAccountServer() : ScriptServer({"python3", KELVARN_DEV_ACCOUNT_SERVER, "--port", "0"}) {}
 
-TlsRedirect::TlsRedirect(const std::string& location)
-    : ScriptServer({"python3", KELVARN_TESTS_DIR "/tls_redirect.py", trusted_certificate(),
-                    KELVARN_TESTS_DIR "/fixtures/tls/loopback.key", location}) {}
+TlsRedirect::Folder::Folder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kelvarn-tls-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a folder for the certificate");
+    path = pattern;
+}
 
-std::string TlsRedirect::trusted_certificate() { return KELVARN_TESTS_DIR "/fixtures/tls/loopback.crt"; }
+TlsRedirect::Folder::~Folder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+}
+
+TlsRedirect::TlsRedirect(const std::string& location)
+    : server_({"python3", KELVARN_TESTS_DIR "/tls_redirect.py", certificate(), location}) {}
 
 }  // namespace kelvarn_test
