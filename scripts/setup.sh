@@ -22,10 +22,10 @@ case ${1:-} in
   --test)
     # The tests: GoogleTest, Google Benchmark, Chromium for the page, X tools for the window test,
     # curl for the HTTP tests, pgrep for the signal tests, the desktop entry's and metainfo's validators,
-    # getfacl and setfacl for the test of CI's user pass.
+    # getfacl and setfacl for the test of CI's user pass, openssl for the https test's own certificate.
     packages+=(
       libgtest-dev libgmock-dev libbenchmark-dev chromium
-      xdotool imagemagick x11-utils curl procps desktop-file-utils appstream acl
+      xdotool imagemagick x11-utils curl procps desktop-file-utils appstream acl openssl
     ) ;;
   "") ;;
   *) echo "usage: setup.sh [--test]" >&2; exit 2 ;;
