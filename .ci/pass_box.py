@@ -96,17 +96,22 @@ def closed_to(uid, gid, dirs):
     r, w = os.pipe()
     child = os.fork()
     if child == 0:
-        os.close(r)
-        os.setgroups([])
-        os.setresgid(gid, gid, gid)
-        os.setresuid(uid, uid, uid)
-        closed = [d for d in dirs if not os.access(d, os.X_OK)]
-        os.write(w, "\0".join(closed).encode())
+        try:
+            os.close(r)
+            os.setgroups([])
+            os.setresgid(gid, gid, gid)
+            os.setresuid(uid, uid, uid)
+            closed = [d for d in dirs if not os.access(d, os.X_OK)]
+            os.write(w, "\0".join(closed).encode())
+        except BaseException:  # noqa: BLE001 - the child must never return into the box's code
+            os._exit(1)
         os._exit(0)
     os.close(w)
     with os.fdopen(r, "rb") as f:
         answer = f.read().decode()
-    os.waitpid(child, 0)
+    _, status = os.waitpid(child, 0)
+    if status:
+        raise OSError(f"cannot tell which folders above the checkout uid {uid} can pass through")
     return answer.split("\0") if answer else []
 
 
