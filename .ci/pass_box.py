@@ -9,7 +9,7 @@ sees the runner's files as its own and what it writes is stored as the runner's,
 changes owner (a hard link into another repository included); a folder above the checkout that is
 closed to other users is passed through in an overlay whose changes live in the box.
 
-usage: pass_box.py <checkout> <user> <uid> <gid> <command>...
+usage: pass_box.py <checkout> <user> <uid (its group's id too)> <command>...
 """
 import ctypes
 import os
@@ -50,30 +50,43 @@ def mount(source, target, fstype, flags=0, data=None):
                      ctypes.c_ulong(flags), data.encode() if data else None), f"mount {target}")
 
 
-def runner_as(uid, gid):
+def in_child(body, what, failed=1):
+    """Runs body in a child process, which ends with it: status 0, or `failed` on an exception, named
+    after what it was for. It never returns into the box's own code. Gives the child's pid."""
+    child = os.fork()
+    if child:
+        return child
+    try:
+        body()
+    except BaseException as e:  # noqa: BLE001
+        say(f"{what}: {e}")
+        os._exit(failed)
+    os._exit(0)
+
+
+def runner_as(uid):
     """A user namespace in which the runner's ids stand for the pass user's: the idmapping of the
     checkout's mount. A child holds the namespace while its maps are written and its handle taken."""
+    what = "cannot make the user namespace of the checkout's idmapping"
     ready_r, ready_w = os.pipe()
     done_r, done_w = os.pipe()
-    child = os.fork()
-    if child == 0:
-        try:
-            os.close(ready_r)
-            os.close(done_w)
-            check(libc.unshare(CLONE_NEWUSER), "unshare")
-            os.write(ready_w, b"1")
-            os.read(done_r, 1)
-        finally:
-            os._exit(0)
+
+    def hold():
+        os.close(ready_r)
+        os.close(done_w)
+        check(libc.unshare(CLONE_NEWUSER), "unshare")
+        os.write(ready_w, b"1")
+        os.read(done_r, 1)
+    child = in_child(hold, what)
     os.close(ready_w)
     os.close(done_r)
     if os.read(ready_r, 1) != b"1":
-        raise OSError("cannot make the user namespace of the checkout's idmapping")
+        raise OSError(what)
     # The on-disk id of the runner (uid 0 for root) reads as the pass user's, and back.
     with open(f"/proc/{child}/uid_map", "w") as f:
         f.write(f"{os.geteuid()} {uid} 1\n")
     with open(f"/proc/{child}/gid_map", "w") as f:
-        f.write(f"{os.getegid()} {gid} 1\n")
+        f.write(f"{os.getegid()} {uid} 1\n")
     fd = os.open(f"/proc/{child}/ns/user", os.O_RDONLY | os.O_CLOEXEC)
     os.close(done_w)
     os.waitpid(child, 0)
@@ -91,27 +104,24 @@ def idmapped_clone(path, userns):
     return tree
 
 
-def closed_to(uid, gid, dirs):
-    """The folders of dirs that uid (with gid alone) cannot pass through, as the kernel decides."""
+def closed_to(uid, dirs):
+    """The folders of dirs that uid (with its group alone) cannot pass through, as the kernel decides."""
+    what = "cannot tell which folders above the checkout the pass's user can pass through"
     r, w = os.pipe()
-    child = os.fork()
-    if child == 0:
-        try:
-            os.close(r)
-            os.setgroups([])
-            os.setresgid(gid, gid, gid)
-            os.setresuid(uid, uid, uid)
-            closed = [d for d in dirs if not os.access(d, os.X_OK)]
-            os.write(w, "\0".join(closed).encode())
-        except BaseException:  # noqa: BLE001 - the child must never return into the box's code
-            os._exit(1)
-        os._exit(0)
+
+    def ask():
+        os.close(r)
+        os.setgroups([])
+        os.setresgid(uid, uid, uid)
+        os.setresuid(uid, uid, uid)
+        os.write(w, "\0".join(d for d in dirs if not os.access(d, os.X_OK)).encode())
+    child = in_child(ask, what)
     os.close(w)
     with os.fdopen(r, "rb") as f:
         answer = f.read().decode()
     _, status = os.waitpid(child, 0)
     if status:
-        raise OSError(f"cannot tell which folders above the checkout uid {uid} can pass through")
+        raise OSError(what)
     return answer.split("\0") if answer else []
 
 
@@ -143,13 +153,10 @@ def with_user(path, user, line, mode):
     mount(copy, path, None, MS_BIND)
 
 
-def run_as(user, uid, gid, home, checkout, command):
-    child = os.fork()
-    if child:
-        return child
-    try:
-        os.initgroups(user, gid)
-        os.setresgid(gid, gid, gid)
+def run_as(user, uid, home, checkout, command):
+    def login():
+        os.initgroups(user, uid)
+        os.setresgid(uid, uid, uid)
         os.setresuid(uid, uid, uid)
         # No set-user-ID program can give the pass back what it was left without.
         check(libc.prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0), "no_new_privs")
@@ -160,10 +167,8 @@ def run_as(user, uid, gid, home, checkout, command):
             if os.environ.get(name):
                 env[name] = os.environ[name]
         os.chdir(checkout)
-        os.execvpe("bash", ["bash", "-l", "-c", 'cd "$0" && exec "$@"', checkout] + command, env)
-    except BaseException as e:  # noqa: BLE001 - the child must never return into the box's code
-        say(f"cannot start the pass as {user}: {e}")
-    os._exit(127)
+        os.execvpe("bash", ["bash", "-l", "-c", 'exec "$@"', "bash"] + command, env)
+    return in_child(login, f"cannot start the pass as {user}", failed=127)
 
 
 def wait_for(child):
@@ -201,12 +206,10 @@ def left_over(uid, home, checkout):
 
 
 def main():
-    checkout, user, uid, gid, command = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), sys.argv[5:]
+    checkout, user, uid, command = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4:]
     if os.getpid() != 1:
         raise SystemExit("pass_box.py runs as the first process of a PID namespace of its own")
-    # Nothing done in here reaches the mounts outside.
-    mount("none", "/", None, 0x40000 | 0x4000)  # MS_PRIVATE | MS_REC
-    tree = idmapped_clone(checkout, runner_as(uid, gid))
+    tree = idmapped_clone(checkout, runner_as(uid))
     for top in SHARED_TEMP:
         if os.path.isdir(top):
             mount("tmpfs", top, "tmpfs", MS_NOSUID | MS_NODEV, "mode=1777")
@@ -217,7 +220,7 @@ def main():
     if not os.path.isdir(checkout):
         os.makedirs(checkout, mode=0o755)  # it lay in a temporary folder, now the box's own
     else:
-        closed = closed_to(uid, gid, ancestors(checkout))
+        closed = closed_to(uid, ancestors(checkout))
         if closed:
             pass_through(closed[0], closed)
     check(libc.syscall(SYS_MOVE_MOUNT, tree, b"", -100, checkout.encode(), MOVE_MOUNT_F_EMPTY_PATH),
@@ -227,12 +230,12 @@ def main():
     home = f"/tmp/home/{user}"
     os.makedirs("/tmp/home", mode=0o755)
     os.mkdir(home, mode=0o700)
-    os.chown(home, uid, gid)
-    with_user("/etc/passwd", user, f"{user}:x:{uid}:{gid}::{home}:/bin/bash", None)
-    with_user("/etc/group", user, f"{user}:x:{gid}:", None)
+    os.chown(home, uid, uid)
+    with_user("/etc/passwd", user, f"{user}:x:{uid}:{uid}::{home}:/bin/bash", None)
+    with_user("/etc/group", user, f"{user}:x:{uid}:", None)
     with_user("/etc/shadow", user, f"{user}:!:20000:0:99999:7:::", 0o640)
 
-    status = wait_for(run_as(user, uid, gid, home, checkout, command))
+    status = wait_for(run_as(user, uid, home, checkout, command))
     # A finished pass that left something running or lying about names a fault of its tests; the box's
     # end removes it all.
     procs, files = left_over(uid, home, checkout)
